@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Lectorn needs to build, test and run. Idempotent: packages
+# already installed are left alone, and apt-get runs only when something is missing.
+set -euo pipefail
+
+packages=(
+  # build tools
+  cmake ninja-build g++
+  # fuzz targets (libFuzzer and the sanitizer runtimes)
+  clang libclang-rt-14-dev
+  # libraries
+  qt6-base-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
+  # the fonts the reader and its tests pin
+  fonts-liberation2 fonts-dejavu-core
+  # real-window runs
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

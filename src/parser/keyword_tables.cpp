@@ -1,0 +1,246 @@
+#include "parser/keyword_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace lectorn {
+namespace {
+
+constexpr Symbol kNoEnd = symUnlistedTag;
+
+constexpr TTagRow kTags[kTagTableSize] = {
+    {U"HTML", symHTML, symEndHTML},
+    {U"TITLE", symTITLE, symEndTITLE},
+    {U"BODY", symBODY, symEndBODY},
+    {U"HEAD", symHEAD, symEndHEAD},
+    {U"B", symB, symEndB},
+    {U"I", symI, symEndI},
+    {U"H", symH, symEndH},
+    {U"EM", symEM, symEndEM},
+    {U"STRONG", symSTRONG, symEndSTRONG},
+    {U"U", symU, symEndU},
+    {U"CITE", symCITE, symEndCITE},
+    {U"VAR", symVAR, symEndVAR},
+    {U"TT", symTT, symEndTT},
+    {U"CODE", symCODE, symEndCODE},
+    {U"KBD", symKBD, symEndKBD},
+    {U"SAMP", symSAMP, symEndSAMP},
+    {U"OL", symOL, symEndOL},
+    {U"UL", symUL, symEndUL},
+    {U"DIR", symDIR, symEndDIR},
+    {U"MENU", symMENU, symEndMENU},
+    {U"DL", symDL, symEndDL},
+    {U"A", symA, symEndA},
+    {U"ADDRESS", symADDRESS, symEndADDRESS},
+    {U"BLOCKQUOTE", symBLOCKQUOTE, symEndBLOCKQUOTE},
+    {U"PRE", symPRE, symEndPRE},
+    {U"CENTER", symCENTER, symEndCENTER},
+    {U"TABLE", symTABLE, symEndTABLE},
+    {U"TD", symTD, symEndTD},
+    {U"TH", symTH, symEndTH},
+    {U"CAPTION", symCAPTION, symEndCAPTION},
+    {U"FORM", symFORM, symEndFORM},
+    {U"TEXTAREA", symTEXTAREA, symEndTEXTAREA},
+    {U"SELECT", symSELECT, symEndSELECT},
+    {U"OPTION", symOPTION, symEndOPTION},
+    {U"FONT", symFONT, symEndFONT},
+    {U"SUB", symSUB, symEndSUB},
+    {U"SUP", symSUP, symEndSUP},
+    {U"BIG", symBIG, symEndBIG},
+    {U"SMALL", symSMALL, symEndSMALL},
+    {U"P", symP, symEndP},
+    {U"MAP", symMAP, symEndMAP},
+    {U"FRAMESET", symFRAMESET, symEndFRAMESET},
+    {U"NOFRAMES", symNOFRAMES, symEndNOFRAMES},
+    {U"SCRIPT", symSCRIPT, symEndSCRIPT},
+    {U"DIV", symDIV, symEndDIV},
+    {U"S", symS, symEndS},
+    {U"STRIKE", symSTRIKE, symEndSTRIKE},
+    {U"TR", symTR, symEndTR},
+    {U"LI", symLI, kNoEnd},
+    {U"BR", symBR, kNoEnd},
+    {U"HR", symHR, kNoEnd},
+    {U"DD", symDD, kNoEnd},
+    {U"DT", symDT, kNoEnd},
+    {U"IMG", symIMG, kNoEnd},
+    {U"BASE", symBASE, kNoEnd},
+    {U"BUTTON", symBUTTON, kNoEnd},
+    {U"INPUT", symINPUT, kNoEnd},
+    {U"SELECTED", symSELECTED, kNoEnd},
+    {U"BASEFONT", symBASEFONT, kNoEnd},
+    {U"AREA", symAREA, kNoEnd},
+    {U"FRAME", symFRAME, kNoEnd},
+    {U"BGSOUND", symBGSOUND, kNoEnd},
+    {U"WRAP", symWRAP, kNoEnd},
+    {U"META", symMETA, kNoEnd},
+};
+
+constexpr TAttributeRow kAttributes[kAttributeTableSize] = {
+    {U"HREF", symHREF},
+    {U"NAME", symNAME},
+    {U"SRC", symSRC},
+    {U"ALT", symALT},
+    {U"ALIGN", symALIGN},
+    {U"TEXT", symText},
+    {U"BGCOLOR", symBGCOLOR},
+    {U"LINK", symLINK},
+    {U"BACKGROUND", symBACKGROUND},
+    {U"COLSPAN", symCOLSPAN},
+    {U"ROWSPAN", symROWSPAN},
+    {U"BORDER", symBORDER},
+    {U"CELLPADDING", symCELLPADDING},
+    {U"CELLSPACING", symCELLSPACING},
+    {U"VALIGN", symVALIGN},
+    {U"WIDTH", symWIDTH},
+    {U"START", symSTART},
+    {U"VALUE", symVALUE},
+    {U"TYPE", symTYPE},
+    {U"CHECKBOX", symCHECKBOX},
+    {U"RADIO", symRADIO},
+    {U"METHOD", symMETHOD},
+    {U"ACTION", symACTION},
+    {U"CHECKED", symCHECKED},
+    {U"SIZE", symSIZE},
+    {U"MAXLENGTH", symMAXLENGTH},
+    {U"COLS", symCOLS},
+    {U"ROWS", symROWS},
+    {U"MULTIPLE", symMULTIPLE},
+    {U"VALUE", symVALUE},
+    {U"SELECTED", symSELECTED},
+    {U"FACE", symFACE},
+    {U"COLOR", symCOLOR},
+    {U"TRANSP", symTRANSP},
+    {U"CLEAR", symCLEAR},
+    {U"ISMAP", symISMAP},
+    {U"BORDERCOLOR", symBORDERCOLOR},
+    {U"USEMAP", symUSEMAP},
+    {U"SHAPE", symSHAPE},
+    {U"COORDS", symCOORDS},
+    {U"NOHREF", symNOHREF},
+    {U"HEIGHT", symHEIGHT},
+    {U"PLAIN", symPLAIN},
+    {U"TARGET", symTARGET},
+    {U"NORESIZE", symNORESIZE},
+    {U"SCROLLING", symSCROLLING},
+    {U"HSPACE", symHSPACE},
+    {U"LANGUAGE", symLANGUAGE},
+    {U"FRAMEBORDER", symFRAMEBORDER},
+    {U"MARGINWIDTH", symMARGINWIDTH},
+    {U"MARGINHEIGHT", symMARGINHEIGHT},
+    {U"LOOP", symLOOP},
+    {U"ONCLICK", symONCLICK},
+    {U"WRAP", symWRAP},
+    {U"NOSHADE", symNOSHADE},
+    {U"HTTP-EQUIV", symHTTPEQUIV},
+    {U"CONTENT", symCONTENT},
+    {U"ENCTYPE", symENCTYPE},
+};
+
+constexpr Symbol kAttributeTags[] = {
+    symBODY,  symP,     symBR,     symH,        symHR,     symBASE,  symOL,  symUL,
+    symIMG,   symA,     symTABLE,  symTD,       symTR,     symTH,    symCAPTION,
+    symINPUT, symFORM,  symTEXTAREA, symSELECT, symOPTION, symFONT,  symBASEFONT,
+    symMAP,   symAREA,  symFRAMESET, symFRAME,  symSCRIPT, symDIV,   symBGSOUND,
+    symWRAP,  symMETA};
+
+struct TEntityRow {
+    std::u32string_view Name;
+    char32_t Char;
+};
+
+// amp, lt, gt, quot, then the Latin-1 names for 160..255 in code order.
+constexpr std::u32string_view kLatin1Entities[96] = {
+    U"nbsp",   U"iexcl",  U"cent",   U"pound",  U"curren", U"yen",    U"brvbar", U"sect",
+    U"uml",    U"copy",   U"ordf",   U"laquo",  U"not",    U"shy",    U"reg",    U"macr",
+    U"deg",    U"plusmn", U"sup2",   U"sup3",   U"acute",  U"micro",  U"para",   U"middot",
+    U"cedil",  U"sup1",   U"ordm",   U"raquo",  U"frac14", U"frac12", U"frac34", U"iquest",
+    U"Agrave", U"Aacute", U"Acirc",  U"Atilde", U"Auml",   U"Aring",  U"AElig",  U"Ccedil",
+    U"Egrave", U"Eacute", U"Ecirc",  U"Euml",   U"Igrave", U"Iacute", U"Icirc",  U"Iuml",
+    U"ETH",    U"Ntilde", U"Ograve", U"Oacute", U"Ocirc",  U"Otilde", U"Ouml",   U"times",
+    U"Oslash", U"Ugrave", U"Uacute", U"Ucirc",  U"Uuml",   U"Yacute", U"THORN",  U"szlig",
+    U"agrave", U"aacute", U"acirc",  U"atilde", U"auml",   U"aring",  U"aelig",  U"ccedil",
+    U"egrave", U"eacute", U"ecirc",  U"euml",   U"igrave", U"iacute", U"icirc",  U"iuml",
+    U"eth",    U"ntilde", U"ograve", U"oacute", U"ocirc",  U"otilde", U"ouml",   U"divide",
+    U"oslash", U"ugrave", U"uacute", U"ucirc",  U"uuml",   U"yacute", U"thorn",  U"yuml"};
+
+#include "parser/entity_tables.inc"
+
+struct TColorName {
+    std::u32string_view Name;
+    TColor Color;
+};
+
+constexpr TColorName kColorNames[kColorNameCount] = {
+    {U"BLACK", RGB(0, 0, 0)},       {U"MAROON", RGB(128, 0, 0)},
+    {U"GREEN", RGB(0, 128, 0)},     {U"OLIVE", RGB(128, 128, 0)},
+    {U"NAVY", RGB(0, 0, 128)},      {U"PURPLE", RGB(128, 0, 128)},
+    {U"TEAL", RGB(0, 128, 128)},    {U"GRAY", RGB(128, 128, 128)},
+    {U"SILVER", RGB(192, 192, 192)}, {U"RED", RGB(255, 0, 0)},
+    {U"LIME", RGB(0, 255, 0)},      {U"YELLOW", RGB(255, 255, 0)},
+    {U"BLUE", RGB(0, 0, 255)},      {U"FUCHSIA", RGB(255, 0, 255)},
+    {U"AQUA", RGB(0, 255, 255)},    {U"WHITE", RGB(255, 255, 255)},
+};
+
+// Entity lookups happen for every "&" in a book, so the names go into a hash map once.
+const std::unordered_map<std::u32string_view, char32_t>& EntityMap() {
+    static const auto map = [] {
+        std::unordered_map<std::u32string_view, char32_t> m;
+        m.emplace(U"amp", U'&');
+        m.emplace(U"lt", U'<');
+        m.emplace(U"gt", U'>');
+        m.emplace(U"quot", U'"');
+        for (int i = 0; i < 96; ++i)
+            m.emplace(kLatin1Entities[i], char32_t(160 + i));
+        for (const TEntityRow& row : kExtraEntities)
+            m.emplace(row.Name, row.Char);
+        return m;
+    }();
+    return map;
+}
+
+} // namespace
+
+const TTagRow* LookupTag(std::u32string_view upperWord) {
+    for (const TTagRow& row : kTags)
+        if (row.Word == upperWord)
+            return &row;
+    return nullptr;
+}
+
+Symbol LookupAttribute(std::u32string_view upperWord) {
+    for (const TAttributeRow& row : kAttributes)
+        if (row.Word == upperWord)
+            return row.Sym;
+    return symUnlistedAttr;
+}
+
+bool CollectsAttributes(Symbol symbol) {
+    static const auto table = [] {
+        std::array<bool, kSymbolCount> t{};
+        for (Symbol s : kAttributeTags)
+            t[s] = true;
+        return t;
+    }();
+    return table[symbol];
+}
+
+std::optional<char32_t> LookupEntity(std::u32string_view name) {
+    const auto& map = EntityMap();
+    auto it = map.find(name);
+    if (it == map.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<TColor> LookupColorName(std::u32string_view upperName) {
+    for (const TColorName& row : kColorNames)
+        if (row.Name == upperName)
+            return row.Color;
+    return std::nullopt;
+}
+
+const TTagRow* TagTable() { return kTags; }
+const TAttributeRow* AttributeTable() { return kAttributes; }
+
+} // namespace lectorn

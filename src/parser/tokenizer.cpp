@@ -1,0 +1,501 @@
+#include "parser/tokenizer.h"
+
+#include "parser/keyword_tables.h"
+#include "platform/encoding.h"
+#include "platform/exceptions.h"
+#include "util/limits.h"
+#include "util/string_helpers.h"
+
+namespace lectorn {
+namespace {
+
+constexpr char32_t CR = U'\r';
+constexpr char32_t LF = U'\n';
+constexpr char32_t TAB = U'\t';
+
+bool IsUpperLetter(char32_t c) { return c >= U'A' && c <= U'Z'; }
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsAsciiLetter(char32_t c) { return IsUpperLetter(c) || (c >= U'a' && c <= U'z'); }
+int HexValue(char32_t c) {
+    if (IsDigit(c))
+        return int(c - U'0');
+    if (c >= U'a' && c <= U'f')
+        return int(c - U'a') + 10;
+    if (c >= U'A' && c <= U'F')
+        return int(c - U'A') + 10;
+    return -1;
+}
+char32_t ToUpperAscii(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
+bool IsValidScalar(long v) { return v >= 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF); }
+
+bool EqualsIgnoringAsciiCase(std::u32string_view a, std::u32string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i]))
+            return false;
+    return true;
+}
+
+// The character a numeric reference stands for, or 0 when it stays as written. Codes
+// 128..159 are read as the Windows-1252 characters books mean by them.
+char32_t NumericReferenceChar(long n) {
+    if (n == 9)
+        return U' ';
+    if (n == 10 || (n >= 32 && n <= 127) || (n >= 160 && n <= 255))
+        return char32_t(n);
+    if (n >= 128 && n <= 159)
+        return DecodeCodePageByte(1252, static_cast<unsigned char>(n));
+    if (n >= 256 && IsValidScalar(n))
+        return char32_t(n);
+    return 0;
+}
+
+} // namespace
+
+TTokenizer::TTokenizer(std::string_view bytes, TSourceKind kind, int charSet)
+    : FText(DecodeInput(bytes, charSet)), FKind(kind), FSavedKind(kind), FCharSet(charSet) {}
+
+char32_t TTokenizer::ReadRawChar() {
+    if (FKind == TSourceKind::Include) {
+        if (FIncludePos < FInclude.size())
+            return FInclude[FIncludePos++];
+        FKind = FSavedKind;
+    }
+    if (FPos < FText.size())
+        return FText[FPos++];
+    return kEndOfInput;
+}
+
+void TTokenizer::SetCurrent(char32_t c) {
+    CurrentChar = c;
+    UpperChar = ToUpperAscii(c);
+}
+
+void TTokenizer::FetchChar() {
+    char32_t c;
+    if (FHasPending) {
+        c = FPendingChar;
+        FHasPending = false;
+    } else {
+        c = ReadRawChar();
+    }
+    if (c == LF || c == CR) {
+        // CR LF, LF CR, CR and LF each become one CR.
+        const char32_t x = ReadRawChar();
+        const bool pair = (c == LF && x == CR) || (c == CR && x == LF);
+        if (!pair) {
+            FPendingChar = x;
+            FHasPending = true;
+        }
+        c = CR;
+    } else if (c == TAB) {
+        c = U' ';
+    }
+    SetCurrent(c);
+    if (c == kEndOfInput && FInsideDeclaration)
+        throw EParseError(kOpenCommentMessage);
+}
+
+void TTokenizer::NextChar() {
+    for (;;) {
+        FInsideDeclaration = false;
+        FetchChar();
+        if (UpperChar != U'<' || ScriptMode)
+            return;
+        const char32_t x = ReadRawChar();
+        if (x != U'!') {
+            FPendingChar = x;
+            FHasPending = true;
+            return;
+        }
+        FInsideDeclaration = true;
+        FetchChar();
+        if (CurrentChar == U'-') {
+            FetchChar();
+            if (CurrentChar == U'-') {
+                FetchChar();
+                if (IncludeHandler && CurrentChar == U'#' && FKind != TSourceKind::Include)
+                    ReadIncludeDirective();
+                else
+                    SkipComment();
+            } else {
+                SkipDeclaration();
+            }
+        } else {
+            SkipDeclaration();
+        }
+    }
+}
+
+void TTokenizer::SkipComment() {
+    for (;;) {
+        while (CurrentChar != U'-')
+            FetchChar();
+        FetchChar();
+        if (CurrentChar != U'-')
+            continue;
+        while (CurrentChar == U'-')
+            FetchChar();
+        while (CurrentChar == U' ' || CurrentChar == CR)
+            FetchChar();
+        if (CurrentChar == U'>')
+            return;
+    }
+}
+
+void TTokenizer::SkipDeclaration() {
+    while (CurrentChar != U'>')
+        FetchChar();
+}
+
+void TTokenizer::SkipBlanks() {
+    while (CurrentChar == U' ' || CurrentChar == TAB || CurrentChar == CR)
+        NextChar();
+}
+
+void TTokenizer::NextSymbol() {
+    TokenText.clear();
+    if (CurrentChar == kEndOfInput) {
+        CurrentSymbol = symEof;
+    } else if (!ReadTag() && !ReadEntity() && !ReadTextRun()) {
+        CurrentSymbol = symChar;
+        TokenText.assign(1, CurrentChar);
+        NextChar();
+    }
+    if (AtParagraphStart) {
+        switch (CurrentSymbol) {
+        case symBR:
+        case symH:
+        case symHR:
+        case symIMG:
+        case symText:
+        case symTABLE:
+        case symINPUT:
+        case symTEXTAREA:
+        case symSELECT: AtParagraphStart = false; break;
+        default: break;
+        }
+    }
+}
+
+bool TTokenizer::ReadTag() {
+    if (UpperChar != U'<')
+        return false;
+    NextChar();
+    bool endTag = false;
+    if (CurrentChar == U'/') {
+        endTag = true;
+        NextChar();
+    } else if (!IsUpperLetter(UpperChar)) {
+        CurrentSymbol = symText;
+        TokenText = U"<";
+        return true;
+    }
+    CurrentSymbol = symUnlistedTag;
+    std::u32string word;
+    while (IsUpperLetter(UpperChar)) {
+        if (int(word.size()) < kMaxTokenLength)
+            word.push_back(UpperChar);
+        NextChar();
+    }
+    if (const TTagRow* row = LookupTag(word))
+        CurrentSymbol = endTag ? row->EndSymbol : row->StartSymbol;
+    SkipBlanks();
+    HeadingLevel = 0;
+    if ((CurrentSymbol == symH || CurrentSymbol == symEndH) && UpperChar >= U'1' &&
+        UpperChar <= U'6') {
+        HeadingLevel = int(UpperChar - U'0');
+        NextChar();
+    }
+    const bool collect = CollectsAttributes(CurrentSymbol);
+    if (collect)
+        TagAttributes.Clear();
+    Symbol sym;
+    std::u32string name, text;
+    int intValue;
+    while (ReadAttribute(sym, name, text, intValue)) {
+        if (collect)
+            TagAttributes.Add(std::make_unique<TAttribute>(sym, intValue, std::move(text)));
+    }
+    while (CurrentChar != U'>' && CurrentChar != kEndOfInput)
+        NextChar();
+    NextChar();
+    return true;
+}
+
+bool TTokenizer::ReadAttribute(Symbol& sym, std::u32string& name, std::u32string& text,
+                               int& intValue) {
+    sym = symUnlistedAttr;
+    SkipBlanks();
+    name.clear();
+    if (!IsUpperLetter(UpperChar))
+        return false;
+    while (IsUpperLetter(UpperChar) || UpperChar == U'-') {
+        if (int(name.size()) < kMaxTokenLength)
+            name.push_back(UpperChar);
+        NextChar();
+    }
+    sym = LookupAttribute(name);
+    SkipBlanks();
+    text.clear();
+    intValue = sym == symBORDER ? 1 : 0;
+    if (UpperChar == U'=') {
+        NextChar();
+        SkipBlanks();
+        if (!ReadQuotedValue(text, intValue) && !ReadNumber(text, intValue))
+            ReadBareValue(text);
+    }
+    return true;
+}
+
+bool TTokenizer::ReadQuotedValue(std::u32string& text, int& intValue) {
+    const char32_t quote = UpperChar;
+    if (quote != U'"' && quote != U'\'')
+        return false;
+    const Symbol saved = CurrentSymbol;
+    NextChar();
+    while (UpperChar != quote && UpperChar != kEndOfInput) {
+        if (CurrentChar == CR) {
+            NextChar(); // line ends inside a value are dropped
+        } else if (ReadEntity()) {
+            if (int(text.size()) < kMaxAttributeValueLength)
+                text += TokenText;
+        } else {
+            if (int(text.size()) < kMaxAttributeValueLength)
+                text.push_back(CurrentChar);
+            NextChar();
+        }
+    }
+    if (UpperChar == quote)
+        NextChar();
+    text = TrimBlanks(text);
+    std::u32string_view number(text);
+    const std::size_t pct = number.find(U'%');
+    if (pct != std::u32string_view::npos && pct + 1 == number.size())
+        number.remove_suffix(1);
+    int value = 0;
+    intValue = StrToInt(number, value) ? value : 0;
+    CurrentSymbol = saved;
+    return true;
+}
+
+bool TTokenizer::ReadNumber(std::u32string& text, int& intValue) {
+    if (UpperChar != U'+' && UpperChar != U'-' && !IsDigit(UpperChar))
+        return false;
+    intValue = 0;
+    text.clear();
+    if (UpperChar == U'+' || UpperChar == U'-') {
+        text.push_back(UpperChar);
+        NextChar();
+    }
+    while (CurrentChar != TAB && CurrentChar != CR && CurrentChar != kEndOfInput &&
+           CurrentChar != U' ' && CurrentChar != U'%' && CurrentChar != U'>') {
+        if (int(text.size()) < kMaxAttributeValueLength)
+            text.push_back(UpperChar);
+        NextChar();
+    }
+    SkipBlanks();
+    int value = 0;
+    intValue = StrToInt(text, value) ? value : 0;
+    if (CurrentChar == U'%') {
+        text.push_back(U'%');
+        NextChar();
+    }
+    return true;
+}
+
+void TTokenizer::ReadBareValue(std::u32string& text) {
+    while (UpperChar != TAB && UpperChar != CR && UpperChar != kEndOfInput &&
+           UpperChar != U' ' && UpperChar != U'>') {
+        if (int(text.size()) < kMaxAttributeValueLength)
+            text.push_back(CurrentChar);
+        NextChar();
+    }
+}
+
+bool TTokenizer::ReadEntity() {
+    if (UpperChar != U'&')
+        return false;
+    NextChar();
+    CurrentSymbol = symText;
+    if (CurrentChar == U'#') {
+        NextChar();
+        if (!ReadNumericEntity())
+            return true;
+    } else {
+        ReadNamedEntity();
+    }
+    return true;
+}
+
+// "&#" read. Decimal digits, or "x" and hexadecimal digits; six digits leave the reference as
+// written with the rest in the input. Returns false when TokenText is final.
+bool TTokenizer::ReadNumericEntity() {
+    const bool hex = UpperChar == U'X';
+    std::u32string written = hex ? std::u32string(U"&#") + CurrentChar : U"&#";
+    if (hex)
+        NextChar();
+    long value = 0;
+    int digits = 0;
+    for (;;) {
+        const int d = hex ? HexValue(CurrentChar) : (IsDigit(CurrentChar) ? int(CurrentChar - U'0') : -1);
+        if (d < 0)
+            break;
+        written.push_back(CurrentChar);
+        value = value * (hex ? 16 : 10) + d;
+        ++digits;
+        NextChar();
+        if (digits == kMaxEntityDigits) {
+            TokenText = written;
+            return false;
+        }
+    }
+    const bool semicolon = CurrentChar == U';';
+    if (semicolon)
+        NextChar();
+    const char32_t c = digits > 0 ? NumericReferenceChar(value) : 0;
+    if (c != 0) {
+        TokenText.assign(1, c);
+    } else {
+        TokenText = written;
+        if (semicolon)
+            TokenText.push_back(U';');
+    }
+    return false;
+}
+
+void TTokenizer::ReadNamedEntity() {
+    std::u32string name;
+    while (IsDigit(CurrentChar) || IsAsciiLetter(CurrentChar)) {
+        name.push_back(CurrentChar);
+        NextChar();
+        if (int(name.size()) == kMaxEntityNameLength) {
+            TokenText = U"&" + name;
+            return;
+        }
+    }
+    const bool semicolon = CurrentChar == U';';
+    if (semicolon)
+        NextChar();
+    if (auto c = LookupEntity(name)) {
+        TokenText.assign(1, *c);
+    } else {
+        TokenText = U"&" + name;
+        if (semicolon)
+            TokenText.push_back(U';');
+    }
+}
+
+bool TTokenizer::ReadTextRun() {
+    while (int(TokenText.size()) < kTextRunLength &&
+           (CurrentChar == CR || CurrentChar >= 32) && CurrentChar != U'&' &&
+           CurrentChar != U'<' && CurrentChar != U'>' && CurrentChar != kEndOfInput) {
+        if (!KeepBlanks && (CurrentChar == U' ' || CurrentChar == CR)) {
+            TokenText.push_back(U' ');
+            SkipBlanks();
+        } else {
+            TokenText.push_back(CurrentChar);
+            NextChar();
+        }
+    }
+    if (TokenText.empty())
+        return false;
+    CurrentSymbol = symText;
+    return true;
+}
+
+void TTokenizer::NextTextAreaSymbol() {
+    TokenText.clear();
+    if (CurrentChar == kEndOfInput) {
+        CurrentSymbol = symEof;
+    } else if (CurrentChar == CR) {
+        CurrentSymbol = symEol;
+        NextChar();
+    } else if (CurrentChar == U'<') {
+        TokenText = U"<";
+        NextChar();
+        CurrentSymbol = symUnlistedTag;
+        while (CurrentChar != TAB && CurrentChar != CR && CurrentChar != U' ' &&
+               CurrentChar != U'>' && CurrentChar != kEndOfInput) {
+            if (int(TokenText.size()) < kMaxTokenLength)
+                TokenText.push_back(CurrentChar);
+            NextChar();
+        }
+        if (EqualsIgnoringAsciiCase(TokenText, U"</textarea"))
+            CurrentSymbol = symEndTEXTAREA;
+    } else if (!ReadEntity()) {
+        while (int(TokenText.size()) < kTextRunLength && CurrentChar != CR &&
+               CurrentChar != kEndOfInput && CurrentChar != U'&' && CurrentChar != U'<') {
+            TokenText.push_back(CurrentChar);
+            NextChar();
+        }
+        if (!TokenText.empty()) {
+            CurrentSymbol = symText;
+        } else {
+            CurrentSymbol = symChar;
+            TokenText.assign(1, CurrentChar);
+            NextChar();
+        }
+    }
+}
+
+void TTokenizer::NextScriptSymbol() {
+    TokenText.clear();
+    if (CurrentChar == kEndOfInput) {
+        CurrentSymbol = symEof;
+    } else if (CurrentChar == CR) {
+        CurrentSymbol = symEol;
+        NextChar();
+    } else if (CurrentChar == U'<') {
+        TokenText = U"<";
+        NextChar();
+        CurrentSymbol = symUnlistedTag;
+        for (int i = 0; i < 7 && (UpperChar == U'/' || IsUpperLetter(UpperChar)); ++i) {
+            TokenText.push_back(CurrentChar);
+            NextChar();
+        }
+        if (CurrentChar == U'>') {
+            TokenText.push_back(U'>');
+            NextChar();
+        }
+        if (EqualsIgnoringAsciiCase(TokenText, U"</script>"))
+            CurrentSymbol = symEndSCRIPT;
+    } else {
+        while (int(TokenText.size()) < kTextRunLength && CurrentChar != CR &&
+               CurrentChar != kEndOfInput && CurrentChar != U'<') {
+            TokenText.push_back(CurrentChar);
+            NextChar();
+        }
+        CurrentSymbol = symText;
+    }
+}
+
+void TTokenizer::ReadIncludeDirective() {
+    NextChar();
+    std::u32string command;
+    while (IsUpperLetter(UpperChar)) {
+        if (int(command.size()) < kMaxTokenLength)
+            command.push_back(CurrentChar);
+        NextChar();
+    }
+    std::vector<std::string> params;
+    Symbol sym;
+    std::u32string name, text;
+    int intValue;
+    while (ReadAttribute(sym, name, text, intValue))
+        params.push_back(ToUtf8(name) + "=\"" + ToUtf8(text) + "\"");
+    // Still inside the comment: input that ends here is an open comment, not a hang.
+    FInsideDeclaration = true;
+    SkipComment();
+    std::string buffer;
+    IncludeHandler(ToUtf8(command), std::move(params), buffer);
+    if (!buffer.empty()) {
+        FSavedKind = FKind;
+        FInclude = DecodeInput(buffer, FCharSet);
+        FIncludePos = 0;
+        FKind = TSourceKind::Include;
+    }
+}
+
+} // namespace lectorn

@@ -1,0 +1,95 @@
+// The HTML reader: characters of one document (a file, a memory buffer, and blocks handed in
+// by the include handler) into symbols for the document builder. One object is the whole
+// parsing context, so two parses can never share state.
+#pragma once
+
+#include "parser/attributes.h"
+#include "parser/symbols.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lectorn {
+
+enum class TSourceKind { File, Buffer, Include };
+
+// Called for '<!--#command attr=value ...-->'. Params holds one line per attribute,
+// 'WORD="value"'. Bytes put into Buffer are read in place of the directive (decoded like
+// the document); a directive inside such a block is an ordinary comment.
+using TIncludeHandler = std::function<void(const std::string& Command,
+                                           std::vector<std::string> Params, std::string& Buffer)>;
+
+// The character that ends the input (every source gives it when exhausted).
+constexpr char32_t kEndOfInput = 26;
+
+class TTokenizer {
+public:
+    // bytes are decoded as UTF-8 when they look like it, else in the code page of charSet.
+    TTokenizer(std::string_view bytes, TSourceKind kind, int charSet);
+    TTokenizer(const TTokenizer&) = delete;
+    TTokenizer& operator=(const TTokenizer&) = delete;
+
+    // Advances one character, skipping comments and declarations and reading include
+    // directives. Throws EParseError when the input ends inside "<!".
+    void NextChar();
+    // NextChar while the current character is a space, TAB or line end.
+    void SkipBlanks();
+    void NextSymbol();
+    // At "&": decodes an entity into TokenText (symText); false elsewhere.
+    bool ReadEntity();
+    // Content readers for TEXTAREA and SCRIPT: raw runs, line ends as symEol.
+    void NextTextAreaSymbol();
+    void NextScriptSymbol();
+
+    // The current character after line-end folding, and its ASCII upper case.
+    char32_t CurrentChar = 0;
+    char32_t UpperChar = 0;
+    Symbol CurrentSymbol = symEof;
+    // Text of the current symbol: a run, a decoded entity, "<", a stray character.
+    std::u32string TokenText;
+    // The digit of <H1>..<H6>, 0 when absent.
+    int HeadingLevel = 0;
+    // Attributes of the last tag that collects them.
+    TAttributeList TagAttributes;
+    // Preformatted text: runs keep every blank and line end.
+    bool KeepBlanks = false;
+    // Script content: "<!" starts nothing.
+    bool ScriptMode = false;
+    // The builder's "no content since the last paragraph break" mark, cleared by content.
+    bool AtParagraphStart = false;
+    TIncludeHandler IncludeHandler;
+
+    TSourceKind SourceKind() const { return FKind; }
+    int CharSet() const { return FCharSet; }
+
+private:
+    char32_t ReadRawChar();
+    void FetchChar();
+    void SetCurrent(char32_t c);
+    void SkipComment();
+    void SkipDeclaration();
+    bool ReadTag();
+    bool ReadAttribute(Symbol& sym, std::u32string& name, std::u32string& text, int& intValue);
+    bool ReadQuotedValue(std::u32string& text, int& intValue);
+    bool ReadNumber(std::u32string& text, int& intValue);
+    void ReadBareValue(std::u32string& text);
+    bool ReadNumericEntity();
+    void ReadNamedEntity();
+    bool ReadTextRun();
+    void ReadIncludeDirective();
+
+    std::u32string FText;
+    std::size_t FPos = 0;
+    std::u32string FInclude;
+    std::size_t FIncludePos = 0;
+    TSourceKind FKind;
+    TSourceKind FSavedKind;
+    int FCharSet;
+    char32_t FPendingChar = 0;
+    bool FHasPending = false;
+    bool FInsideDeclaration = false;
+};
+
+} // namespace lectorn

@@ -1,0 +1,51 @@
+// A picture in memory: opaque 32-bit pixels, or with alpha when transparency is baked in.
+// Masks keep the classic meaning: white pixels are transparent, black ones opaque.
+#pragma once
+
+#include "platform/colors.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lectorn {
+
+class TBitmapData; // the image behind a bitmap (platform internals)
+
+class TBitmap {
+public:
+    TBitmap();
+    TBitmap(int width, int height, bool withAlpha = false);
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+    TBitmap(TBitmap&&) noexcept;
+    TBitmap& operator=(TBitmap&&) noexcept;
+    ~TBitmap();
+
+    int Width() const;
+    int Height() const;
+    bool Empty() const;
+    bool HasAlpha() const;
+    // Resizes, keeping no content; new pixels are black (or fully transparent with alpha).
+    void SetSize(int width, int height);
+
+    // Pixels as plain RGB colours; out-of-range reads give black and writes do nothing.
+    TColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, TColor color);
+    // With alpha: 0 transparent .. 255 opaque.
+    void SetPixelAlpha(int x, int y, TColor color, int alpha);
+    int PixelAlpha(int x, int y) const;
+    void Fill(TColor color);
+
+    // BMP files through the platform's own reader; false (bitmap unchanged) on bad data.
+    bool LoadFromBmpData(std::string_view bytes);
+    bool SaveToPng(const std::string& path) const;
+
+    TBitmapData& Data();
+    const TBitmapData& Data() const;
+
+private:
+    std::unique_ptr<TBitmapData> FData;
+};
+
+} // namespace lectorn

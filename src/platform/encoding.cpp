@@ -1,0 +1,186 @@
+#include "platform/encoding.h"
+
+#include <cstdint>
+
+namespace lectorn {
+namespace {
+
+#include "platform/codepage_tables.inc"
+
+const char16_t* CodePageTable(int codePage) {
+    switch (codePage) {
+    case 1250: return kCodePage1250;
+    case 1251: return kCodePage1251;
+    case 1253: return kCodePage1253;
+    case 1254: return kCodePage1254;
+    case 1255: return kCodePage1255;
+    case 1256: return kCodePage1256;
+    case 1257: return kCodePage1257;
+    case 1258: return kCodePage1258;
+    default: return kCodePage1252;
+    }
+}
+
+bool HasBom(std::string_view b) {
+    return b.size() >= 3 && std::uint8_t(b[0]) == 0xEF && std::uint8_t(b[1]) == 0xBB &&
+           std::uint8_t(b[2]) == 0xBF;
+}
+
+// Decodes one UTF-8 sequence at p (p < end). Returns its length, 0 when it is invalid
+// (overlong forms, surrogates and values above U+10FFFF are invalid).
+int DecodeUtf8Sequence(const std::uint8_t* p, const std::uint8_t* end, char32_t& cp) {
+    const std::uint8_t b0 = p[0];
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    int len;
+    char32_t min;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (end - p < len)
+        return 0;
+    for (int i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+} // namespace
+
+int CodePageForCharSet(int charSet) {
+    switch (charSet) {
+    case EASTEUROPE_CHARSET: return 1250;
+    case RUSSIAN_CHARSET: return 1251;
+    case GREEK_CHARSET: return 1253;
+    case TURKISH_CHARSET: return 1254;
+    case HEBREW_CHARSET: return 1255;
+    case ARABIC_CHARSET: return 1256;
+    case BALTIC_CHARSET: return 1257;
+    case VIETNAMESE_CHARSET: return 1258;
+    default: return 1252;
+    }
+}
+
+bool LooksLikeUtf8(std::string_view bytes) {
+    if (HasBom(bytes))
+        return true;
+    auto p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto end = p + bytes.size();
+    bool multiByte = false;
+    while (p < end) {
+        // Fast path over ASCII, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t w;
+            __builtin_memcpy(&w, p, 8);
+            if (w & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t cp;
+        const int len = DecodeUtf8Sequence(p, end, cp);
+        if (len == 0)
+            return false;
+        multiByte = true;
+        p += len;
+    }
+    return multiByte;
+}
+
+std::u32string FromUtf8(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    auto p = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const auto end = p + utf8.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            out.push_back(*p++);
+            continue;
+        }
+        char32_t cp;
+        const int len = DecodeUtf8Sequence(p, end, cp);
+        if (len == 0) {
+            out.push_back(0xFFFD);
+            ++p;
+        } else {
+            out.push_back(cp);
+            p += len;
+        }
+    }
+    return out;
+}
+
+char32_t DecodeCodePageByte(int codePage, unsigned char byte) {
+    return byte < 0x80 ? char32_t(byte) : char32_t(CodePageTable(codePage)[byte - 0x80]);
+}
+
+std::u32string DecodeInput(std::string_view bytes, int charSet) {
+    if (LooksLikeUtf8(bytes))
+        return FromUtf8(HasBom(bytes) ? bytes.substr(3) : bytes);
+    const char16_t* table = CodePageTable(CodePageForCharSet(charSet));
+    std::u32string out(bytes.size(), U'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t b = std::uint8_t(bytes[i]);
+        out[i] = b < 0x80 ? char32_t(b) : char32_t(table[b - 0x80]);
+    }
+    return out;
+}
+
+std::string ToUtf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c <= 0x10FFFF) {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out = "\xEF\xBF\xBD";
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        if (c < 0x80)
+            out.push_back(char(c));
+        else
+            out += ToUtf8(c);
+    }
+    return out;
+}
+
+} // namespace lectorn

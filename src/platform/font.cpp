@@ -1,0 +1,161 @@
+#include "platform/font.h"
+
+#include "platform/qt_font_handle.h"
+#include "platform/muldiv.h"
+
+#include <QString>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace lectorn {
+
+TFontHandle::TFontHandle(const std::string& family, int pixelSize, TFontStyles style)
+    : Font(QString::fromStdString(family)), MetricsF(Font) {
+    Font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
+    Font.setBold(style & fsBold);
+    Font.setItalic(style & fsItalic);
+    Font.setUnderline(style & fsUnderline);
+    Font.setStrikeOut(style & fsStrikeOut);
+    Font.setKerning(false);
+    // Without shaping, a string's advance is exactly the sum of its characters' advances.
+    Font.setStyleStrategy(QFont::PreferNoShaping);
+    MetricsF = QFontMetricsF(Font);
+    const QFontMetrics fm(Font);
+    Metrics.tmAscent = fm.ascent();
+    Metrics.tmDescent = fm.descent();
+    Metrics.tmHeight = fm.ascent() + fm.descent();
+    Metrics.tmExternalLeading = std::max(0, fm.leading());
+    Metrics.tmInternalLeading = std::max(0, Metrics.tmHeight - Font.pixelSize());
+    Metrics.tmAveCharWidth = fm.averageCharWidth();
+    Metrics.tmMaxCharWidth = fm.maxWidth();
+    Metrics.tmOverhang = 0;
+    FLatin.fill(-1.0f);
+}
+
+double TFontHandle::Measure(char32_t c) const {
+    const char32_t ucs4[1] = {c};
+    return MetricsF.horizontalAdvance(QString::fromUcs4(ucs4, 1));
+}
+
+double TFontHandle::Advance(char32_t c) const {
+    if (c < 256) {
+        float& slot = FLatin[c];
+        if (slot < 0)
+            slot = float(Measure(c));
+        return slot;
+    }
+    auto it = FOthers.find(c);
+    if (it == FOthers.end())
+        it = FOthers.emplace(c, float(Measure(c))).first;
+    return it->second;
+}
+
+int TFontHandle::TextWidth(std::u32string_view text) const {
+    double sum = 0;
+    for (char32_t c : text)
+        sum += Advance(c);
+    return int(std::lround(sum));
+}
+
+std::shared_ptr<const TFontHandle> AcquireFontHandle(const std::string& family, int pixelSize,
+                                                     TFontStyles style) {
+    // Fonts are few and long-lived (a handful of faces and sizes per book), so handles are
+    // kept for the life of the process.
+    using Key = std::tuple<std::string, int, int>;
+    static std::map<Key, std::shared_ptr<const TFontHandle>> registry;
+    const Key key{family, pixelSize, style};
+    auto it = registry.find(key);
+    if (it == registry.end())
+        it = registry.emplace(key, std::make_shared<TFontHandle>(family, pixelSize, style)).first;
+    return it->second;
+}
+
+TFont::TFont() = default;
+TFont::TFont(const TFont& other)
+    : FName(other.FName), FSize(other.FSize), FColor(other.FColor), FStyle(other.FStyle),
+      FCharSet(other.FCharSet), FHandle(other.FHandle) {}
+
+TFont& TFont::operator=(const TFont& other) {
+    Assign(other);
+    return *this;
+}
+
+TFont::~TFont() = default;
+
+void TFont::Changed() {
+    if (OnChange)
+        OnChange();
+}
+
+void TFont::SetName(const std::string& name) {
+    if (name == FName)
+        return;
+    FName = name;
+    FHandle.reset();
+    Changed();
+}
+
+void TFont::SetSize(int points) {
+    if (points == FSize)
+        return;
+    FSize = points;
+    FHandle.reset();
+    Changed();
+}
+
+void TFont::SetColor(TColor color) {
+    if (color == FColor)
+        return;
+    FColor = color;
+    Changed();
+}
+
+void TFont::SetStyle(TFontStyles style) {
+    if (style == FStyle)
+        return;
+    FStyle = style;
+    FHandle.reset();
+    Changed();
+}
+
+void TFont::SetCharSet(int charSet) {
+    if (charSet == FCharSet)
+        return;
+    FCharSet = charSet;
+    Changed();
+}
+
+void TFont::Assign(const TFont& other) {
+    if (this == &other)
+        return;
+    FName = other.FName;
+    FSize = other.FSize;
+    FColor = other.FColor;
+    FStyle = other.FStyle;
+    FCharSet = other.FCharSet;
+    FHandle = other.FHandle;
+    Changed();
+}
+
+int TFont::PixelSize() const { return MulDiv(FSize, 96, 72); }
+
+const TFontHandle& TFont::Handle() const {
+    if (!FHandle)
+        FHandle = AcquireFontHandle(FName, PixelSize(), FStyle);
+    return *FHandle;
+}
+
+TTextMetric TFont::Metrics() const { return Handle().Metrics; }
+
+int TFont::FontHeight() const {
+    const TTextMetric& m = Handle().Metrics;
+    return m.tmHeight + m.tmExternalLeading;
+}
+
+int TFont::TextWidth(std::u32string_view text) const { return Handle().TextWidth(text); }
+
+double TFont::AdvanceOf(char32_t c) const { return Handle().Advance(c); }
+
+} // namespace lectorn

@@ -1,0 +1,83 @@
+// A font as the document and dialogs describe it: family, size in points, style, colour.
+// Text is measured through a cache of character advances shared by every font with the same
+// face, pixel size and weight, so measuring in layout loops costs a table lookup per character.
+#pragma once
+
+#include "platform/colors.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lectorn {
+
+using TFontStyles = std::uint8_t;
+constexpr TFontStyles fsBold = 1;
+constexpr TFontStyles fsItalic = 2;
+constexpr TFontStyles fsUnderline = 4;
+constexpr TFontStyles fsStrikeOut = 8;
+
+// Pixel metrics of a font, in the device-independent logical pixels layout works in.
+struct TTextMetric {
+    int tmHeight = 0;  // ascent + descent
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmInternalLeading = 0;
+    int tmExternalLeading = 0; // the font's line gap
+    int tmAveCharWidth = 0;
+    int tmMaxCharWidth = 0;
+    int tmOverhang = 0; // always 0: outline fonts have none
+};
+
+class TFontHandle; // the realised font and its advance cache (platform internals)
+
+class TFont {
+public:
+    TFont();
+    TFont(const TFont& other);
+    TFont& operator=(const TFont& other);
+    ~TFont();
+
+    const std::string& Name() const { return FName; }
+    int Size() const { return FSize; } // points; a point is 96/72 logical pixels
+    TColor Color() const { return FColor; }
+    TFontStyles Style() const { return FStyle; }
+    int CharSet() const { return FCharSet; }
+
+    void SetName(const std::string& name);
+    void SetSize(int points);
+    void SetColor(TColor color);
+    void SetStyle(TFontStyles style);
+    void SetCharSet(int charSet);
+    // Copies every attribute and fires OnChange once.
+    void Assign(const TFont& other);
+
+    // Called after every change of an attribute.
+    std::function<void()> OnChange;
+
+    int PixelSize() const;
+    TTextMetric Metrics() const;
+    // FontHeight as layout uses it: tmHeight plus the external leading.
+    int FontHeight() const;
+    // Width of the text: the sum of its characters' advances, rounded once.
+    int TextWidth(std::u32string_view text) const;
+    double AdvanceOf(char32_t c) const;
+    int TextHeight() const { return Metrics().tmHeight; }
+
+    // The shared realised font (for the canvas and widgets of the platform layer).
+    const TFontHandle& Handle() const;
+
+private:
+    void Changed();
+
+    std::string FName = "Times New Roman";
+    int FSize = 12;
+    TColor FColor = clBlack;
+    TFontStyles FStyle = 0;
+    int FCharSet = 1;
+    mutable std::shared_ptr<const TFontHandle> FHandle;
+};
+
+} // namespace lectorn

@@ -1,0 +1,39 @@
+// Platform internals: the realised Qt font behind a TFont and its advance cache. Included only
+// by the platform's own .cpp files and by the Qt-side bridge.
+#pragma once
+
+#include "platform/font.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <array>
+#include <unordered_map>
+
+namespace lectorn {
+
+class TFontHandle {
+public:
+    TFontHandle(const std::string& family, int pixelSize, TFontStyles style);
+
+    double Advance(char32_t c) const;
+    int TextWidth(std::u32string_view text) const;
+
+    QFont Font;
+    QFontMetricsF MetricsF;
+    TTextMetric Metrics;
+
+private:
+    double Measure(char32_t c) const;
+
+    mutable std::array<float, 256> FLatin;
+    mutable std::unordered_map<char32_t, float> FOthers;
+};
+
+// The shared handle for a font description; every TFont with the same family, pixel size and
+// style uses the same cache.
+std::shared_ptr<const TFontHandle> AcquireFontHandle(const std::string& family, int pixelSize,
+                                                     TFontStyles style);
+
+} // namespace lectorn

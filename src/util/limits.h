@@ -1,0 +1,17 @@
+// Limits that keep hostile or broken input from exhausting memory or time.
+#pragma once
+
+namespace lectorn {
+
+// Letters of a tag word, an attribute word or a token that are kept; longer ones are read
+// and dropped.
+constexpr int kMaxTokenLength = 150;
+// A run of text is delivered in pieces of at most this many characters.
+constexpr int kTextRunLength = 100;
+// Characters collected for a numeric and a named entity before it stays as written.
+constexpr int kMaxEntityDigits = 6;
+constexpr int kMaxEntityNameLength = 7;
+// Characters kept of one attribute value (the rest is read and dropped).
+constexpr int kMaxAttributeValueLength = 1 << 20;
+
+} // namespace lectorn

@@ -1,0 +1,75 @@
+#include "util/url_path.h"
+
+namespace lectorn {
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void PercentDecode(std::string& s) {
+    for (;;) {
+        const std::size_t pct = s.find('%');
+        if (pct == std::string::npos || pct == 0 || s.size() - pct < 3)
+            return;
+        const int hi = HexDigit(s[pct + 1]), lo = HexDigit(s[pct + 2]);
+        if (hi < 0 || lo < 0)
+            return;
+        s[pct] = char(hi * 16 + lo);
+        s.erase(pct + 1, 2);
+    }
+}
+
+std::size_t FindIgnoringAsciiCase(const std::string& s, std::string_view what) {
+    if (s.size() < what.size())
+        return std::string::npos;
+    for (std::size_t i = 0; i + what.size() <= s.size(); ++i) {
+        bool match = true;
+        for (std::size_t j = 0; j < what.size() && match; ++j) {
+            char c = s[i + j];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+            match = c == what[j];
+        }
+        if (match)
+            return i;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+std::string UrlToLocalPath(std::string_view name) {
+    std::string s(name);
+    PercentDecode(s);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    if (s.find('/') == std::string::npos)
+        return s;
+    // "file:///home/a.htm" and "file://home/a.htm" both lose the scheme; the first keeps
+    // its path's leading "/".
+    if (std::size_t p = FindIgnoringAsciiCase(s, "file:///"); p != std::string::npos)
+        s.erase(p, 7);
+    else if (std::size_t q = FindIgnoringAsciiCase(s, "file://"); q != std::string::npos)
+        s.erase(q, 7);
+    for (char& c : s)
+        if (c == '|')
+            c = ':';
+    return s;
+}
+
+std::string UrlToServerPath(std::string_view name, std::string_view root) {
+    std::string s = UrlToLocalPath(name);
+    if (!s.empty() && s[0] == '/')
+        s.insert(0, root);
+    return s;
+}
+
+} // namespace lectorn

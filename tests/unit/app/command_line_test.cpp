@@ -1,0 +1,29 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace lectorn {
+namespace {
+
+TEST(CommandLine, JoinsUnquotedPathsAndReadsFileUrls) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string book;
+    } cases[] = {
+        {{}, ""},
+        {{"/home/r/My", "Books/a", "b.htm"}, "/home/r/My Books/a b.htm"},
+        {{"\"/home/r/My Books/a.htm\""}, "/home/r/My Books/a.htm"},
+        {{"file:///home/r/My%20Book.htm"}, "/home/r/My Book.htm"},
+        {{"  story.txt "}, "story.txt"},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine cmd = ParseCommandLine(c.args);
+        EXPECT_EQ(cmd.Action, TCommandAction::Run);
+        EXPECT_EQ(cmd.BookPath, c.book);
+    }
+    EXPECT_EQ(ParseCommandLine({"--help"}).Action, TCommandAction::Help);
+    EXPECT_EQ(ParseCommandLine({"--version"}).Action, TCommandAction::Version);
+}
+
+} // namespace
+} // namespace lectorn

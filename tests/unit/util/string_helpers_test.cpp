@@ -1,0 +1,30 @@
+#include "util/string_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace lectorn {
+namespace {
+
+TEST(StringHelpers, TrimBlanksRemovesControlCharactersAtBothEnds) {
+    EXPECT_EQ(TrimBlanks(U"\t\n abc \r\n"), U"abc");
+    EXPECT_EQ(TrimBlanks(U" a \t b "), U"a \t b");
+    EXPECT_EQ(TrimBlanks(U"\x01\x1F \t"), U"");
+    EXPECT_EQ(TrimBlanks(U""), U"");
+    EXPECT_EQ(TrimBlanks(std::string("\t\x0a abc ")), "abc");
+    EXPECT_EQ(TrimBlanks(std::string("\xC3\xA9 ")), "\xC3\xA9"); // bytes above 127 stay
+}
+
+TEST(StringHelpers, IntMinMaxAndStrToInt) {
+    EXPECT_EQ(IntMin(3, -4), -4);
+    EXPECT_EQ(IntMax(3, -4), 3);
+    int v = 0;
+    EXPECT_TRUE(StrToInt(U"+2", v));
+    EXPECT_EQ(v, 2);
+    EXPECT_TRUE(StrToInt(U"-2147483648", v));
+    EXPECT_EQ(v, -2147483647 - 1);
+    for (const char32_t* bad : {U"", U"+", U"12a", U"2147483648", U" 1", U"1.5"})
+        EXPECT_FALSE(StrToInt(bad, v));
+}
+
+} // namespace
+} // namespace lectorn
