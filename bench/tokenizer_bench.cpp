@@ -54,8 +54,8 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("Tokenize/") + book).c_str(), Tokenize,
                                      std::string(book))
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("QStringFromUtf8/") + book).c_str(),
-                                     DecodeWithQt, std::string(book))
+        benchmark::RegisterBenchmark((std::string("QStringFromUtf8/") + book).c_str(), DecodeWithQt,
+                                     std::string(book))
             ->Unit(benchmark::kMillisecond);
     }
     return true;

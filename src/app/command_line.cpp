@@ -39,6 +39,8 @@ std::string HelpText() {
            "      --version  show the version and exit\n";
 }
 
-std::string VersionText() { return std::string("lectorn ") + LECTORN_VERSION + "\n"; }
+std::string VersionText() {
+    return std::string("lectorn ") + LECTORN_VERSION + "\n";
+}
 
 } // namespace lectorn

@@ -138,11 +138,10 @@ constexpr TAttributeRow kAttributes[kAttributeTableSize] = {
 };
 
 constexpr Symbol kAttributeTags[] = {
-    symBODY,  symP,     symBR,     symH,        symHR,     symBASE,  symOL,  symUL,
-    symIMG,   symA,     symTABLE,  symTD,       symTR,     symTH,    symCAPTION,
-    symINPUT, symFORM,  symTEXTAREA, symSELECT, symOPTION, symFONT,  symBASEFONT,
-    symMAP,   symAREA,  symFRAMESET, symFRAME,  symSCRIPT, symDIV,   symBGSOUND,
-    symWRAP,  symMETA};
+    symBODY,     symP,        symBR,     symH,      symHR,      symBASE,     symOL,      symUL,
+    symIMG,      symA,        symTABLE,  symTD,     symTR,      symTH,       symCAPTION, symINPUT,
+    symFORM,     symTEXTAREA, symSELECT, symOPTION, symFONT,    symBASEFONT, symMAP,     symAREA,
+    symFRAMESET, symFRAME,    symSCRIPT, symDIV,    symBGSOUND, symWRAP,     symMETA};
 
 struct TEntityRow {
     std::u32string_view Name;
@@ -172,14 +171,12 @@ struct TColorName {
 };
 
 constexpr TColorName kColorNames[kColorNameCount] = {
-    {U"BLACK", RGB(0, 0, 0)},       {U"MAROON", RGB(128, 0, 0)},
-    {U"GREEN", RGB(0, 128, 0)},     {U"OLIVE", RGB(128, 128, 0)},
-    {U"NAVY", RGB(0, 0, 128)},      {U"PURPLE", RGB(128, 0, 128)},
-    {U"TEAL", RGB(0, 128, 128)},    {U"GRAY", RGB(128, 128, 128)},
-    {U"SILVER", RGB(192, 192, 192)}, {U"RED", RGB(255, 0, 0)},
-    {U"LIME", RGB(0, 255, 0)},      {U"YELLOW", RGB(255, 255, 0)},
-    {U"BLUE", RGB(0, 0, 255)},      {U"FUCHSIA", RGB(255, 0, 255)},
-    {U"AQUA", RGB(0, 255, 255)},    {U"WHITE", RGB(255, 255, 255)},
+    {U"BLACK", RGB(0, 0, 0)},       {U"MAROON", RGB(128, 0, 0)},    {U"GREEN", RGB(0, 128, 0)},
+    {U"OLIVE", RGB(128, 128, 0)},   {U"NAVY", RGB(0, 0, 128)},      {U"PURPLE", RGB(128, 0, 128)},
+    {U"TEAL", RGB(0, 128, 128)},    {U"GRAY", RGB(128, 128, 128)},  {U"SILVER", RGB(192, 192, 192)},
+    {U"RED", RGB(255, 0, 0)},       {U"LIME", RGB(0, 255, 0)},      {U"YELLOW", RGB(255, 255, 0)},
+    {U"BLUE", RGB(0, 0, 255)},      {U"FUCHSIA", RGB(255, 0, 255)}, {U"AQUA", RGB(0, 255, 255)},
+    {U"WHITE", RGB(255, 255, 255)},
 };
 
 // Entity lookups happen for every "&" in a book, so the names go into a hash map once.
@@ -240,7 +237,11 @@ std::optional<TColor> LookupColorName(std::u32string_view upperName) {
     return std::nullopt;
 }
 
-const TTagRow* TagTable() { return kTags; }
-const TAttributeRow* AttributeTable() { return kAttributes; }
+const TTagRow* TagTable() {
+    return kTags;
+}
+const TAttributeRow* AttributeTable() {
+    return kAttributes;
+}
 
 } // namespace lectorn

@@ -13,9 +13,15 @@ constexpr char32_t CR = U'\r';
 constexpr char32_t LF = U'\n';
 constexpr char32_t TAB = U'\t';
 
-bool IsUpperLetter(char32_t c) { return c >= U'A' && c <= U'Z'; }
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool IsAsciiLetter(char32_t c) { return IsUpperLetter(c) || (c >= U'a' && c <= U'z'); }
+bool IsUpperLetter(char32_t c) {
+    return c >= U'A' && c <= U'Z';
+}
+bool IsDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+bool IsAsciiLetter(char32_t c) {
+    return IsUpperLetter(c) || (c >= U'a' && c <= U'z');
+}
 int HexValue(char32_t c) {
     if (IsDigit(c))
         return int(c - U'0');
@@ -25,8 +31,12 @@ int HexValue(char32_t c) {
         return int(c - U'A') + 10;
     return -1;
 }
-char32_t ToUpperAscii(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
-bool IsValidScalar(long v) { return v >= 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF); }
+char32_t ToUpperAscii(char32_t c) {
+    return (c >= U'a' && c <= U'z') ? c - 32 : c;
+}
+bool IsValidScalar(long v) {
+    return v >= 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
+}
 
 bool EqualsIgnoringAsciiCase(std::u32string_view a, std::u32string_view b) {
     if (a.size() != b.size())
@@ -97,7 +107,7 @@ void TTokenizer::FetchChar() {
         throw EParseError(kOpenCommentMessage);
 }
 
-void TTokenizer::NextChar() {
+void TTokenizer::NextCharSlow() {
     for (;;) {
         FInsideDeclaration = false;
         FetchChar();
@@ -173,8 +183,11 @@ void TTokenizer::NextSymbol() {
         case symTABLE:
         case symINPUT:
         case symTEXTAREA:
-        case symSELECT: AtParagraphStart = false; break;
-        default: break;
+        case symSELECT:
+            AtParagraphStart = false;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -306,8 +319,8 @@ bool TTokenizer::ReadNumber(std::u32string& text, int& intValue) {
 }
 
 void TTokenizer::ReadBareValue(std::u32string& text) {
-    while (UpperChar != TAB && UpperChar != CR && UpperChar != kEndOfInput &&
-           UpperChar != U' ' && UpperChar != U'>') {
+    while (UpperChar != TAB && UpperChar != CR && UpperChar != kEndOfInput && UpperChar != U' ' &&
+           UpperChar != U'>') {
         if (int(text.size()) < kMaxAttributeValueLength)
             text.push_back(CurrentChar);
         NextChar();
@@ -339,7 +352,8 @@ bool TTokenizer::ReadNumericEntity() {
     long value = 0;
     int digits = 0;
     for (;;) {
-        const int d = hex ? HexValue(CurrentChar) : (IsDigit(CurrentChar) ? int(CurrentChar - U'0') : -1);
+        const int d =
+            hex ? HexValue(CurrentChar) : (IsDigit(CurrentChar) ? int(CurrentChar - U'0') : -1);
         if (d < 0)
             break;
         written.push_back(CurrentChar);
@@ -388,19 +402,22 @@ void TTokenizer::ReadNamedEntity() {
 }
 
 bool TTokenizer::ReadTextRun() {
-    while (int(TokenText.size()) < kTextRunLength &&
-           (CurrentChar == CR || CurrentChar >= 32) && CurrentChar != U'&' &&
-           CurrentChar != U'<' && CurrentChar != U'>' && CurrentChar != kEndOfInput) {
+    // The run is gathered in a fixed buffer: this loop sees nearly every character of a book.
+    char32_t run[kTextRunLength];
+    int n = 0;
+    while (n < kTextRunLength && (CurrentChar == CR || CurrentChar >= 32) && CurrentChar != U'&' &&
+           CurrentChar != U'<' && CurrentChar != U'>') {
         if (!KeepBlanks && (CurrentChar == U' ' || CurrentChar == CR)) {
-            TokenText.push_back(U' ');
+            run[n++] = U' ';
             SkipBlanks();
         } else {
-            TokenText.push_back(CurrentChar);
+            run[n++] = CurrentChar;
             NextChar();
         }
     }
-    if (TokenText.empty())
+    if (n == 0)
         return false;
+    TokenText.assign(run, std::size_t(n));
     CurrentSymbol = symText;
     return true;
 }

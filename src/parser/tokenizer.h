@@ -33,7 +33,20 @@ public:
 
     // Advances one character, skipping comments and declarations and reading include
     // directives. Throws EParseError when the input ends inside "<!".
-    void NextChar();
+    void NextChar() {
+        // Most characters of a book need no folding and start nothing.
+        if (!FHasPending && FKind != TSourceKind::Include && FPos < FText.size()) {
+            const char32_t c = FText[FPos];
+            if (c >= U' ' && c != U'<') {
+                ++FPos;
+                FInsideDeclaration = false;
+                CurrentChar = c;
+                UpperChar = (c >= U'a' && c <= U'z') ? c - 32 : c;
+                return;
+            }
+        }
+        NextCharSlow();
+    }
     // NextChar while the current character is a space, TAB or line end.
     void SkipBlanks();
     void NextSymbol();
@@ -65,6 +78,7 @@ public:
     int CharSet() const { return FCharSet; }
 
 private:
+    void NextCharSlow();
     char32_t ReadRawChar();
     void FetchChar();
     void SetCurrent(char32_t c);

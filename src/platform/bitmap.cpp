@@ -39,10 +39,18 @@ TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
 
 TBitmap::~TBitmap() = default;
 
-int TBitmap::Width() const { return FData->Image.width(); }
-int TBitmap::Height() const { return FData->Image.height(); }
-bool TBitmap::Empty() const { return FData->Image.isNull() || Width() == 0 || Height() == 0; }
-bool TBitmap::HasAlpha() const { return FData->Image.hasAlphaChannel(); }
+int TBitmap::Width() const {
+    return FData->Image.width();
+}
+int TBitmap::Height() const {
+    return FData->Image.height();
+}
+bool TBitmap::Empty() const {
+    return FData->Image.isNull() || Width() == 0 || Height() == 0;
+}
+bool TBitmap::HasAlpha() const {
+    return FData->Image.hasAlphaChannel();
+}
 
 void TBitmap::SetSize(int width, int height) {
     const bool alpha = HasAlpha();
@@ -57,7 +65,9 @@ TColor TBitmap::Pixel(int x, int y) const {
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
-void TBitmap::SetPixel(int x, int y, TColor color) { SetPixelAlpha(x, y, color, 255); }
+void TBitmap::SetPixel(int x, int y, TColor color) {
+    SetPixelAlpha(x, y, color, 255);
+}
 
 void TBitmap::SetPixelAlpha(int x, int y, TColor color, int alpha) {
     QImage& img = FData->Image;
@@ -71,7 +81,9 @@ int TBitmap::PixelAlpha(int x, int y) const {
     return img.valid(x, y) ? qAlpha(img.pixel(x, y)) : 0;
 }
 
-void TBitmap::Fill(TColor color) { FData->Image.fill(QColor::fromRgba(ToQRgb(color))); }
+void TBitmap::Fill(TColor color) {
+    FData->Image.fill(QColor::fromRgba(ToQRgb(color)));
+}
 
 bool TBitmap::LoadFromBmpData(std::string_view bytes) {
     QImage img;
@@ -86,7 +98,11 @@ bool TBitmap::SaveToPng(const std::string& path) const {
     return FData->Image.save(QString::fromStdString(path), "PNG");
 }
 
-TBitmapData& TBitmap::Data() { return *FData; }
-const TBitmapData& TBitmap::Data() const { return *FData; }
+TBitmapData& TBitmap::Data() {
+    return *FData;
+}
+const TBitmapData& TBitmap::Data() const {
+    return *FData;
+}
 
 } // namespace lectorn

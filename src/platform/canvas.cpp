@@ -35,9 +35,13 @@ void ApplyPen(QPainter& p, const TPen& pen) {
         qp.setStyle(Qt::DotLine);
     p.setPen(qp);
     switch (pen.Mode) {
-    case TPenMode::Copy: p.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case TPenMode::Copy:
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        break;
     case TPenMode::Xor:
-    case TPenMode::Not: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case TPenMode::Not:
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        break;
     }
 }
 
@@ -50,8 +54,7 @@ void ApplyBrush(QPainter& p, const TBrush& brush) {
 
 } // namespace
 
-TCanvas::TCanvas(TBitmap& bitmap)
-    : FImpl(std::make_unique<TCanvasImpl>(&bitmap.Data().Image)) {}
+TCanvas::TCanvas(TBitmap& bitmap) : FImpl(std::make_unique<TCanvasImpl>(&bitmap.Data().Image)) {}
 
 TCanvas::TCanvas(std::unique_ptr<TCanvasImpl> impl) : FImpl(std::move(impl)) {}
 
@@ -193,8 +196,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
 
 void TCanvas::StretchDraw(const TRect& r, const TBitmap& bitmap) {
     if (!bitmap.Empty() && !r.IsEmpty())
-        FImpl->Painter->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()),
-                                  bitmap.Data().Image);
+        FImpl->Painter->drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), bitmap.Data().Image);
 }
 
 void TCanvas::SetClipRect(const TRect& r) {

@@ -14,12 +14,22 @@ constexpr TColor kPaletteRelative = 0x02000000;
 constexpr TColor RGB(int r, int g, int b) {
     return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(TColor c) { return c & 0xFF; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr int GetRValue(TColor c) {
+    return c & 0xFF;
+}
+constexpr int GetGValue(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor c) {
+    return (c >> 16) & 0xFF;
+}
 
-constexpr TColor SystemColor(int index) { return TColor(0x80000000u | unsigned(index)); }
-constexpr bool IsSystemColor(TColor c) { return c < 0; }
+constexpr TColor SystemColor(int index) {
+    return TColor(0x80000000u | unsigned(index));
+}
+constexpr bool IsSystemColor(TColor c) {
+    return c < 0;
+}
 
 // Indexes of the system colours, in the order of the desktop's colour table.
 enum TSystemColorIndex : int {

@@ -12,13 +12,17 @@ std::map<TCursor, TCursorImage>& Slots() {
 
 } // namespace
 
-void SetScreenCursor(TCursor slot, TCursorImage image) { Slots()[slot] = std::move(image); }
+void SetScreenCursor(TCursor slot, TCursorImage image) {
+    Slots()[slot] = std::move(image);
+}
 
 const TCursorImage* ScreenCursorImage(TCursor slot) {
     auto it = Slots().find(slot);
     return it == Slots().end() ? nullptr : &it->second;
 }
 
-void ClearScreenCursors() { Slots().clear(); }
+void ClearScreenCursors() {
+    Slots().clear();
+}
 
 } // namespace lectorn

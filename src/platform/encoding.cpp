@@ -9,15 +9,24 @@ namespace {
 
 const char16_t* CodePageTable(int codePage) {
     switch (codePage) {
-    case 1250: return kCodePage1250;
-    case 1251: return kCodePage1251;
-    case 1253: return kCodePage1253;
-    case 1254: return kCodePage1254;
-    case 1255: return kCodePage1255;
-    case 1256: return kCodePage1256;
-    case 1257: return kCodePage1257;
-    case 1258: return kCodePage1258;
-    default: return kCodePage1252;
+    case 1250:
+        return kCodePage1250;
+    case 1251:
+        return kCodePage1251;
+    case 1253:
+        return kCodePage1253;
+    case 1254:
+        return kCodePage1254;
+    case 1255:
+        return kCodePage1255;
+    case 1256:
+        return kCodePage1256;
+    case 1257:
+        return kCodePage1257;
+    case 1258:
+        return kCodePage1258;
+    default:
+        return kCodePage1252;
     }
 }
 
@@ -67,15 +76,24 @@ int DecodeUtf8Sequence(const std::uint8_t* p, const std::uint8_t* end, char32_t&
 
 int CodePageForCharSet(int charSet) {
     switch (charSet) {
-    case EASTEUROPE_CHARSET: return 1250;
-    case RUSSIAN_CHARSET: return 1251;
-    case GREEK_CHARSET: return 1253;
-    case TURKISH_CHARSET: return 1254;
-    case HEBREW_CHARSET: return 1255;
-    case ARABIC_CHARSET: return 1256;
-    case BALTIC_CHARSET: return 1257;
-    case VIETNAMESE_CHARSET: return 1258;
-    default: return 1252;
+    case EASTEUROPE_CHARSET:
+        return 1250;
+    case RUSSIAN_CHARSET:
+        return 1251;
+    case GREEK_CHARSET:
+        return 1253;
+    case TURKISH_CHARSET:
+        return 1254;
+    case HEBREW_CHARSET:
+        return 1255;
+    case ARABIC_CHARSET:
+        return 1256;
+    case BALTIC_CHARSET:
+        return 1257;
+    case VIETNAMESE_CHARSET:
+        return 1258;
+    default:
+        return 1252;
     }
 }
 
@@ -111,25 +129,27 @@ bool LooksLikeUtf8(std::string_view bytes) {
 }
 
 std::u32string FromUtf8(std::string_view utf8) {
-    std::u32string out;
-    out.reserve(utf8.size());
+    // Never more characters than bytes: write into a sized buffer, then cut it to length.
+    std::u32string out(utf8.size(), U'\0');
+    char32_t* o = out.data();
     auto p = reinterpret_cast<const std::uint8_t*>(utf8.data());
     const auto end = p + utf8.size();
     while (p < end) {
         if (*p < 0x80) {
-            out.push_back(*p++);
+            *o++ = *p++;
             continue;
         }
         char32_t cp;
         const int len = DecodeUtf8Sequence(p, end, cp);
         if (len == 0) {
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             ++p;
         } else {
-            out.push_back(cp);
+            *o++ = cp;
             p += len;
         }
     }
+    out.resize(std::size_t(o - out.data()));
     return out;
 }
 

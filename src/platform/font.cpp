@@ -1,7 +1,7 @@
 #include "platform/font.h"
 
-#include "platform/qt_font_handle.h"
 #include "platform/muldiv.h"
+#include "platform/qt_font_handle.h"
 
 #include <QString>
 
@@ -139,7 +139,9 @@ void TFont::Assign(const TFont& other) {
     Changed();
 }
 
-int TFont::PixelSize() const { return MulDiv(FSize, 96, 72); }
+int TFont::PixelSize() const {
+    return MulDiv(FSize, 96, 72);
+}
 
 const TFontHandle& TFont::Handle() const {
     if (!FHandle)
@@ -147,15 +149,21 @@ const TFontHandle& TFont::Handle() const {
     return *FHandle;
 }
 
-TTextMetric TFont::Metrics() const { return Handle().Metrics; }
+TTextMetric TFont::Metrics() const {
+    return Handle().Metrics;
+}
 
 int TFont::FontHeight() const {
     const TTextMetric& m = Handle().Metrics;
     return m.tmHeight + m.tmExternalLeading;
 }
 
-int TFont::TextWidth(std::u32string_view text) const { return Handle().TextWidth(text); }
+int TFont::TextWidth(std::u32string_view text) const {
+    return Handle().TextWidth(text);
+}
 
-double TFont::AdvanceOf(char32_t c) const { return Handle().Advance(c); }
+double TFont::AdvanceOf(char32_t c) const {
+    return Handle().Advance(c);
+}
 
 } // namespace lectorn

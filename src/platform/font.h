@@ -21,7 +21,7 @@ constexpr TFontStyles fsStrikeOut = 8;
 
 // Pixel metrics of a font, in the device-independent logical pixels layout works in.
 struct TTextMetric {
-    int tmHeight = 0;  // ascent + descent
+    int tmHeight = 0; // ascent + descent
     int tmAscent = 0;
     int tmDescent = 0;
     int tmInternalLeading = 0;

@@ -13,11 +13,16 @@ QCursor ToQCursor(TCursor cursor) {
         return QCursor(Qt::ArrowCursor);
     }
     switch (cursor) {
-    case crCross: return QCursor(Qt::CrossCursor);
-    case crIBeam: return QCursor(Qt::IBeamCursor);
-    case crHourGlass: return QCursor(Qt::WaitCursor);
-    case crHandPoint: return QCursor(Qt::PointingHandCursor);
-    default: return QCursor(Qt::ArrowCursor);
+    case crCross:
+        return QCursor(Qt::CrossCursor);
+    case crIBeam:
+        return QCursor(Qt::IBeamCursor);
+    case crHourGlass:
+        return QCursor(Qt::WaitCursor);
+    case crHandPoint:
+        return QCursor(Qt::PointingHandCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
     }
 }
 

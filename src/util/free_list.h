@@ -7,8 +7,7 @@
 
 namespace lectorn {
 
-template <class T>
-class TFreeList {
+template <class T> class TFreeList {
 public:
     TFreeList() = default;
     TFreeList(const TFreeList&) = delete;

@@ -21,15 +21,24 @@ namespace {
 // '.' light grey, 'w' white, 'k' black, 'b' blue, 'n' navy, 'g' green, 'y' yellow, 'o' olive.
 TColor PixelColor(char c) {
     switch (c) {
-    case 'w': return clWhite;
-    case 'k': return clBlack;
-    case 'b': return clBlue;
-    case 'n': return clNavy;
-    case 'g': return clGreen;
-    case 'y': return clYellow;
-    case 'o': return clOlive;
-    case 's': return clSilver;
-    default: return clSilver;
+    case 'w':
+        return clWhite;
+    case 'k':
+        return clBlack;
+    case 'b':
+        return clBlue;
+    case 'n':
+        return clNavy;
+    case 'g':
+        return clGreen;
+    case 'y':
+        return clYellow;
+    case 'o':
+        return clOlive;
+    case 's':
+        return clSilver;
+    default:
+        return clSilver;
     }
 }
 
@@ -47,56 +56,60 @@ constexpr std::array<std::string_view, 16> kMissing = {
     "oyyyyyykkyyyyyyo", " oyyyyyyyyyyyyo ", "  oyyyyyyyyyyo  ", "   oooooooooo   "};
 
 // Cursors, 32 x 32: 'k' black, 'w' white, ' ' transparent.
-constexpr std::array<std::string_view, 32> kHand = {
-    "", "", "", "", "", "", "",
-    "            kk",
-    "           kwwk",
-    "           kwwk",
-    "           kwwk",
-    "           kwwk",
-    "           kwwkkk",
-    "           kwwkwwkkk",
-    "           kwwkwwkwwkk",
-    "        kk kwwkwwkwwkwk",
-    "       kwwkkwwwwwwwwkwwk",
-    "       kwwwkwwwwwwwwwwwk",
-    "        kwwkwwwwwwwwwwwk",
-    "         kwwwwwwwwwwwwwk",
-    "         kwwwwwwwwwwwwk",
-    "          kwwwwwwwwwwwk",
-    "          kwwwwwwwwwwk",
-    "           kwwwwwwwwwk",
-    "           kwwwwwwwwk",
-    "            kwwwwwwwk",
-    "            kkkkkkkkk"};
+constexpr std::array<std::string_view, 32> kHand = {"",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "            kk",
+                                                    "           kwwk",
+                                                    "           kwwk",
+                                                    "           kwwk",
+                                                    "           kwwk",
+                                                    "           kwwkkk",
+                                                    "           kwwkwwkkk",
+                                                    "           kwwkwwkwwkk",
+                                                    "        kk kwwkwwkwwkwk",
+                                                    "       kwwkkwwwwwwwwkwwk",
+                                                    "       kwwwkwwwwwwwwwwwk",
+                                                    "        kwwkwwwwwwwwwwwk",
+                                                    "         kwwwwwwwwwwwwwk",
+                                                    "         kwwwwwwwwwwwwk",
+                                                    "          kwwwwwwwwwwwk",
+                                                    "          kwwwwwwwwwwk",
+                                                    "           kwwwwwwwwwk",
+                                                    "           kwwwwwwwwk",
+                                                    "            kwwwwwwwk",
+                                                    "            kkkkkkkkk"};
 
-constexpr std::array<std::string_view, 32> kIBeam = {
-    "", "",
-    "            kkkkkkkk",
-    "            kkkwwkkk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "              kwwk",
-    "            kkkwwkkk",
-    "            kkkkkkkk"};
+constexpr std::array<std::string_view, 32> kIBeam = {"",
+                                                     "",
+                                                     "            kkkkkkkk",
+                                                     "            kkkwwkkk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "              kwwk",
+                                                     "            kkkwwkkk",
+                                                     "            kkkkkkkk"};
 
 template <std::size_t N>
-std::unique_ptr<TBitmap> PictureFrom(const std::array<std::string_view, N>& rows,
-                                     TColor outside) {
+std::unique_ptr<TBitmap> PictureFrom(const std::array<std::string_view, N>& rows, TColor outside) {
     auto bmp = std::make_unique<TBitmap>(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -131,16 +144,16 @@ void StartupProcessObjects() {
     ScreenColorDepth = depth <= 4 ? 4 : depth <= 8 ? 8 : 24;
     DisplayPalette.reset();
     if (ScreenColorDepth == 8)
-        DisplayPalette = std::make_unique<TPaletteEntries>(BuildDisplayPalette(SystemPaletteEntries()));
+        DisplayPalette =
+            std::make_unique<TPaletteEntries>(BuildDisplayPalette(SystemPaletteEntries()));
 
     PendingImageBitmap = PictureFrom(kGlobe, clWhite);
     MissingImageBitmap = PictureFrom(kMissing, clSilver);
     MissingImageMask = std::make_unique<TBitmap>(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            MissingImageMask->SetPixel(x, y, kMissing[std::size_t(y)][std::size_t(x)] == ' '
-                                                 ? clWhite
-                                                 : clBlack);
+            MissingImageMask->SetPixel(
+                x, y, kMissing[std::size_t(y)][std::size_t(x)] == ' ' ? clWhite : clBlack);
 
     SetScreenCursor(kHandCursor, CursorFrom(kHand, 13, 9, false));
     SetScreenCursor(kIBeamCursor, CursorFrom(kIBeam, 15, 12, true));

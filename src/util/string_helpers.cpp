@@ -5,8 +5,7 @@
 namespace lectorn {
 namespace {
 
-template <class S>
-S Trim(std::basic_string_view<typename S::value_type> s) {
+template <class S> S Trim(std::basic_string_view<typename S::value_type> s) {
     std::size_t b = 0, e = s.size();
     while (b < e && std::uint32_t(std::make_unsigned_t<typename S::value_type>(s[b])) <= 32)
         ++b;
@@ -17,8 +16,12 @@ S Trim(std::basic_string_view<typename S::value_type> s) {
 
 } // namespace
 
-std::u32string TrimBlanks(std::u32string_view s) { return Trim<std::u32string>(s); }
-std::string TrimBlanks(std::string_view s) { return Trim<std::string>(s); }
+std::u32string TrimBlanks(std::u32string_view s) {
+    return Trim<std::u32string>(s);
+}
+std::string TrimBlanks(std::string_view s) {
+    return Trim<std::string>(s);
+}
 
 std::u32string UpperAscii(std::u32string_view s) {
     std::u32string out(s);

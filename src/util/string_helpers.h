@@ -5,8 +5,12 @@
 
 namespace lectorn {
 
-constexpr int IntMin(int a, int b) { return a < b ? a : b; }
-constexpr int IntMax(int a, int b) { return a > b ? a : b; }
+constexpr int IntMin(int a, int b) {
+    return a < b ? a : b;
+}
+constexpr int IntMax(int a, int b) {
+    return a > b ? a : b;
+}
 
 // The text without leading and trailing characters of code 32 or less (blanks, tabs, line
 // ends and other control characters); inner characters are untouched.

@@ -27,10 +27,10 @@ Strings Content(std::string_view html, bool script) {
 }
 
 TEST(ContentReaders, TextAreaKeepsBlanksAndDecodesEntities) {
-    EXPECT_EQ(Content("  a  b\r\n&lt;c&gt;\n<b>x</TextArea>rest", false),
-              Strings({"symText '  a  b'", "symEol", "symText '<'", "symText 'c'",
-                       "symText '>'", "symEol", "symUnlistedTag '<b'", "symText '>x'",
-                       "symEndTEXTAREA '</TextArea'"}));
+    EXPECT_EQ(
+        Content("  a  b\r\n&lt;c&gt;\n<b>x</TextArea>rest", false),
+        Strings({"symText '  a  b'", "symEol", "symText '<'", "symText 'c'", "symText '>'",
+                 "symEol", "symUnlistedTag '<b'", "symText '>x'", "symEndTEXTAREA '</TextArea'"}));
     EXPECT_EQ(Content("unterminated <tag", false),
               Strings({"symText 'unterminated '", "symUnlistedTag '<tag'"}));
 }

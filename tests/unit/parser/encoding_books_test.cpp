@@ -29,7 +29,8 @@ TEST(EncodingBooks, EightBitBooksReadInTheirCodePage) {
 }
 
 TEST(EncodingBooks, AUtf8BookReadsCorrectly) {
-    const auto bytes = ReadFileBytes(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm");
+    const auto bytes =
+        ReadFileBytes(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm");
     ASSERT_TRUE(bytes) << "test books missing";
     ASSERT_TRUE(LooksLikeUtf8(*bytes));
     TTokenizer t(*bytes, TSourceKind::File, DEFAULT_CHARSET);

@@ -62,18 +62,17 @@ TEST(Tags, AttributeValuesInEveryForm) {
         {"<P ALIGN=center>", {"symALIGN=0:'center'"}},
         {"<A HREF=\"a b.htm#x\" TARGET=_top>", {"symHREF=0:'a b.htm#x'", "symTARGET=0:'_top'"}},
         {"<A HREF=\"x&amp;y>z\">", {"symHREF=0:'x&y>z'"}},
-        {"<A HREF=\"ab\ncd\">", {"symHREF=0:'abcd'"}},   // a value over two lines
+        {"<A HREF=\"ab\ncd\">", {"symHREF=0:'abcd'"}}, // a value over two lines
         {"<A HREF='ab\r\n  cd'>", {"symHREF=0:'ab  cd'"}},
-        {"<A HREF=x&amp;y>", {"symHREF=0:'x&amp;y'"}},     // bare values keep entities
+        {"<A HREF=x&amp;y>", {"symHREF=0:'x&amp;y'"}}, // bare values keep entities
         {"<IMG SRC=a.gif H1=5 WIDTH=10>", {"symSRC=0:'a.gif'", "symUnlistedAttr=0:''"}},
         {"<IMG SRC=a.gif ONMOUSEOVER=\"x()\" ISMAP>",
          {"symSRC=0:'a.gif'", "symUnlistedAttr=0:'x()'", "symISMAP=0:''"}},
-        {"<INPUT VALUE=12ab>", {"symVALUE=0:'12AB'"}},    // numbers are read upper-cased
+        {"<INPUT VALUE=12ab>", {"symVALUE=0:'12AB'"}}, // numbers are read upper-cased
         {"<META HTTP-EQUIV=\"Refresh\" CONTENT=\"5; url=x.htm\">",
          {"symHTTPEQUIV=0:'Refresh'", "symCONTENT=0:'5; url=x.htm'"}},
         {"<BODY BGCOLOR=\"#FFFFFF\" TEXT=black LINK=\"blue\" TEXT=red>",
-         {"symBGCOLOR=0:'#FFFFFF'", "symText=0:'black'", "symLINK=0:'blue'",
-          "symText=0:'red'"}},
+         {"symBGCOLOR=0:'#FFFFFF'", "symText=0:'black'", "symLINK=0:'blue'", "symText=0:'red'"}},
         {"<A HREF=\"unclosed>text", {"symHREF=0:'unclosed>text'"}},
     };
     for (const Case& c : cases)

@@ -7,12 +7,12 @@ namespace {
 
 TEST(Encoding, Utf8IsDetectedOnlyWhenValidAndMultiByte) {
     EXPECT_TRUE(LooksLikeUtf8("caf\xC3\xA9"));
-    EXPECT_TRUE(LooksLikeUtf8("\xEF\xBB\xBFplain"));  // byte-order mark
-    EXPECT_FALSE(LooksLikeUtf8("plain ascii"));       // reads the same either way
-    EXPECT_FALSE(LooksLikeUtf8("caf\xE9"));           // a Windows-1252 e-acute
-    EXPECT_FALSE(LooksLikeUtf8("\xC0\xAF"));          // overlong
-    EXPECT_FALSE(LooksLikeUtf8("\xED\xA0\x80"));      // surrogate
-    EXPECT_FALSE(LooksLikeUtf8("ok \xE2\x82"));       // cut short
+    EXPECT_TRUE(LooksLikeUtf8("\xEF\xBB\xBFplain")); // byte-order mark
+    EXPECT_FALSE(LooksLikeUtf8("plain ascii"));      // reads the same either way
+    EXPECT_FALSE(LooksLikeUtf8("caf\xE9"));          // a Windows-1252 e-acute
+    EXPECT_FALSE(LooksLikeUtf8("\xC0\xAF"));         // overlong
+    EXPECT_FALSE(LooksLikeUtf8("\xED\xA0\x80"));     // surrogate
+    EXPECT_FALSE(LooksLikeUtf8("ok \xE2\x82"));      // cut short
 }
 
 TEST(Encoding, DecodesInTheCharSetsCodePage) {

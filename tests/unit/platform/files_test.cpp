@@ -13,9 +13,10 @@ namespace {
 class BookFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("lectorn-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        Dir =
+            fs::temp_directory_path() /
+            ("lectorn-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(Dir / "Chapters");
         Write(Dir / "Chapters" / "One.htm", "one");
         Write(Dir / "Chapters" / "ONE.HTM", "upper");

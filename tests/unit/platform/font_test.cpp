@@ -21,9 +21,12 @@ TEST(Font, SubstitutesTheBooksFamilies) {
     struct Case {
         const char* family;
         const char* expected;
-    } cases[] = {{"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-                 {"Arial", "Liberation Sans"},            {"Verdana", "DejaVu Sans"},
-                 {"System", "DejaVu Sans"},               {"MS Sans Serif", "DejaVu Sans"}};
+    } cases[] = {{"Times New Roman", "Liberation Serif"},
+                 {"Courier New", "Liberation Mono"},
+                 {"Arial", "Liberation Sans"},
+                 {"Verdana", "DejaVu Sans"},
+                 {"System", "DejaVu Sans"},
+                 {"MS Sans Serif", "DejaVu Sans"}};
     for (const Case& c : cases) {
         TFont f;
         f.SetName(c.family);

@@ -9,8 +9,8 @@ TEST(MulDiv, RoundsToNearestAndGuardsZero) {
     struct Case {
         int a, b, c, expected;
     } cases[] = {
-        {12, 96, 72, 16},  {10, 96, 72, 13},   {11, 96, 72, 15},  {1, 1, 2, 1},
-        {-1, 1, 2, -1},    {3, 1, -2, -2},     {7, 0, 3, 0},      {5, 5, 0, -1},
+        {12, 96, 72, 16}, {10, 96, 72, 13}, {11, 96, 72, 15}, {1, 1, 2, 1},
+        {-1, 1, 2, -1},   {3, 1, -2, -2},   {7, 0, 3, 0},     {5, 5, 0, -1},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(MulDiv(k.a, k.b, k.c), k.expected) << k.a << "*" << k.b << "/" << k.c;

@@ -11,8 +11,8 @@ namespace {
 
 TEST(ProcessObjects, PicturesAndCursorsExist) {
     ASSERT_TRUE(PendingImageBitmap && MissingImageBitmap && MissingImageMask && DeferStream);
-    for (const TBitmap* b : {PendingImageBitmap.get(), MissingImageBitmap.get(),
-                             MissingImageMask.get()}) {
+    for (const TBitmap* b :
+         {PendingImageBitmap.get(), MissingImageBitmap.get(), MissingImageMask.get()}) {
         EXPECT_EQ(b->Width(), 16);
         EXPECT_EQ(b->Height(), 16);
     }

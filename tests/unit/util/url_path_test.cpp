@@ -17,10 +17,10 @@ TEST(UrlToLocalPath, DecodesEscapesAndStripsTheScheme) {
         {"Chapter%201/Story.HTM", "Chapter 1/Story.HTM"}, // case kept
         {"C:\\Books\\Story.htm", "C:/Books/Story.htm"},
         {"Story.htm", "Story.htm"},
-        {"%41bc", "%41bc"},             // "%" first: no decoding
-        {"a%4", "a%4"},                 // too short
-        {"a%zz%41", "a%zz%41"},         // a bad escape stops decoding
-        {"a%2541", "aA"},               // decoded again from the start
+        {"%41bc", "%41bc"},     // "%" first: no decoding
+        {"a%4", "a%4"},         // too short
+        {"a%zz%41", "a%zz%41"}, // a bad escape stops decoding
+        {"a%2541", "aA"},       // decoded again from the start
         {"caf%C3%A9.htm", "caf\xC3\xA9.htm"},
         {"", ""},
     };
