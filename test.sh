@@ -13,7 +13,9 @@ export FONTCONFIG_FILE="$root/tests/fonts.conf"
 export XDG_CACHE_HOME="$build/test-cache"
 export XDG_CONFIG_HOME="$build/test-config"
 export LECTORN_INI="$build/test-config/lectorn.ini"
-mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
+export XDG_RUNTIME_DIR="$build/test-runtime"
+mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 

@@ -1,0 +1,194 @@
+#include "document/block_elements.h"
+
+#include "document/section_list.h"
+#include "parser/parse_color.h"
+#include "platform/muldiv.h"
+
+#include <algorithm>
+
+namespace lectorn {
+namespace {
+
+void AppendLineBreak(TSectionList* doc) {
+    if (doc && doc->SelSink)
+        doc->SelSink->AppendTextLine(U"");
+}
+
+} // namespace
+
+void TParagraphSpace::CopySelection() {
+    AppendLineBreak(OwnerDocument);
+}
+
+void TParagraphSpace::UpdateSpacing() {
+    FlowHeight = MulDiv(14, OwnerDocument->FontSize, 12);
+}
+
+void THeadingSpace::CopySelection() {
+    AppendLineBreak(OwnerDocument);
+}
+
+void THeadingSpace::UpdateSpacing() {
+    int n;
+    switch (Level) {
+    case 1:
+        n = 16;
+        break;
+    case 2:
+        n = 12;
+        break;
+    case 3:
+        n = 10;
+        break;
+    case 5:
+        n = 6;
+        break;
+    case 6:
+        n = 4;
+        break;
+    default:
+        n = 8;
+        break;
+    }
+    FlowHeight = MulDiv(n, OwnerDocument->FontSize, 12);
+}
+
+THorzLine::THorzLine(const TAttributeList* attributes) {
+    if (!attributes)
+        return;
+    for (const auto& a : *attributes) {
+        switch (a->Sym) {
+        case symALIGN: {
+            std::u32string v = a->Text.substr(0, 10);
+            for (char32_t& c : v)
+                if (c >= U'A' && c <= U'Z')
+                    c += 32;
+            if (v == U"left")
+                Align = 1;
+            else if (v == U"right")
+                Align = 3;
+            break;
+        }
+        case symWIDTH:
+            if (a->IntValue > 0) {
+                if (a->Text.find(U'%') == std::u32string::npos) {
+                    Width = a->IntValue;
+                } else {
+                    Percent = true;
+                    if (a->IntValue <= 100)
+                        Width = a->IntValue;
+                }
+            }
+            break;
+        case symSIZE:
+            if (a->IntValue >= 1 && a->IntValue <= 20)
+                Size = a->IntValue;
+            break;
+        case symCOLOR: {
+            std::u32string text = a->Text;
+            HasColor = ParseColor(text, Color);
+            break;
+        }
+        case symNOSHADE:
+            NoShade = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void THorzLine::CopySelection() {
+    AppendLineBreak(OwnerDocument);
+}
+
+void THorzLine::UpdateSpacing() {
+    FlowHeight = MulDiv(20, OwnerDocument->FontSize, 12) + Size - 2;
+}
+
+int THorzLine::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) {
+    const int result = TSectionBase::Draw(canvas, area, indenter, x, y);
+    const TSectionList& doc = *OwnerDocument;
+    const int y1 = y - doc.ViewTop;
+    if (y1 + FlowHeight < area.Top || y1 >= area.Bottom)
+        return result;
+    const int t = y1 + (FlowHeight - Size) / 2;
+    const int xl = indenter.LeftEdgeAt(y), xr = indenter.RightEdgeAt(y);
+    int x1, x2;
+    if (Width < 0) {
+        x1 = xl + 10;
+        x2 = xr - 10;
+    } else {
+        const int w = Percent ? MulDiv(xr - xl, Width, 100) : Width;
+        x1 = Align == 1 ? xl : Align == 3 ? xr - w : xl + (xr - xl - w) / 2;
+        x2 = x1 + w;
+    }
+    if (HasColor) {
+        canvas.Brush.Color = Color | kPaletteRelative;
+        canvas.Brush.Style = TBrushStyle::Solid;
+        canvas.FillRect({x1, t, x2, t + Size});
+        canvas.Brush.Color = doc.Background;
+        return result;
+    }
+    const TPen saved = canvas.Pen;
+    canvas.Pen.Color = NoShade ? clBlack : clBtnShadow;
+    canvas.MoveTo(x1, t + Size);
+    canvas.LineTo(x1, t);
+    canvas.LineTo(x2, t);
+    const bool whitePage =
+        (!IsSystemColor(doc.Background) && (doc.Background & 0xFFFFFF) == clWhite) ||
+        (doc.Background == clWindow && ColorToRGB(clWindow) == clWhite);
+    canvas.Pen.Color = NoShade ? clBlack : whitePage ? clSilver : clBtnHighlight;
+    canvas.LineTo(x2, t + Size);
+    canvas.LineTo(x1, t + Size);
+    canvas.Pen = saved;
+    return result;
+}
+
+void THorzLine::Dump(std::string& out, int depth) const {
+    DumpHeader(out, depth);
+    out += " size=" + std::to_string(Size) + " width=" + std::to_string(Width) +
+           (Percent ? "%" : "") + " align=" + std::to_string(Align) + '\n';
+}
+
+void TPreFormated::AppendText(std::u32string_view s) {
+    if (!s.empty())
+        AppendRaw(s);
+}
+
+void TPreFormated::WidthBounds(TCanvas&, int& min, int& max) {
+    max = TextWidth(0, IndexCount, false) + Indent;
+    min = std::min(500, max);
+}
+
+int TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth,
+                          int& curs) {
+    const int saved = indenter.ColumnWidth;
+    indenter.ColumnWidth = 32000;
+    const int height = TSection::Arrange(canvas, y, indenter, maxWidth, curs);
+    indenter.ColumnWidth = saved;
+    int min;
+    WidthBounds(canvas, min, maxWidth);
+    return height;
+}
+
+TUListItem::TUListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
+                       TFontStyles activeStyle)
+    : TSection(level, font, urlTarget, 1, activeStyle) {
+    ListType = 2;
+}
+
+TDListItem::TDListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
+                       TFontStyles activeStyle)
+    : TUListItem(level, urlTarget, font, activeStyle) {
+    ListType = 3;
+}
+
+TOListItem::TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
+                       char32_t numberStyle, int number, TFontStyles activeStyle)
+    : TUListItem(level, urlTarget, font, activeStyle), Style(numberStyle) {
+    ItemNumber = number;
+    ListType = 1;
+}
+
+} // namespace lectorn

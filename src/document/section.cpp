@@ -1,0 +1,512 @@
+#include "document/section.h"
+
+#include "document/section_list.h"
+#include "platform/encoding.h"
+#include "platform/muldiv.h"
+#include "util/string_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lectorn {
+namespace {
+
+bool IsMarker(char32_t c) {
+    return c == kImageMarker || c == kControlMarker;
+}
+
+template <class List> auto FirstAtOrAfter(const List& list, int pos) {
+    return std::lower_bound(list.begin(), list.end(), pos,
+                            [](const auto& obj, int p) { return obj->Pos < p; });
+}
+
+} // namespace
+
+TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, int justify,
+                   TFontStyles activeStyle)
+    : Level(level), Indent(level * kListIndentStep), Justify(justify) {
+    TMyFont runFont(font);
+    runFont.SetStyle(runFont.Style() | activeStyle);
+    TFontObj* run = FontRuns.Add(std::make_unique<TFontObj>(runFont, 0));
+    if (urlTarget)
+        run->UrlTarget = *urlTarget;
+    ListFont = run->RunFont;
+}
+
+void TSection::AppendRaw(std::u32string_view s) {
+    Chars.append(s);
+    IndexCount = int(Chars.size());
+}
+
+void TSection::AppendText(std::u32string_view s) {
+    if (s.empty())
+        return;
+    if ((Chars.empty() || Chars.back() == U' ') && s.front() == U' ')
+        s.remove_prefix(1);
+    if (!s.empty() && s.front() == U' ' && !Chars.empty()) {
+        // Blanks after floating images only: the images take no place in the text.
+        const bool onlyFloats = std::all_of(Chars.begin(), Chars.end(),
+                                            [&](char32_t c) { return c == kImageMarker; }) &&
+                                std::all_of(InlineImages.begin(), InlineImages.end(),
+                                            [](const auto& img) { return img->Placement() >= 3; });
+        if (onlyFloats)
+            s.remove_prefix(1);
+    }
+    AppendRaw(s);
+}
+
+void TSection::Allocate(int n) {
+    if (int(Chars.capacity()) < n)
+        Chars.reserve(std::size_t(n));
+}
+
+void TSection::SwitchFont(const TDocumentDefaults& list, const TMyFont& font,
+                          TFontStyles activeStyle, int scriptShift) {
+    TFontObj* last = FontRuns.Last();
+    if (last->Pos == IndexCount) {
+        last->RunFont.Assign(font);
+    } else {
+        auto run = std::make_unique<TFontObj>(font, IndexCount);
+        run->UrlTarget = last->UrlTarget;
+        last = FontRuns.Add(std::move(run));
+    }
+    last->RunFont.SetStyle(last->RunFont.Style() | activeStyle);
+    last->RunScriptShift = scriptShift;
+    if (scriptShift != 0)
+        last->RunFont.SetBaseSize(list, MulDiv(last->RunFont.BaseSize, 3, 4));
+}
+
+void TSection::SetLinkState(Symbol symbol, const TDocumentDefaults& list,
+                            const TUrlTarget& urlTarget, const TMyFont& font,
+                            TFontStyles activeStyle, int scriptShift) {
+    SwitchFont(list, font, activeStyle, scriptShift);
+    TFontObj* last = FontRuns.Last();
+    last->UrlTarget.Clear();
+    if (symbol == symHREF)
+        last->UrlTarget = urlTarget;
+}
+
+TInlineImage* TSection::PlaceImage(std::unique_ptr<TInlineImage> image) {
+    image->Pos = IndexCount;
+    TInlineImage* result = InlineImages.Add(std::move(image));
+    AppendRaw(std::u32string(1, kImageMarker));
+    return result;
+}
+
+TInlineControl* TSection::PlaceControl(std::unique_ptr<TInlineControl> control) {
+    control->Pos = IndexCount;
+    TInlineControl* result = InlineControls.Add(std::move(control));
+    AppendRaw(std::u32string(1, kControlMarker));
+    return result;
+}
+
+void TSection::ApplyClear(const TAttributeList& attributes) {
+    const TAttribute* clear = attributes.Find(symCLEAR);
+    if (!clear)
+        return;
+    std::u32string v = clear->Text.substr(0, 15);
+    for (char32_t& c : v)
+        if (c >= U'A' && c <= U'Z')
+            c += 32;
+    ClearSide = v == U"left" ? 1 : v == U"right" ? 2 : 3;
+}
+
+int TSection::Complete() {
+    const int result = Justify;
+    if (IndexCount == 0)
+        AppendRaw(U" ");
+    return result;
+}
+
+TInlineImage* TSection::ImageAt(int pos) const {
+    auto it = FirstAtOrAfter(InlineImages, pos);
+    return (it != InlineImages.end() && (*it)->Pos == pos) ? it->get() : nullptr;
+}
+
+TInlineControl* TSection::ControlAt(int pos) const {
+    auto it = FirstAtOrAfter(InlineControls, pos);
+    return (it != InlineControls.end() && (*it)->Pos == pos) ? it->get() : nullptr;
+}
+
+int TSection::NextImagePos(int pos) const {
+    auto it = FirstAtOrAfter(InlineImages, pos);
+    return it == InlineImages.end() ? IndexCount : (*it)->Pos;
+}
+
+int TSection::NextControlPos(int pos) const {
+    auto it = FirstAtOrAfter(InlineControls, pos);
+    return it == InlineControls.end() ? IndexCount : (*it)->Pos;
+}
+
+int TSection::StretchAt(int pos) const {
+    const int runLength = FontRuns.RunLengthAt(pos, IndexCount);
+    const int end = std::min({pos + runLength, NextImagePos(pos), NextControlPos(pos)});
+    return std::max(end - pos, 0);
+}
+
+int TSection::FitStretch(int start, int m, int avail, int& width) const {
+    int index;
+    const TFontObj* run = FontRuns.RunAtIndex(start, index);
+    const TMyFont& font = run->RunFont;
+    const int hang = run->Overhang;
+    // Advances are summed and rounded once, so the width of every prefix is what measuring it
+    // whole would give; the longest fitting prefix is found in one walk.
+    double sum = 0;
+    int n = 0;
+    for (; n < m; ++n) {
+        const double next = sum + font.AdvanceOf(Chars[std::size_t(start + n)]);
+        if (int(std::lround(next)) - hang > avail)
+            break;
+        sum = next;
+    }
+    width = int(std::lround(sum)) - hang;
+    return n;
+}
+
+int TSection::StretchWidth(int start, int n) const {
+    int index;
+    const TFontObj* run = FontRuns.RunAtIndex(start, index);
+    return run->RunFont.TextWidth(
+               std::u32string_view(Chars).substr(std::size_t(start), std::size_t(n))) -
+           run->Overhang;
+}
+
+int TSection::TextWidth(int start, int n, bool trimTrailing) const {
+    if (trimTrailing)
+        while (n > 1 && Chars[std::size_t(start + n - 1)] == U' ')
+            --n;
+    int width = 0;
+    const int end = start + n;
+    int p = start;
+    while (p < end) {
+        const char32_t c = Chars[std::size_t(p)];
+        if (c == kImageMarker) {
+            if (const TInlineImage* img = ImageAt(p)) {
+                if (img->Placement() < 3)
+                    width += img->BoxWidth();
+                ++p;
+                continue;
+            }
+        } else if (c == kControlMarker) {
+            if (const TInlineControl* ctl = ControlAt(p)) {
+                width += ctl->Width();
+                ++p;
+                continue;
+            }
+        }
+        const int m = std::min(std::max(StretchAt(p), 1), end - p);
+        width += StretchWidth(p, m);
+        p += m;
+    }
+    return width;
+}
+
+int TSection::CharsThatFit(int width, int start, int count) const {
+    int x = 0;
+    int done = 0;
+    int p = start;
+    while (done < count) {
+        const char32_t c = Chars[std::size_t(p)];
+        if (c == kImageMarker || c == kControlMarker) {
+            int w = -1;
+            if (c == kImageMarker) {
+                if (const TInlineImage* img = ImageAt(p))
+                    w = img->Placement() < 3 ? img->BoxWidth() : 0;
+            } else if (const TInlineControl* ctl = ControlAt(p)) {
+                w = ctl->Width();
+            }
+            if (w >= 0) {
+                x += w;
+                if (x > width)
+                    return done;
+                ++done;
+                ++p;
+                continue;
+            }
+        }
+        const int m = std::min(std::max(StretchAt(p), 1), count - done);
+        int ext;
+        const int fit = FitStretch(p, m, width - x, ext);
+        done += fit;
+        if (fit < m)
+            return done;
+        x += ext;
+        p += fit;
+    }
+    return done;
+}
+
+int TSection::ClearSpace(int y, const IndentManager& indenter) const {
+    int cl, cr;
+    indenter.ClearBelow(cl, cr);
+    switch (ClearSide) {
+    case 1:
+        return std::max(0, cl - y - 1);
+    case 2:
+        return std::max(0, cr - y - 1);
+    case 3:
+        return std::max({0, cl - y - 1, cr - y - 1});
+    default:
+        return 0;
+    }
+}
+
+int TSection::FitText(int width, int p, int remaining, int y, IndentManager& indenter, int& floatHt,
+                      std::vector<TInlineImage*>& deferred) {
+    int x = 0;
+    int count = 0;
+    bool first = true;
+    floatHt = 0;
+    for (;;) {
+        const char32_t c = Chars[std::size_t(p)];
+        TInlineImage* img = c == kImageMarker ? ImageAt(p) : nullptr;
+        TInlineControl* ctl = c == kControlMarker ? ControlAt(p) : nullptr;
+        if (img) {
+            const int w = img->BoxWidth();
+            if (img->Placement() < 3) {
+                x += w;
+                first = false;
+            } else if (first) {
+                indenter.AddFloatImage(y, img);
+                x += w + img->SideSpace();
+                floatHt = std::max(floatHt, img->BoxHeight());
+            } else {
+                deferred.push_back(img);
+            }
+            if (x > width)
+                return count;
+        } else if (ctl) {
+            x += ctl->Width();
+            first = false;
+            if (x > width)
+                return count;
+        }
+        int fit = 1;
+        int m = 1;
+        int ext = 0;
+        if (!img && !ctl) {
+            m = std::min(std::max(StretchAt(p), 1), remaining - count);
+            fit = FitStretch(p, m, width - x, ext);
+        }
+        if (count + fit >= remaining)
+            return remaining;
+        count += fit;
+        if (!img && !ctl) {
+            if (fit < m)
+                return count;
+            x += ext;
+            first = false;
+        }
+        p += fit;
+    }
+}
+
+void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
+                      std::vector<TInlineImage*>& deferred) {
+    LineRec line;
+    line.Start = p;
+    line.LineLen = n;
+    line.Top = y - DocTop;
+    const auto text = std::u32string_view(Chars).substr(std::size_t(p), std::size_t(n));
+    int d = 0;
+    if (!std::all_of(text.begin(), text.end(), IsMarker)) {
+        int first, last;
+        FontRuns.RunAtIndex(p, first);
+        FontRuns.RunAtIndex(p + n - 1, last);
+        for (int i = first; i <= last; ++i) {
+            const TFontObj* run = FontRuns[std::size_t(i)];
+            line.BandHeight = std::max(line.BandHeight, run->FontHeight);
+            line.Descent = std::max(line.Descent, run->Descent);
+            d = run->Descent;
+        }
+    }
+    const int l = line.BandHeight;
+    for (auto it = FirstAtOrAfter(InlineImages, p); it != InlineImages.end() && (*it)->Pos < p + n;
+         ++it) {
+        const TInlineImage* img = it->get();
+        const int h = img->BoxHeight();
+        switch (img->Placement()) {
+        case 0:
+            line.SpaceAfter = std::max(line.SpaceAfter, h - l);
+            break;
+        case 1: {
+            const int half = (h - l) / 2;
+            line.SpaceAfter = std::max(line.SpaceAfter, half);
+            line.SpaceBefore = std::max(line.SpaceBefore, h - l - half);
+            break;
+        }
+        case 2:
+            line.SpaceBefore = std::max(line.SpaceBefore, h - (l - d));
+            break;
+        default:
+            line.HasFloat = true;
+            break;
+        }
+    }
+    for (auto it = FirstAtOrAfter(InlineControls, p);
+         it != InlineControls.end() && (*it)->Pos < p + n; ++it) {
+        TInlineControl* ctl = it->get();
+        const int h = ctl->Height();
+        line.SpaceBefore = std::max(line.SpaceBefore, ctl->OnBaseline() ? h - (l - d) : h - l);
+        ctl->YValue = y;
+    }
+    const int x0 = indenter.LeftEdgeAt(y);
+    if (Justify == 1) {
+        line.LineIndent = x0;
+    } else {
+        const int w = TextWidth(p, n, true);
+        if (Justify == 2)
+            line.LineIndent = std::max(x0, (indenter.RightEdgeAt(y) + x0 - w) / 2);
+        else
+            line.LineIndent = indenter.RightEdgeAt(y) - w - 1;
+    }
+    LineList.push_back(line);
+    p += n;
+    FlowHeight += line.Total();
+    y += line.Total();
+    for (TInlineImage* img : deferred)
+        indenter.AddFloatImage(y, img);
+    deferred.clear();
+}
+
+int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) {
+    DocTop = y;
+    CursorStart = curs;
+    FlowHeight = 0;
+    LineList.clear();
+    indenter.SetListLevel(y, Level);
+    if (IndexCount == 0) {
+        FlowHeight = CoverHeight = ClearSpace(y, indenter);
+        maxWidth = 0;
+        return FlowHeight;
+    }
+    StartIndent = indenter.LeftEdgeAt(y);
+    maxWidth = indenter.ColumnWidth;
+    for (const auto& img : InlineImages) {
+        int index;
+        img->Arrange(*OwnerDocument, canvas, indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
+                     FontRuns.RunAtIndex(img->Pos, index));
+        maxWidth = std::max(maxWidth, img->BoxWidth() + Indent);
+    }
+    for (const auto& ctl : InlineControls)
+        if (ctl->HasWindow())
+            maxWidth = std::max(maxWidth, ctl->Width() + Indent);
+
+    std::vector<TInlineImage*> deferred;
+    int p = 0;
+    bool firstLine = true;
+    while (p < IndexCount) {
+        if (firstLine) {
+            firstLine = false;
+            if (const int space = ClearSpace(y, indenter); space > 0) {
+                LineRec blank;
+                blank.Start = p;
+                blank.BandHeight = space;
+                blank.Top = y - DocTop;
+                LineList.push_back(blank);
+                y += space;
+                FlowHeight += space;
+            }
+        }
+        const int width =
+            IsPreformatted() ? 32000 : indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y);
+        const int remaining = IndexCount - p;
+        int floatHt;
+        int n = std::max(1, FitText(width, p, remaining, y, indenter, floatHt, deferred));
+        auto at = [&](int i) { return Chars[std::size_t(p + i)]; };
+        if (n < remaining) {
+            if (at(n - 1) == U' ') {
+                while (n < remaining && at(n) == U' ')
+                    ++n;
+            } else if (!IsMarker(at(n))) {
+                int q = n - 1;
+                while (q >= 1 && at(q) != U' ' && !IsMarker(at(q)))
+                    --q;
+                if (q >= 1) {
+                    n = q + 1;
+                } else {
+                    // The first word alone does not fit: it overflows the line whole.
+                    while (n < remaining && at(n) != U' ' && !IsMarker(at(n)))
+                        ++n;
+                    while (n < remaining && at(n) == U' ')
+                        ++n;
+                }
+            }
+        }
+        DoLine(p, n, y, indenter, deferred);
+    }
+    curs = CursorStart + IndexCount;
+    if (Level > 0)
+        FlowHeight = std::max(FlowHeight, indenter.DeeperBottom() - DocTop);
+    CoverHeight = std::max(FlowHeight, indenter.FloatsBottom() - DocTop);
+    return FlowHeight;
+}
+
+void TSection::WidthBounds(TCanvas& canvas, int& min, int& max) {
+    min = max = 0;
+    if (Chars.empty())
+        return;
+    for (const auto& img : InlineImages) {
+        int index;
+        img->Arrange(*OwnerDocument, canvas, 0, FontRuns.RunAtIndex(img->Pos, index));
+        if (img->WidthIsPercent())
+            continue;
+        if (img->Placement() < 3)
+            min = std::max(min, img->BoxWidth());
+        else
+            max += img->BoxWidth() + img->SideSpace();
+    }
+    const int floats = max;
+    max += TextWidth(0, IndexCount, false) + Indent;
+    int start = 0;
+    for (int i = 0; i <= IndexCount; ++i) {
+        const bool end = i == IndexCount || Chars[std::size_t(i)] == U' ' ||
+                         Chars[std::size_t(i)] == kImageMarker;
+        if (!end)
+            continue;
+        if (i > start)
+            min = std::max(min, TextWidth(start, i - start, false));
+        start = i + 1;
+    }
+    min += floats + Indent;
+}
+
+void TSection::ReapplyFonts() {
+    FontRuns.ReapplyFonts(*OwnerDocument);
+    ListFont.ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
+    UpdateSpacing();
+}
+
+} // namespace lectorn
+
+namespace lectorn {
+
+void TSection::Dump(std::string& out, int depth) const {
+    DumpHeader(out, depth);
+    out += " level=" + std::to_string(Level) + " justify=" + std::to_string(Justify);
+    if (ListType != 0)
+        out += " list=" + std::to_string(ListType) + " item=" + std::to_string(ItemNumber);
+    out += '\n';
+    for (const LineRec& line : LineList) {
+        out.append(std::size_t(depth) * 2 + 2, ' ');
+        out += "line y=" + std::to_string(DocTop + line.Top) +
+               " x=" + std::to_string(line.LineIndent) + " h=" + std::to_string(line.SpaceBefore) +
+               "+" + std::to_string(line.BandHeight) + "+" + std::to_string(line.SpaceAfter) +
+               " d=" + std::to_string(line.Descent) + " len=" + std::to_string(line.LineLen) +
+               " \"";
+        for (int i = line.Start; i < line.Start + line.LineLen; ++i) {
+            const char32_t c = Chars[std::size_t(i)];
+            if (c == kImageMarker)
+                out += "[img]";
+            else if (c == kControlMarker)
+                out += "[ctl]";
+            else if (c == U'"' || c == U'\\')
+                out += std::string("\\") + char(c);
+            else
+                out += ToUtf8(c);
+        }
+        out += "\"\n";
+    }
+}
+
+} // namespace lectorn

@@ -1,0 +1,121 @@
+// A paragraph: one code point per cursor index (markers 4 and 2 stand for an image and a form
+// control), font runs, the images and controls placed in it, and the lines of its last
+// layout. Layout breaks the text at spaces and markers within the indent manager's edges,
+// flowing around floating images.
+#pragma once
+
+#include "document/font_obj.h"
+#include "document/section_base.h"
+#include "parser/symbols.h"
+
+#include <vector>
+
+namespace lectorn {
+
+struct LineRec {
+    int Start = 0;       // text index of the line's first character
+    int SpaceBefore = 0; // above the text band (tall images and controls)
+    int SpaceAfter = 0;  // below the text band (top- and middle-aligned images)
+    int BandHeight = 0;  // tallest FontHeight of the line's runs; 0 for markers only
+    int LineLen = 0;
+    int Descent = 0;    // the baseline is this far above the band's bottom
+    int LineIndent = 0; // x of the line's start, in the cell's layout coordinates
+    int DrawX = 0;      // window x of the line's start at the last paint
+    int Top = 0;        // y of the line's top relative to the section's top
+    bool HasFloat = false;
+    int Total() const { return SpaceBefore + BandHeight + SpaceAfter; }
+};
+
+class TSection : public TSectionBase {
+public:
+    // One run at 0 with a copy of font (style plus activeStyle) and, when given, its link.
+    TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, int justify,
+             TFontStyles activeStyle = 0);
+
+    virtual void AppendText(std::u32string_view s);
+    void Allocate(int n);
+    // Changes the font from the current end of the text on. scriptShift: 0, 1 sub, 2 super.
+    void SwitchFont(const TDocumentDefaults& list, const TMyFont& font, TFontStyles activeStyle,
+                    int scriptShift);
+    // symHREF starts a link copied from urlTarget; any other symbol ends it.
+    void SetLinkState(Symbol symbol, const TDocumentDefaults& list, const TUrlTarget& urlTarget,
+                      const TMyFont& font, TFontStyles activeStyle, int scriptShift);
+    // Places an image (its Pos set to the current end) followed by its marker.
+    TInlineImage* PlaceImage(std::unique_ptr<TInlineImage> image);
+    // Places a visible form control and its marker.
+    TInlineControl* PlaceControl(std::unique_ptr<TInlineControl> control);
+    void ApplyClear(const TAttributeList& attributes);
+    // An empty paragraph gets one space; returns Justify.
+    int Complete();
+
+    int Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) override;
+    void WidthBounds(TCanvas& canvas, int& min, int& max) override;
+    void ReapplyFonts() override;
+
+    int Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) override;
+    bool LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
+                     TInlineControl*& formControl) override;
+    bool ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy) override;
+    int IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY, int& caretHeight,
+                     TCell*& hitCell, bool& overText) override;
+    bool IndexToPoint(TCanvas& canvas, int cursor, int& x, int& y) override;
+    bool CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) override;
+    int SearchFrom(int from, std::u32string_view toFind, bool matchCase) override;
+    void CopySelection() override;
+
+    void Dump(std::string& out, int depth) const override;
+    const char* KindName() const override { return "TSection"; }
+
+    // Width of n characters from start; trailing spaces dropped first when trimTrailing (at
+    // least one character stays).
+    int TextWidth(int start, int n, bool trimTrailing) const;
+    // How many of the count characters from start fit into width (floats take none).
+    int CharsThatFit(int width, int start, int count) const;
+    int ClearSpace(int y, const IndentManager& indenter) const;
+
+    virtual bool IsPreformatted() const { return false; }
+    virtual bool ShowsBullet() const { return true; }
+    virtual char32_t NumberStyle() const { return U'1'; }
+
+    std::u32string Chars;
+    TFontList FontRuns;
+    TFreeList<TInlineImage> InlineImages;     // in text order
+    TFreeList<TInlineControl> InlineControls; // in text order
+    int Level;
+    int Indent;
+    int ItemNumber = 0;
+    std::vector<LineRec> LineList;
+    TMyFont ListFont;
+    int ListType = 0;  // 0 paragraph, 1 ordered item, 2 unordered item, 3 definition item
+    int Justify;       // 1 left, 2 centre, anything else right
+    int ClearSide = 0; // 0 none, 1 left, 2 right, 3 all
+    int StartIndent = 0;
+
+protected:
+    void AppendRaw(std::u32string_view s);
+
+private:
+    TInlineImage* ImageAt(int pos) const;
+    TInlineControl* ControlAt(int pos) const;
+    // Text index of the first image (control) at or after pos, or the end of the text.
+    int NextImagePos(int pos) const;
+    int NextControlPos(int pos) const;
+    // Characters of plain text from pos: up to the next run start, image or control.
+    int StretchAt(int pos) const;
+    // Characters of text from start (at most m) whose width minus hang fits into avail, and
+    // their width.
+    int FitStretch(int start, int m, int avail, int& width) const;
+    int StretchWidth(int start, int n) const;
+    int FitText(int width, int p, int remaining, int y, IndentManager& indenter, int& floatHt,
+                std::vector<TInlineImage*>& deferred);
+    void DoLine(int& p, int n, int& y, IndentManager& indenter,
+                std::vector<TInlineImage*>& deferred);
+    int LineAtY(int y) const;
+    void DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x, int y,
+                  int selStart, int selEnd);
+    void DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y);
+    void DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
+                     int selStart, int selEnd);
+};
+
+} // namespace lectorn

@@ -1,0 +1,153 @@
+#include "document/section_list.h"
+
+#include <algorithm>
+
+namespace lectorn {
+
+TSectionList::TSectionList() : TCell(this) {
+    Timer.SetEnabled(false);
+    Timer.SetInterval(50);
+    Timer.OnTimer = [this] {
+        for (TAnimatedPicture* picture : AnimatedImages)
+            if (picture->DrawnThisPaint)
+                picture->Step();
+        Timer.SetInterval(50);
+    };
+}
+
+TSectionList::~TSectionList() {
+    Clear();
+}
+
+void TSectionList::Clear() {
+    BackgroundPicture.reset();
+    BackgroundName.clear();
+    BackgroundFetched = false;
+    FormObjs.Clear();
+    FormControlList.clear();
+    AnimatedImages.clear();
+    ImageMaps.Clear();
+    DeferredImages.clear();
+    SelFrom = SelTo = 0;
+    TCell::Clear();
+}
+
+void TSectionList::SetDefaultFonts(const std::string& name, const std::string& preName, int size,
+                                   TColor color, TColor hotSpot, TColor background) {
+    FontName = name.substr(0, 33);
+    PreFontName = preName.substr(0, 33);
+    FontSize = size;
+    FontColor = color;
+    HotSpotColor = hotSpot;
+    SetPageColor(background);
+    ReapplyFonts();
+}
+
+void TSectionList::SetPageColor(TColor color) {
+    Background = color;
+    if (OnBackgroundSet)
+        OnBackgroundSet(*this);
+}
+
+void TSectionList::SetPageImage(const std::u32string& name) {
+    BackgroundPicture.reset();
+    BackgroundName = name;
+    BackgroundFetched = false;
+}
+
+void TSectionList::SetViewTop(int y) {
+    if (y == ViewTop)
+        return;
+    ViewTop = y;
+    ViewTopChanged = true;
+    for (const auto& form : FormObjs)
+        form->ClearPlacedFlags();
+}
+
+void TSectionList::CopySelectionInto(SelTextCount& sink) {
+    SelSink = &sink;
+    try {
+        TCell::CopySelection();
+    } catch (...) {
+        SelSink = nullptr;
+        throw;
+    }
+    SelSink = nullptr;
+}
+
+int TSectionList::SelectionCount() {
+    if (SelFrom >= SelTo)
+        return 0;
+    SelTextCount sink;
+    CopySelectionInto(sink);
+    return sink.Terminate();
+}
+
+int TSectionList::CopySelection() {
+    if (SelFrom >= SelTo)
+        return 0;
+    ClipBuffer sink;
+    CopySelectionInto(sink);
+    return sink.Terminate();
+}
+
+std::u32string TSectionList::SelectionText() {
+    if (SelFrom >= SelTo)
+        return {};
+    ClipBuffer sink;
+    CopySelectionInto(sink);
+    return sink.Text;
+}
+
+int TSectionList::BlockTopY(int n) const {
+    const int last = std::min(n - 1, int(Count()) - 2);
+    int y = 0;
+    for (int i = 0; i <= last; ++i)
+        y += (*this)[std::size_t(i)]->FlowHeight;
+    return y;
+}
+
+void TSectionList::HideUnplacedControls() {
+    if (FormControlList.empty())
+        return;
+    const bool focused = ControlHasFocus && ControlHasFocus();
+    for (TInlineControl* control : FormControlList) {
+        if (control->Placed)
+            continue;
+        // A focused control keeps the focus: it moves off the panel instead of hiding.
+        if (focused)
+            control->Place(-4000, control->YValue - ViewTop);
+        else
+            control->Hide();
+    }
+}
+
+int TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& curs) {
+    Timer.SetEnabled(false);
+    for (const auto& form : FormObjs)
+        form->SizeControls(canvas);
+    const int height = TCell::ArrangeBlocks(canvas, y, width, docWidth, curs);
+    for (TAnimatedPicture* picture : AnimatedImages) {
+        picture->SetFrameIndex(1);
+        picture->SetAnimating(false);
+        picture->SetAnimating(true);
+    }
+    Timer.SetEnabled(!AnimatedImages.empty());
+    HideUnplacedControls();
+    return height;
+}
+
+int TSectionList::Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) {
+    Timer.SetEnabled(false);
+    for (TAnimatedPicture* picture : AnimatedImages)
+        picture->DrawnThisPaint = false;
+    const int result = TCell::Draw(canvas, area, clipW, x, y);
+    if (ViewTopChanged) {
+        HideUnplacedControls();
+        ViewTopChanged = false;
+    }
+    Timer.SetEnabled(!AnimatedImages.empty());
+    return result;
+}
+
+} // namespace lectorn

@@ -1,0 +1,95 @@
+// The whole document: the body cell plus everything document-wide (defaults, background,
+// selection, scroll offset, and the lists forms, images and maps register in).
+#pragma once
+
+#include "document/cell.h"
+#include "document/document_defaults.h"
+#include "platform/bitmap.h"
+#include "platform/timer.h"
+#include "util/sel_text.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lectorn {
+
+// A form of the document: sizes its controls before layout, forgets their placement on scroll.
+class TDocumentForm {
+public:
+    virtual ~TDocumentForm() = default;
+    virtual void SizeControls(TCanvas& canvas) = 0;
+    virtual void ClearPlacedFlags() = 0;
+};
+
+// An animated picture shown in the document, stepped by the document's timer.
+class TAnimatedPicture {
+public:
+    virtual ~TAnimatedPicture() = default;
+    virtual void SetFrameIndex(int index) = 0;
+    virtual void SetAnimating(bool animating) = 0;
+    virtual void Step() = 0;
+    bool DrawnThisPaint = false;
+};
+
+// A client-side image map (MAP element).
+class TImageMap {
+public:
+    virtual ~TImageMap() = default;
+    std::u32string MapName;
+};
+
+class TSectionList : public TCell, public TDocumentDefaults {
+public:
+    TSectionList();
+    ~TSectionList() override;
+
+    // Frees every block, form, map and deferred image and empties the selection.
+    void Clear();
+    void SetDefaultFonts(const std::string& name, const std::string& preName, int size,
+                         TColor color, TColor hotSpot, TColor background);
+    void SetPageColor(TColor color);
+    void SetPageImage(const std::u32string& name);
+    void SetViewTop(int y);
+    // Characters in the selection (line breaks counted, markers not).
+    int SelectionCount();
+    // Puts the selection on the clipboard; returns its length plus one, 0 when empty.
+    int CopySelection();
+    // The selection's text as it would be copied.
+    std::u32string SelectionText();
+    // Sum of FlowHeight of blocks 0 .. min(n - 1, Count - 2).
+    int BlockTopY(int n) const;
+    void HideUnplacedControls();
+    void ReapplyFonts() { TCell::ReapplyFonts(); }
+
+    int ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& curs) override;
+    int Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) override;
+
+    bool ShowImages = true;
+    int ViewTop = 0;
+    bool ViewTopChanged = false;
+    int SelFrom = 0;
+    int SelTo = 0;
+    TColor Background = clWhite;
+    std::function<void(TSectionList&)> OnBackgroundSet;
+    // Shows a block's layout error (modal, one OK button); the block is dropped afterwards.
+    std::function<void(const std::string& message)> OnLayoutError;
+    // True when the window with the keyboard focus is one of the document's controls.
+    std::function<bool()> ControlHasFocus;
+    std::unique_ptr<TBitmap> BackgroundPicture;
+    std::u32string BackgroundName;
+    bool BackgroundFetched = false;
+    TFreeList<TDocumentForm> FormObjs;
+    std::vector<TAnimatedPicture*> AnimatedImages; // not owned
+    TFreeList<TImageMap> ImageMaps;
+    std::vector<TInlineControl*> FormControlList; // not owned, in creation order
+    std::vector<std::pair<std::u32string, void*>> DeferredImages;
+    TTimer Timer;                    // steps animated pictures every 50 ms
+    SelTextCount* SelSink = nullptr; // the sink of a running selection pass
+
+private:
+    void CopySelectionInto(SelTextCount& sink);
+};
+
+} // namespace lectorn

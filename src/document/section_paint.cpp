@@ -1,0 +1,335 @@
+// Painting and point, caret, find and copy queries of a text section, on the lines of its
+// last layout.
+#include "document/section.h"
+
+#include "document/section_list.h"
+#include "platform/text_case.h"
+
+#include <algorithm>
+
+namespace lectorn {
+namespace {
+
+bool IsLightPage(TColor background) {
+    const TColor rgb = background & 0x00FFFFFF;
+    return background == clBtnFace || (!IsSystemColor(background) && rgb == clWhite) ||
+           (!IsSystemColor(background) && rgb == clSilver) ||
+           (background == clWindow && ColorToRGB(clWindow) == clWhite);
+}
+
+std::u32string RomanNumeral(int n, bool upper) {
+    static const char32_t* const kRoman[20] = {
+        U"i",  U"ii",  U"iii",  U"iv",  U"v",  U"vi",  U"vii",  U"viii",  U"ix",  U"x",
+        U"xi", U"xii", U"xiii", U"xiv", U"xv", U"xvi", U"xvii", U"xviii", U"xix", U"xx"};
+    // Numbers below 1 have no numeral; they show as the first one.
+    std::u32string s = kRoman[std::clamp(n, 1, 20) - 1];
+    if (upper)
+        for (char32_t& c : s)
+            c -= 32;
+    return s;
+}
+
+std::u32string ListLabel(int number, char32_t style) {
+    const int k = std::min(number - 1, 25);
+    std::u32string label;
+    switch (style) {
+    case U'A':
+        label = std::u32string(1, char32_t(U'A' + k));
+        break;
+    case U'a':
+        label = std::u32string(1, char32_t(U'a' + k));
+        break;
+    case U'I':
+        label = RomanNumeral(std::min(number, 20), true);
+        break;
+    case U'i':
+        label = RomanNumeral(std::min(number, 20), false);
+        break;
+    default: {
+        const std::string digits = std::to_string(number);
+        label.assign(digits.begin(), digits.end());
+    }
+    }
+    label += U'.';
+    return label.substr(0, 7);
+}
+
+} // namespace
+
+int TSection::LineAtY(int y) const {
+    // The first line whose bottom lies below y.
+    auto it = std::upper_bound(LineList.begin(), LineList.end(), y,
+                               [](int v, const LineRec& l) { return v < l.Top + l.Total(); });
+    return it == LineList.end() ? -1 : int(it - LineList.begin());
+}
+
+int TSection::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) {
+    const int result = y + FlowHeight;
+    const int viewTop = OwnerDocument->ViewTop;
+    if (y - viewTop + CoverHeight < area.Top || y - viewTop >= area.Bottom)
+        return result;
+    canvas.SetTextAlign(TA_BASELINE);
+    const int selStart = OwnerDocument->SelFrom - CursorStart;
+    const int selEnd = OwnerDocument->SelTo - CursorStart;
+    for (std::size_t i = 0; i < LineList.size(); ++i) {
+        LineRec& line = LineList[i];
+        const int bandBottom = y + line.SpaceBefore + line.BandHeight;
+        // Lines outside the painted band are skipped, unless a float drawn from them may hang
+        // into it.
+        const int top = y - viewTop, bottom = y + line.Total() - viewTop;
+        if (line.HasFloat || (bottom >= area.Top && top < area.Bottom))
+            DrawLine(canvas, line, int(i), indenter, x, bandBottom, selStart, selEnd);
+        else
+            line.DrawX = x + line.LineIndent;
+        y += line.Total();
+    }
+    return result;
+}
+
+void TSection::DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x,
+                        int y, int selStart, int selEnd) {
+    if (index == 0)
+        DrawListMarker(canvas, line, x, y);
+    DrawTheText(canvas, line, indenter, x, y, selStart, selEnd);
+}
+
+void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y) {
+    const TSectionList& doc = *OwnerDocument;
+    const int xl = StartIndent + x;
+    const int wy = y - doc.ViewTop;
+    if (ListType == 1) {
+        const std::u32string label = ListLabel(ItemNumber, NumberStyle());
+        canvas.Font.Assign(ListFont);
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.SetTextAlign(TA_RIGHT | TA_BASELINE);
+        canvas.TextOut(xl - 5, wy - line.Descent, label);
+        canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
+    } else if (ListType == 2 && ShowsBullet()) {
+        const int m = wy - line.BandHeight / 2;
+        if (IsLightPage(doc.Background)) {
+            static constexpr TColor kLevelColors[] = {RGB(255, 0, 0), RGB(0, 0, 128),
+                                                      RGB(128, 0, 0)};
+            if (Level <= 5) {
+                canvas.Pen.Color = kLevelColors[Level % 3];
+                canvas.Brush.Color = kLevelColors[Level % 3];
+            }
+            canvas.Brush.Style = TBrushStyle::Solid;
+        } else {
+            canvas.Brush.Style = TBrushStyle::Clear;
+            canvas.Pen.Color = doc.FontColor;
+        }
+        canvas.Ellipse(xl - 10, m - 2, xl - 5, m + 3);
+        canvas.Brush.Color = doc.Background;
+        canvas.Brush.Style = TBrushStyle::Solid;
+        canvas.Pen.Color = doc.FontColor;
+    }
+}
+
+void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
+                           int selStart, int selEnd) {
+    const TSectionList& doc = *OwnerDocument;
+    const int viewTop = doc.ViewTop;
+    int xx = x + line.LineIndent;
+    line.DrawX = xx;
+    bool first = true;
+    const int end = line.Start + line.LineLen;
+    int p = line.Start;
+    const int lineTop = y - line.BandHeight - line.SpaceBefore;
+    while (p < end) {
+        const char32_t c = Chars[std::size_t(p)];
+        int index;
+        const TFontObj* run = FontRuns.RunAtIndex(p, index);
+        if (c == kImageMarker) {
+            if (TInlineImage* img = ImageAt(p)) {
+                if (img->Placement() < 3) {
+                    img->Draw(canvas, xx, run, y - line.Descent - viewTop,
+                              y - line.BandHeight - viewTop);
+                    xx += img->BoxWidth();
+                } else {
+                    const int top = (first ? lineTop : y) - viewTop;
+                    img->Draw(canvas, indenter.LeftEdge + img->FloatX, run, top, top);
+                }
+                first = false;
+                ++p;
+                continue;
+            }
+        } else if (c == kControlMarker) {
+            if (TInlineControl* ctl = ControlAt(p)) {
+                if (ctl->HasWindow()) {
+                    ctl->Placed = true;
+                    const int h = ctl->Height();
+                    ctl->Place(xx, (ctl->OnBaseline() ? y - h - line.Descent : y - h) - viewTop);
+                    xx += ctl->Width();
+                }
+                first = false;
+                ++p;
+                continue;
+            }
+        }
+        // The longest piece with one run, no marker and one selection state.
+        int n = std::min(std::max(StretchAt(p), 1), end - p);
+        const bool selected = selStart < selEnd && p >= selStart && p < selEnd;
+        if (selStart < selEnd) {
+            if (selected)
+                n = std::min(n, selEnd - p);
+            else if (p < selStart)
+                n = std::min(n, selStart - p);
+        }
+        const std::u32string_view piece =
+            std::u32string_view(Chars).substr(std::size_t(p), std::size_t(n));
+        canvas.Font.Assign(run->RunFont);
+        if (selected) {
+            canvas.SetBkMode(OPAQUE);
+            canvas.Brush.Color = run->RunFont.Color();
+            canvas.Font.SetColor(doc.Background);
+        } else {
+            canvas.SetBkMode(TRANSPARENT);
+        }
+        const int hang = run->Overhang;
+        const int penX = xx - hang / 2;
+        if (IsPreformatted()) {
+            const TRect clip{x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop};
+            canvas.TextRect(clip, penX, y - line.Descent - viewTop, piece);
+        } else {
+            int shift = 0;
+            if (run->RunScriptShift == 2)
+                shift = -(run->FontHeight / 3);
+            else if (run->RunScriptShift == 1)
+                shift = run->Descent / 2 + 1;
+            canvas.TextOut(penX, y - line.Descent + shift - viewTop, piece);
+        }
+        if (selected) {
+            canvas.SetBkMode(TRANSPARENT);
+            canvas.Brush.Color = doc.Background;
+        }
+        xx += canvas.TextWidth(piece) - hang;
+        first = false;
+        p += n;
+    }
+}
+
+bool TSection::LinkAtPoint(TCanvas&, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
+                           TInlineControl*& formControl) {
+    formControl = nullptr;
+    const int li = LineAtY(y);
+    if (li < 0)
+        return false;
+    const LineRec& line = LineList[std::size_t(li)];
+    if (x < line.DrawX)
+        return false;
+    const int n = CharsThatFit(x - line.DrawX, line.Start, line.LineLen);
+    if (n >= line.LineLen)
+        return false;
+    int index;
+    const TFontObj* run = FontRuns.RunAtIndex(line.Start + n, index);
+    if (!run->IsLink())
+        return false;
+    urlTarget = std::make_unique<TUrlTarget>(run->UrlTarget);
+    return true;
+}
+
+bool TSection::ImageObjAtPoint(int, int, TInlineImage*& obj, int&, int&) {
+    obj = nullptr;
+    return false;
+}
+
+int TSection::IndexAtPoint(TCanvas&, int x, int y, int& caretX, int& caretY, int& caretHeight,
+                           TCell*&, bool& overText) {
+    const int li = LineAtY(y);
+    if (li < 0)
+        return -1;
+    const LineRec& line = LineList[std::size_t(li)];
+    overText = true;
+    caretHeight = line.BandHeight;
+    caretY = line.Top + line.SpaceBefore;
+    if (x < line.DrawX) {
+        overText = false;
+        return CursorStart + line.Start;
+    }
+    int n = CharsThatFit(x - line.DrawX, line.Start, line.LineLen);
+    const int w = TextWidth(line.Start, n, false);
+    caretX = line.DrawX + w;
+    if (n < line.LineLen) {
+        const int cw = TextWidth(line.Start + n, 1, false);
+        if (x - line.DrawX > w + cw / 2) {
+            ++n;
+            caretX += cw;
+        }
+    } else {
+        overText = false;
+    }
+    return CursorStart + line.Start + n;
+}
+
+bool TSection::IndexToPoint(TCanvas&, int cursor, int& x, int& y) {
+    if (IndexCount == 0 || cursor > CursorStart + IndexCount)
+        return false;
+    const int rel = cursor - CursorStart;
+    // A cursor at a line's end belongs to the next line.
+    auto it = std::upper_bound(LineList.begin(), LineList.end(), rel,
+                               [](int v, const LineRec& l) { return v < l.Start + l.LineLen; });
+    if (it == LineList.end() || rel < it->Start)
+        return false;
+    y = DocTop + it->Top;
+    x = it->LineIndent + (rel > it->Start ? TextWidth(it->Start, rel - it->Start, false) : 0);
+    return true;
+}
+
+bool TSection::CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) {
+    if (pos < CursorStart || pos >= CursorStart + IndexCount)
+        return false;
+    ch = Chars[std::size_t(pos - CursorStart)];
+    obj = this;
+    return true;
+}
+
+int TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+    if (IndexCount == 0 || from >= CursorStart + IndexCount || toFind.empty())
+        return -1;
+    const std::size_t start = std::size_t(std::max(from - CursorStart, 0));
+    if (matchCase) {
+        const std::size_t at = Chars.find(toFind, start);
+        return at == std::u32string::npos ? -1 : CursorStart + int(at);
+    }
+    const std::size_t l = std::min<std::size_t>(toFind.size(), 255);
+    std::u32string folded(toFind.substr(0, l));
+    for (char32_t& c : folded)
+        c = FoldCase(c);
+    for (std::size_t i = start; i < Chars.size(); ++i) {
+        if (FoldCase(Chars[i]) != folded[0])
+            continue;
+        if (i + l > Chars.size())
+            return -1;
+        std::size_t k = 1;
+        while (k < l && FoldCase(Chars[i + k]) == folded[k])
+            ++k;
+        if (k == l)
+            return CursorStart + int(i);
+    }
+    return -1;
+}
+
+void TSection::CopySelection() {
+    SelTextCount* sink = OwnerDocument->SelSink;
+    if (!sink)
+        return;
+    const int selFrom = OwnerDocument->SelFrom - CursorStart;
+    const int selTo = OwnerDocument->SelTo - CursorStart;
+    for (const LineRec& line : LineList) {
+        if (line.Start >= selTo || line.Start + line.LineLen < selFrom)
+            continue;
+        const int f = std::max(selFrom - line.Start, 0);
+        const int e = std::min(line.LineLen, selTo - line.Start);
+        if (f == 0)
+            for (int i = 0; i < line.LineIndent / kListIndentStep; ++i)
+                sink->AppendText(U"   ");
+        const std::u32string_view text =
+            std::u32string_view(Chars).substr(std::size_t(line.Start + f), std::size_t(e - f));
+        if (e == line.LineLen)
+            sink->AppendTextLine(text);
+        else
+            sink->AppendText(text);
+    }
+}
+
+} // namespace lectorn
