@@ -98,6 +98,14 @@ bool TBitmap::SaveToPng(const std::string& path) const {
     return FData->Image.save(QString::fromStdString(path), "PNG");
 }
 
+bool TBitmap::LoadFromPngFile(const std::string& path) {
+    QImage img;
+    if (!img.load(QString::fromStdString(path), "PNG"))
+        return false;
+    FData->Image = img.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
 TBitmapData& TBitmap::Data() {
     return *FData;
 }

@@ -40,6 +40,7 @@ public:
     // BMP files through the platform's own reader; false (bitmap unchanged) on bad data.
     bool LoadFromBmpData(std::string_view bytes);
     bool SaveToPng(const std::string& path) const;
+    bool LoadFromPngFile(const std::string& path);
 
     TBitmapData& Data();
     const TBitmapData& Data() const;
