@@ -62,5 +62,3 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,0 +1,152 @@
+// Layout, painting and find over a whole book built through the document API (one section per
+// paragraph), and the growth of one huge paragraph. Run with QT_QPA_PLATFORM=offscreen.
+#include "document/block_elements.h"
+#include "document/section_list.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+
+#include <benchmark/benchmark.h>
+
+namespace lectorn {
+namespace {
+
+std::u32string BookText() {
+    static const std::u32string text = [] {
+        auto bytes =
+            ReadFileBytes(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-0.txt");
+        return bytes ? DecodeInput(*bytes, 1) : std::u32string();
+    }();
+    return text;
+}
+
+TMyFont DefaultFont(const TSectionList& doc) {
+    TMyFont f;
+    f.SetName(doc.FontName);
+    f.SetBaseSize(doc, 12);
+    return f;
+}
+
+// Paragraphs are separated by blank lines; line ends inside them become spaces.
+void BuildBook(TSectionList& doc, const std::u32string& text) {
+    doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
+    const TMyFont font = DefaultFont(doc);
+    std::u32string para;
+    auto flush = [&] {
+        if (para.empty())
+            return;
+        auto s = std::make_unique<TSection>(0, font, nullptr, 1);
+        s->AppendText(para);
+        doc.Add(std::move(s));
+        doc.Add(std::make_unique<TParagraphSpace>());
+        para.clear();
+    };
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(U'\n', start);
+        if (end == std::u32string::npos)
+            end = text.size();
+        std::u32string_view line(text.data() + start, end - start);
+        while (!line.empty() && (line.back() == U'\r' || line.back() == U' '))
+            line.remove_suffix(1);
+        if (line.empty())
+            flush();
+        else {
+            if (!para.empty())
+                para += U' ';
+            para += line;
+        }
+        start = end + 1;
+    }
+    flush();
+}
+
+double Megabytes(const std::u32string& text) {
+    return double(ToUtf8(text).size()) / 1e6;
+}
+
+// Seconds per megabyte of book text (shown in the benchmark's time unit).
+void ReportTimePerMB(benchmark::State& state, const std::u32string& text) {
+    state.counters["time_per_MB"] =
+        benchmark::Counter(Megabytes(text), benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
+}
+
+void LayoutBook(benchmark::State& state) {
+    const std::u32string text = BookText();
+    TSectionList doc;
+    BuildBook(doc, text);
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    for (auto _ : state) {
+        int width = 0, curs = 0;
+        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, int(state.range(0)), width, curs));
+    }
+    ReportTimePerMB(state, text);
+}
+BENCHMARK(LayoutBook)->Arg(800)->Arg(600)->Unit(benchmark::kMillisecond);
+
+void PaintViewport(benchmark::State& state) {
+    TSectionList doc;
+    BuildBook(doc, BookText());
+    TBitmap scratch(1, 1);
+    TCanvas measure(scratch);
+    int width = 0, curs = 0;
+    const int height = doc.ArrangeBlocks(measure, 0, 800, width, curs);
+    TBitmap viewport(800, 600);
+    int top = 0;
+    for (auto _ : state) {
+        // A different page each time, as when reading on.
+        doc.SetViewTop(top);
+        top = (top + 600) % std::max(height - 600, 1);
+        TCanvas canvas(viewport);
+        canvas.Brush.Color = clWhite;
+        canvas.FillRect({0, 0, 800, 600});
+        doc.Draw(canvas, {0, 0, 800, 600}, 800, 0, 0);
+    }
+}
+BENCHMARK(PaintViewport)->Unit(benchmark::kMillisecond);
+
+void FindNearTheEnd(benchmark::State& state) {
+    TSectionList doc;
+    BuildBook(doc, BookText());
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    int width = 0, curs = 0;
+    doc.ArrangeBlocks(canvas, 0, 800, width, curs);
+    for (auto _ : state) {
+        // Words of the closing pages of the book.
+        benchmark::DoNotOptimize(
+            doc.SearchFrom(0, U"unknown remainder of what we know", state.range(0) != 0));
+    }
+    ReportTimePerMB(state, BookText());
+}
+BENCHMARK(FindNearTheEnd)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One paragraph of n MB: time must grow linearly with n.
+void OneHugeParagraph(benchmark::State& state) {
+    const std::u32string text = BookText();
+    TSectionList doc;
+    doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
+    auto s = std::make_unique<TSection>(0, DefaultFont(doc), nullptr, 1);
+    std::u32string para;
+    const std::size_t size = std::size_t(state.range(0)) * 1000000;
+    while (para.size() < size)
+        for (char32_t c : text) {
+            para.push_back(c == U'\r' || c == U'\n' ? U' ' : c);
+            if (para.size() >= size)
+                break;
+        }
+    s->AppendText(para);
+    doc.Add(std::move(s));
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    for (auto _ : state) {
+        int width = 0, curs = 0;
+        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, 800, width, curs));
+    }
+    ReportTimePerMB(state, para);
+}
+BENCHMARK(OneHugeParagraph)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace lectorn
