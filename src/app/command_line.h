@@ -1,4 +1,5 @@
-// The program's command line: options every Linux program answers, and the book to open.
+// The program's command line: options every Linux program answers, the headless tools, and
+// the book to open.
 #pragma once
 
 #include <string>
@@ -6,12 +7,15 @@
 
 namespace lectorn {
 
-enum class TCommandAction { Run, Help, Version };
+enum class TCommandAction { Run, Help, Version, DumpLayout, Error };
 
 struct TCommandLine {
     TCommandAction Action = TCommandAction::Run;
     // The book named on the command line, or empty.
     std::string BookPath;
+    int Width = 800;
+    bool PlainText = false; // read the book as plain text
+    std::string Error;      // for TCommandAction::Error
 };
 
 // Arguments after the program name. A book path may be split over several arguments (an

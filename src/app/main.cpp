@@ -1,4 +1,8 @@
 #include "app/command_line.h"
+#include "app/headless.h"
+#include "util/process_objects.h"
+
+#include <QGuiApplication>
 
 #include <iostream>
 
@@ -12,6 +16,17 @@ int main(int argc, char** argv) {
     case lectorn::TCommandAction::Version:
         std::cout << lectorn::VersionText();
         return 0;
+    case lectorn::TCommandAction::Error:
+        std::cerr << "lectorn: " << cmd.Error << "\n" << lectorn::HelpText();
+        return 2;
+    case lectorn::TCommandAction::DumpLayout: {
+        // Headless: no display is needed to lay out a book.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        lectorn::TProcessObjectsScope objects;
+        return lectorn::RunDumpLayout(cmd, std::cout, std::cerr);
+    }
     case lectorn::TCommandAction::Run:
         break;
     }

@@ -75,6 +75,8 @@ public:
     std::function<void(TSectionList&)> OnBackgroundSet;
     // Shows a block's layout error (modal, one OK button); the block is dropped afterwards.
     std::function<void(const std::string& message)> OnLayoutError;
+    // SCRIPT content: its LANGUAGE and its text with CR LF line ends.
+    std::function<void(const std::string& Language, const std::string& Script)> ScriptHandler;
     // True when the window with the keyboard focus is one of the document's controls.
     std::function<bool()> ControlHasFocus;
     std::unique_ptr<TBitmap> BackgroundPicture;

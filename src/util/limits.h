@@ -13,5 +13,10 @@ constexpr int kMaxEntityDigits = 6;
 constexpr int kMaxEntityNameLength = 7;
 // Characters kept of one attribute value (the rest is read and dropped).
 constexpr int kMaxAttributeValueLength = 1 << 20;
+// Open block constructs (lists, BLOCKQUOTE, CENTER, DIV, tables) nested inside each other;
+// deeper start tags are read as content of the innermost one, so no book exhausts the stack.
+constexpr int kMaxBlockNesting = 200;
+// Fonts open at once in the builder (the base font included).
+constexpr int kMaxOpenFonts = 25;
 
 } // namespace lectorn

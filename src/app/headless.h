@@ -1,0 +1,14 @@
+// Commands that run the engine without a window and print to standard output.
+#pragma once
+
+#include "app/command_line.h"
+
+#include <iosfwd>
+
+namespace lectorn {
+
+// Parses the book, lays it out at the command's width and prints the structural dump.
+// Returns the process exit code; errors go to err.
+int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err);
+
+} // namespace lectorn

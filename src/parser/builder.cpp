@@ -1,0 +1,907 @@
+#include "parser/builder.h"
+
+#include "document/block_elements.h"
+#include "parser/parse_color.h"
+#include "platform/encoding.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+#include "util/limits.h"
+#include "util/string_helpers.h"
+
+#include <bitset>
+
+namespace lectorn {
+namespace {
+
+using TSymbolSet = std::bitset<kSymbolCount>;
+
+TSymbolSet Set(std::initializer_list<Symbol> symbols) {
+    TSymbolSet s;
+    for (Symbol sym : symbols)
+        s.set(sym);
+    return s;
+}
+
+const TSymbolSet kListEnds =
+    Set({symEndOL, symEndUL, symEndDIR, symEndMENU, symEndDL, symEndBLOCKQUOTE, symEof});
+
+const TSymbolSet kCommonSymbols =
+    Set({symText,       symIMG,     symINPUT, symSELECT,  symTEXTAREA,  symEndTEXTAREA, symFORM,
+         symEndFORM,    symP,       symEndP,  symBR,      symB,         symEndB,        symI,
+         symEndI,       symEM,      symEndEM, symSTRONG,  symEndSTRONG, symU,           symEndU,
+         symCITE,       symEndCITE, symVAR,   symEndVAR,  symSUB,       symEndSUB,      symSUP,
+         symEndSUP,     symS,       symEndS,  symSTRIKE,  symEndSTRIKE, symTT,          symCODE,
+         symKBD,        symSAMP,    symEndTT, symEndCODE, symEndKBD,    symEndSAMP,     symFONT,
+         symBASEFONT,   symEndFONT, symBIG,   symEndBIG,  symSMALL,     symEndSMALL,    symADDRESS,
+         symEndADDRESS, symA,       symEndA,  symH,       symEndH,      symPRE,         symTABLE,
+         symMAP,        symSCRIPT});
+
+constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
+constexpr int kPreSizes[7] = {7, 8, 10, 12, 15, 20, 30};
+
+int HeadingSize(int level) {
+    static constexpr int kSizes[7] = {12, 24, 18, 15, 12, 10, 8};
+    return kSizes[level >= 0 && level <= 6 ? level : 0];
+}
+
+std::u32string LowerCut(std::u32string_view s, std::size_t n) {
+    std::u32string v(s.substr(0, n));
+    for (char32_t& c : v)
+        if (c >= U'A' && c <= U'Z')
+            c += 32;
+    return v;
+}
+
+// Applies a style symbol to the style set; false for other symbols.
+bool ApplyStyleSymbol(Symbol sym, TFontStyles& style) {
+    switch (sym) {
+    case symB:
+    case symSTRONG:
+        style |= fsBold;
+        return true;
+    case symEndB:
+    case symEndSTRONG:
+        style &= TFontStyles(~fsBold);
+        return true;
+    case symI:
+    case symEM:
+    case symCITE:
+    case symVAR:
+        style |= fsItalic;
+        return true;
+    case symEndI:
+    case symEndEM:
+    case symEndCITE:
+    case symEndVAR:
+        style &= TFontStyles(~fsItalic);
+        return true;
+    case symU:
+        style |= fsUnderline;
+        return true;
+    case symEndU:
+        style &= TFontStyles(~fsUnderline);
+        return true;
+    case symS:
+    case symSTRIKE:
+        style |= fsStrikeOut;
+        return true;
+    case symEndS:
+    case symEndSTRIKE:
+        style &= TFontStyles(~fsStrikeOut);
+        return true;
+    default:
+        return false;
+    }
+}
+
+class THtmlBuilder {
+public:
+    THtmlBuilder(TTokenizer& tokenizer, TSectionList& document, TAnchorList& anchors,
+                 const TParseHandlers& handlers)
+        : T(tokenizer), Doc(document), Anchors(anchors), Handlers(handlers) {
+        T.IncludeHandler = handlers.IncludeHandler;
+        T.KeepBlanks = false;
+        TMyFont base;
+        base.SetName(Doc.FontName);
+        base.SetColor(Doc.FontColor);
+        base.SetBaseSize(Doc, 12);
+        base.SetCharSet(Doc.Charset);
+        OpenFonts.push_back(base);
+        CurrentSection = NewSection(0, base, nullptr, 1);
+    }
+
+    void BuildHtml() {
+        T.NextChar();
+        T.NextSymbol();
+        BuildBody(0, TSymbolSet());
+    }
+
+    void BuildPlainText() {
+        T.NextChar();
+        ReadPlainText();
+    }
+
+    // Runs also when an error passes: what was built stays in the document.
+    void Finish() {
+        AddSection();
+        T.TagAttributes.Clear();
+    }
+
+    TParseResult Result;
+
+private:
+    TMyFont& Top() { return OpenFonts.back(); }
+    bool HasBlocks() const { return CurrentCell->Count() > 0; }
+
+    std::unique_ptr<TSection> NewSection(int level, const TMyFont& font, const TUrlTarget* link,
+                                         int justify) {
+        ScriptShift = 0;
+        return std::make_unique<TSection>(level, font, link, justify, ActiveStyle);
+    }
+
+    void AddSection() { CurrentCell->Add(std::move(CurrentSection)); }
+
+    void EnsureSection(int level) {
+        if (!CurrentSection)
+            CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
+    }
+
+    void SwitchFont() {
+        if (CurrentSection)
+            CurrentSection->SwitchFont(Doc, Top(), ActiveStyle, ScriptShift);
+    }
+
+    bool PushFont() {
+        if (int(OpenFonts.size()) >= kMaxOpenFonts)
+            return false;
+        OpenFonts.push_back(OpenFonts.back());
+        return true;
+    }
+
+    void PopFont() {
+        if (OpenFonts.size() > 1)
+            OpenFonts.pop_back();
+    }
+
+    int ParagraphAlign() const {
+        const TAttribute* align = T.TagAttributes.Find(symALIGN);
+        if (T.CurrentSymbol == symEndP || !align)
+            return CurrentJustify;
+        const std::u32string v = LowerCut(align->Text, 10);
+        if (v == U"left")
+            return 1;
+        if (v == U"center")
+            return 2;
+        if (v == U"right")
+            return 3;
+        return CurrentJustify;
+    }
+
+    void EndLink() {
+        if (LinkOpen) {
+            ActiveLink.Clear();
+            LinkOpen = false;
+            PopFont();
+        }
+        if (CurrentSection)
+            CurrentSection->SetLinkState(symEndA, Doc, TUrlTarget(), Top(), ActiveStyle,
+                                         ScriptShift);
+    }
+
+    void AddAnchor(const TAttribute& name) {
+        if (!name.Text.empty() && CurrentSection)
+            Anchors.emplace(UpperAscii(name.Text), CurrentSection.get());
+    }
+
+    void StartLink(const TAttribute& href) {
+        if (LinkOpen)
+            EndLink();
+        const TAttribute* target = T.TagAttributes.Find(symTARGET);
+        ActiveLink.SetLink(href.Text,
+                           target ? std::optional<std::u32string>(target->Text) : std::nullopt);
+        LinkOpen = true;
+        PushFont();
+        Top().SetStyle(Top().Style() | fsUnderline);
+        Top().SetColor(Doc.HotSpotColor);
+        if (CurrentSection)
+            CurrentSection->SetLinkState(symHREF, Doc, ActiveLink, Top(), ActiveStyle, ScriptShift);
+    }
+
+    bool ApplyFontTag(Symbol sym, bool inPre) {
+        int step = 0;
+        bool sized = false, coloured = false, faced = false;
+        TColor color = 0;
+        std::u32string face;
+        for (const auto& a : T.TagAttributes) {
+            if (a->Sym == symSIZE) {
+                int v = a->IntValue;
+                if (a->Text.size() >= 2 && (a->Text[0] == U'+' || a->Text[0] == U'-'))
+                    v += BaseFontStep;
+                step = std::clamp(v, 1, 7);
+                if (sym == symBASEFONT)
+                    BaseFontStep = step;
+                sized = true;
+            } else if (a->Sym == symCOLOR && sym == symFONT) {
+                std::u32string text = a->Text;
+                if (ParseColor(text, color))
+                    coloured = true;
+            } else if (a->Sym == symFACE && sym == symFONT && !a->Text.empty()) {
+                std::u32string f = a->Text.substr(0, 50);
+                f = TrimBlanks(f.substr(0, f.find(U',')));
+                if (!f.empty()) {
+                    face = f;
+                    faced = true;
+                }
+            }
+        }
+        if (sym == symBASEFONT && (CurrentCell != &Doc || HasBlocks()))
+            return false;
+        if (!PushFont())
+            return false;
+        if (!sized && !coloured && !faced)
+            return false;
+        if (coloured)
+            Top().SetColor(color | kPaletteRelative);
+        if (sized)
+            Top().SetBaseSize(Doc, (inPre ? kPreSizes : kNormalSizes)[step - 1]);
+        if (faced)
+            Top().SetName(ToUtf8(face));
+        return true;
+    }
+
+    bool StepFontSize(Symbol sym, bool inPre) {
+        const int size = Top().BaseSize;
+        int i = 0;
+        for (const int* table : {inPre ? kPreSizes : nullptr, kNormalSizes}) {
+            if (!table || i)
+                continue;
+            for (int k = 0; k < 7; ++k)
+                if (table[k] == size) {
+                    i = k + 1;
+                    break;
+                }
+        }
+        if (sym == symBIG && i >= 1 && i <= 6)
+            ++i;
+        else if (sym == symSMALL && i >= 2 && i <= 7)
+            --i;
+        else
+            return false;
+        if (!PushFont())
+            return false;
+        Top().SetBaseSize(Doc, (inPre ? kPreSizes : kNormalSizes)[i - 1]);
+        return true;
+    }
+
+    void HandleBody() {
+        if (HasBlocks()) {
+            T.NextSymbol();
+            return;
+        }
+        // Stray text before BODY is dropped.
+        CurrentSection.reset();
+        for (const auto& a : T.TagAttributes) {
+            std::u32string text = a->Text;
+            TColor c;
+            switch (a->Sym) {
+            case symText:
+                if (ParseColor(text, c)) {
+                    Top().SetColor(c | kPaletteRelative);
+                    Doc.FontColor = c | kPaletteRelative;
+                }
+                break;
+            case symLINK:
+                if (ParseColor(text, c))
+                    Doc.HotSpotColor = c | kPaletteRelative;
+                break;
+            case symBGCOLOR:
+                if (ParseColor(text, c))
+                    Doc.SetPageColor(c | kPaletteRelative);
+                break;
+            case symBACKGROUND:
+                Doc.SetPageImage(a->Text);
+                break;
+            default:
+                break;
+            }
+        }
+        CurrentSection = NewSection(BodyLevel, OpenFonts.front(), nullptr, CurrentJustify);
+        T.NextSymbol();
+    }
+
+    void HandleCenterOrDiv(int level, const TSymbolSet& terminators) {
+        if (Depth >= kMaxBlockNesting) {
+            T.NextSymbol();
+            return;
+        }
+        AddSection();
+        const int savedJustify = CurrentJustify;
+        if (T.CurrentSymbol == symCENTER) {
+            CurrentJustify = 2;
+        } else if (const TAttribute* align = T.TagAttributes.Find(symALIGN)) {
+            const std::u32string v = LowerCut(align->Text, 10);
+            if (v == U"left")
+                CurrentJustify = 1;
+            else if (v == U"center")
+                CurrentJustify = 2;
+            else if (v == U"right")
+                CurrentJustify = 3;
+        }
+        CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
+        T.NextSymbol();
+        TSymbolSet inner = terminators;
+        inner.set(symEndCENTER);
+        inner.set(symEndDIV);
+        ++Depth;
+        BuildBody(level, inner);
+        --Depth;
+        AddSection();
+        CurrentJustify = savedJustify;
+        CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
+        if (T.CurrentSymbol == symEndCENTER || T.CurrentSymbol == symEndDIV)
+            T.NextSymbol();
+    }
+
+    void ReadScript() {
+        if (!Doc.ScriptHandler) {
+            do
+                T.NextScriptSymbol();
+            while (T.CurrentSymbol != symEndSCRIPT && T.CurrentSymbol != symEof);
+            return;
+        }
+        T.ScriptMode = true;
+        const TAttribute* lang = T.TagAttributes.Find(symLANGUAGE);
+        const std::string language = lang ? ToUtf8(lang->Text) : std::string();
+        std::u32string script;
+        try {
+            for (;;) {
+                T.NextScriptSymbol();
+                if (T.CurrentSymbol == symEndSCRIPT || T.CurrentSymbol == symEof)
+                    break;
+                if (T.CurrentSymbol == symEol)
+                    script += U"\r\n";
+                else
+                    script += T.TokenText;
+            }
+        } catch (...) {
+            T.ScriptMode = false;
+            throw;
+        }
+        T.ScriptMode = false;
+        Doc.ScriptHandler(language, ToUtf8(script));
+    }
+
+    // Returns true when the symbol was one of the common ones.
+    bool HandleCommonSymbol(int level) {
+        const Symbol sym = T.CurrentSymbol;
+        if (!kCommonSymbols.test(sym))
+            return false;
+        switch (sym) {
+        case symText:
+            EnsureSection(level);
+            CurrentSection->AppendText(T.TokenText);
+            break;
+        case symP:
+        case symEndP: {
+            AddSection();
+            if (!T.AtParagraphStart)
+                CurrentCell->Add(std::make_unique<TParagraphSpace>());
+            T.SkipBlanks();
+            int j = ParagraphAlign();
+            T.AtParagraphStart = true;
+            T.NextSymbol();
+            while (T.CurrentSymbol == symP || T.CurrentSymbol == symEndP) {
+                j = ParagraphAlign();
+                T.SkipBlanks();
+                T.AtParagraphStart = true;
+                T.NextSymbol();
+            }
+            CurrentSection = NewSection(level, Top(), &ActiveLink, j);
+            return true;
+        }
+        case symBR: {
+            const int j = CurrentSection ? CurrentSection->Complete() : CurrentJustify;
+            AddSection();
+            CurrentSection = NewSection(level, Top(), &ActiveLink, j);
+            CurrentSection->ApplyClear(T.TagAttributes);
+            break;
+        }
+        case symSUB:
+        case symSUP:
+        case symEndSUB:
+        case symEndSUP:
+            if (sym == symSUB || sym == symSUP)
+                EnsureSection(level);
+            SwitchFontKeepingShift(sym == symSUB ? 1 : sym == symSUP ? 2 : 0);
+            break;
+        case symTT:
+        case symCODE:
+        case symKBD:
+        case symSAMP:
+            if (PushFont()) {
+                Top().SetName(Doc.PreFontName);
+                Top().SetBaseSize(Doc, 10);
+                Top().Fixed = true;
+                SwitchFont();
+            }
+            break;
+        case symEndTT:
+        case symEndCODE:
+        case symEndKBD:
+        case symEndSAMP:
+        case symEndFONT:
+        case symEndBIG:
+        case symEndSMALL:
+            PopFont();
+            SwitchFont();
+            break;
+        case symFONT:
+        case symBASEFONT:
+            if (ApplyFontTag(sym, false))
+                SwitchFont();
+            break;
+        case symBIG:
+        case symSMALL:
+            if (StepFontSize(sym, false))
+                SwitchFont();
+            break;
+        case symADDRESS:
+            AddSection();
+            PushFont();
+            Top().SetStyle(Top().Style() | fsItalic);
+            CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
+            break;
+        case symEndADDRESS:
+            AddSection();
+            PopFont();
+            break;
+        case symA:
+            for (const auto& a : T.TagAttributes) {
+                if (a->Sym == symHREF) {
+                    StartLink(*a);
+                } else if (a->Sym == symNAME && !a->Text.empty()) {
+                    EnsureSection(level);
+                    AddAnchor(*a);
+                }
+            }
+            break;
+        case symEndA:
+            EndLink();
+            break;
+        case symH:
+            if (int(OpenFonts.size()) < kMaxOpenFonts) {
+                AddSection();
+                TMyFont heading = Top();
+                if (T.HeadingLevel >= 1)
+                    heading.SetStyle(heading.Style() | fsBold);
+                heading.SetBaseSize(Doc, HeadingSize(T.HeadingLevel));
+                OpenFonts.push_back(heading);
+                CurrentCell->Add(std::make_unique<THeadingSpace>(T.HeadingLevel));
+                CurrentSection = NewSection(level, Top(), &ActiveLink, ParagraphAlign());
+            }
+            break;
+        case symEndH:
+            if (OpenFonts.size() > 1) {
+                AddSection();
+                CurrentCell->Add(std::make_unique<THeadingSpace>(T.HeadingLevel));
+                PopFont();
+            }
+            break;
+        case symPRE:
+            BuildPre(level);
+            return true;
+        case symSCRIPT:
+            ReadScript();
+            break;
+        default:
+            // Styles; images, form controls, tables and maps are read past until they are
+            // built (their content stays ordinary text).
+            if (ApplyStyleSymbol(sym, ActiveStyle))
+                SwitchFont();
+            break;
+        }
+        T.NextSymbol();
+        return true;
+    }
+
+    void SwitchFontKeepingShift(int shift) {
+        ScriptShift = shift;
+        SwitchFont();
+    }
+
+    void BuildBody(int level, const TSymbolSet& terminators) {
+        for (;;) {
+            const Symbol sym = T.CurrentSymbol;
+            if (sym == symEof || sym == symEndBODY)
+                break;
+            switch (sym) {
+            case symTITLE:
+                Result.ParsedTitle.clear();
+                T.NextSymbol();
+                while (T.CurrentSymbol == symText) {
+                    Result.ParsedTitle += T.TokenText;
+                    T.NextSymbol();
+                }
+                break;
+            case symBODY:
+                BodyLevel = level;
+                HandleBody();
+                break;
+            case symHR:
+                AddSection();
+                CurrentCell->Add(std::make_unique<THorzLine>(&T.TagAttributes));
+                T.NextSymbol();
+                break;
+            case symOL:
+            case symUL:
+            case symDIR:
+            case symMENU:
+            case symDL:
+            case symBLOCKQUOTE:
+                if (Depth >= kMaxBlockNesting) {
+                    T.NextSymbol();
+                    break;
+                }
+                if (sym == symBLOCKQUOTE)
+                    AddSection();
+                BuildList(1, sym, terminators);
+                if (kListEnds.test(T.CurrentSymbol))
+                    T.NextSymbol();
+                break;
+            case symCENTER:
+            case symDIV:
+                HandleCenterOrDiv(level, terminators);
+                break;
+            case symBGSOUND: {
+                const TAttribute* src = T.TagAttributes.Find(symSRC);
+                if (Handlers.SoundHandler && src) {
+                    const TAttribute* loop = T.TagAttributes.Find(symLOOP);
+                    Handlers.SoundHandler(ToUtf8(src->Text), loop ? loop->IntValue : 1, false);
+                }
+                T.NextSymbol();
+                break;
+            }
+            case symMETA:
+                if (Handlers.MetaHandler) {
+                    auto text = [&](Symbol s) {
+                        const TAttribute* a = T.TagAttributes.Find(s);
+                        return a ? ToUtf8(a->Text) : std::string();
+                    };
+                    Handlers.MetaHandler(text(symHTTPEQUIV), text(symNAME), text(symCONTENT));
+                }
+                T.NextSymbol();
+                break;
+            case symBASE:
+                if (const TAttribute* href = T.TagAttributes.Find(symHREF))
+                    Result.ParsedBase = href->Text;
+                if (const TAttribute* target = T.TagAttributes.Find(symTARGET))
+                    Result.ParsedBaseTarget = target->Text;
+                T.NextSymbol();
+                break;
+            default:
+                if (HandleCommonSymbol(level))
+                    break;
+                if (terminators.test(sym))
+                    return;
+                T.NextSymbol();
+                break;
+            }
+        }
+        T.NextSymbol();
+    }
+
+    void BuildList(int level, Symbol listSymbol, const TSymbolSet& terminators) {
+        int number = 1;
+        char32_t style = U'1';
+        bool plain = false;
+        if (listSymbol == symOL) {
+            if (const TAttribute* start = T.TagAttributes.Find(symSTART);
+                start && start->IntValue >= 0)
+                number = start->IntValue;
+            if (const TAttribute* type = T.TagAttributes.Find(symTYPE); type && !type->Text.empty())
+                style = type->Text[0];
+        } else if (listSymbol == symUL) {
+            plain = T.TagAttributes.Find(symPLAIN) != nullptr;
+        }
+        ++Depth;
+        int itemLevel = level;
+        AddSection();
+        T.NextSymbol();
+        if (kListEnds.test(T.CurrentSymbol) && T.CurrentSymbol != symEof) {
+            --Depth;
+            return;
+        }
+        TSymbolSet bodyEnds = kListEnds | terminators;
+        while (!kListEnds.test(T.CurrentSymbol)) {
+            const Symbol sym = T.CurrentSymbol;
+            switch (sym) {
+            case symLI:
+                AddSection();
+                if (listSymbol == symOL) {
+                    CurrentSection = std::make_unique<TOListItem>(level, &ActiveLink, Top(), style,
+                                                                  number++, ActiveStyle);
+                } else {
+                    auto item =
+                        std::make_unique<TUListItem>(level, &ActiveLink, Top(), ActiveStyle);
+                    item->NoBullet = plain;
+                    CurrentSection = std::move(item);
+                }
+                ScriptShift = 0;
+                itemLevel = level;
+                T.SkipBlanks();
+                T.NextSymbol();
+                if (T.CurrentSymbol == symP)
+                    T.NextSymbol();
+                break;
+            case symDT:
+            case symDD:
+                AddSection();
+                itemLevel = sym == symDT ? level - 1 : level;
+                CurrentSection =
+                    std::make_unique<TDListItem>(itemLevel, &ActiveLink, Top(), ActiveStyle);
+                ScriptShift = 0;
+                T.NextSymbol();
+                break;
+            case symOL:
+            case symUL:
+            case symDIR:
+            case symMENU:
+            case symDL:
+            case symBLOCKQUOTE:
+                if (Depth >= kMaxBlockNesting) {
+                    T.NextSymbol();
+                    break;
+                }
+                if (sym == symBLOCKQUOTE)
+                    AddSection();
+                BuildList(level + 1, sym, terminators);
+                if (kListEnds.test(T.CurrentSymbol))
+                    T.NextSymbol();
+                break;
+            case symCENTER:
+            case symDIV:
+                BuildBody(itemLevel, bodyEnds);
+                break;
+            case symHR:
+                AddSection();
+                CurrentCell->Add(std::make_unique<THorzLine>(&T.TagAttributes));
+                T.NextSymbol();
+                break;
+            case symTABLE:
+                if (CurrentSection)
+                    CurrentSection->Complete();
+                T.NextSymbol();
+                break;
+            default:
+                if (HandleCommonSymbol(itemLevel))
+                    break;
+                if (terminators.test(sym)) {
+                    --Depth;
+                    return;
+                }
+                T.NextSymbol();
+                break;
+            }
+        }
+        AddSection();
+        --Depth;
+    }
+
+    void BuildPre(int level) {
+        AddSection();
+        PushFont();
+        Top().SetName(Doc.PreFontName);
+        Top().SetBaseSize(Doc, 10);
+        Top().Fixed = true;
+        auto newLine = [&] {
+            return std::make_unique<TPreFormated>(level, Top(), &ActiveLink, 1, ActiveStyle);
+        };
+        CurrentSection = newLine();
+        ScriptShift = 0;
+        std::u32string line;
+        auto flush = [&] {
+            if (CurrentSection)
+                CurrentSection->AppendText(line);
+            line.clear();
+        };
+        auto preNewLine = [&] {
+            flush();
+            AddSection();
+            CurrentSection = newLine();
+        };
+        T.KeepBlanks = true;
+        bool done = false;
+        while (!done) {
+            const char32_t c = T.CurrentChar;
+            if (c == U'\r') {
+                preNewLine();
+                T.NextChar();
+            } else if (c == kEndOfInput) {
+                done = true;
+            } else if (c == U'&') {
+                T.NextSymbol();
+                line += T.TokenText;
+            } else if (c == U'<') {
+                T.NextSymbol();
+                const Symbol sym = T.CurrentSymbol;
+                switch (sym) {
+                case symText:
+                    line += T.TokenText;
+                    break;
+                case symP:
+                case symBR:
+                    preNewLine();
+                    if (T.CurrentChar == U'\r')
+                        T.NextChar();
+                    break;
+                case symEndPRE:
+                case symEndTD:
+                case symEndTH:
+                case symEof:
+                    done = true;
+                    break;
+                case symFONT:
+                case symBASEFONT:
+                    flush();
+                    if (ApplyFontTag(sym, true))
+                        SwitchFont();
+                    break;
+                case symEndFONT:
+                    PopFont();
+                    flush();
+                    SwitchFont();
+                    break;
+                case symA:
+                    for (const auto& a : T.TagAttributes) {
+                        if (a->Sym == symNAME && !a->Text.empty()) {
+                            AddAnchor(*a);
+                        } else if (a->Sym == symHREF) {
+                            flush();
+                            StartLink(*a);
+                        }
+                    }
+                    break;
+                case symEndA:
+                    flush();
+                    EndLink();
+                    break;
+                case symSCRIPT:
+                    ReadScript();
+                    break;
+                default: {
+                    TFontStyles style = ActiveStyle;
+                    if (ApplyStyleSymbol(sym, style)) {
+                        flush();
+                        ActiveStyle = style;
+                        SwitchFont();
+                    }
+                    break;
+                }
+                }
+            } else {
+                line.push_back(c);
+                if (line.size() > 200)
+                    flush();
+                T.NextChar();
+            }
+        }
+        flush();
+        AddSection();
+        T.KeepBlanks = false;
+        PopFont();
+        T.NextSymbol();
+    }
+
+    void ReadPlainText() {
+        AddSection();
+        PushFont();
+        Top().SetName(Doc.PreFontName);
+        Top().SetBaseSize(Doc, 10);
+        Top().Fixed = true;
+        auto newLine = [&] {
+            return std::make_unique<TPreFormated>(0, Top(), &ActiveLink, 1, ActiveStyle);
+        };
+        CurrentSection = newLine();
+        T.KeepBlanks = true;
+        std::u32string line;
+        auto flush = [&] {
+            CurrentSection->AppendText(line);
+            line.clear();
+        };
+        for (;;) {
+            const char32_t c = T.CurrentChar;
+            if (c == U'\r') {
+                flush();
+                AddSection();
+                CurrentSection = newLine();
+                T.NextChar();
+            } else if (c == kEndOfInput) {
+                break;
+            } else {
+                line.push_back(c);
+                if (line.size() > 200)
+                    flush();
+                T.NextChar();
+            }
+        }
+        flush();
+        AddSection();
+        T.KeepBlanks = false;
+        PopFont();
+        T.NextSymbol();
+    }
+
+    TTokenizer& T;
+    TSectionList& Doc;
+    TAnchorList& Anchors;
+    const TParseHandlers& Handlers;
+    TCell* CurrentCell = &Doc;
+    std::unique_ptr<TSection> CurrentSection;
+    std::vector<TMyFont> OpenFonts;
+    TUrlTarget ActiveLink;
+    bool LinkOpen = false;
+    int CurrentJustify = 1;
+    int BaseFontStep = 3;
+    TFontStyles ActiveStyle = 0;
+    int ScriptShift = 0;
+    int Depth = 0;
+    int BodyLevel = 0;
+};
+
+enum class TInput { Html, Text };
+
+// Runs one parse; EParseError keeps what was built and is passed on only when asked.
+TParseResult RunParse(TSectionList& document, TAnchorList& anchors, std::string_view bytes,
+                      TSourceKind kind, TInput input, const TParseHandlers& handlers,
+                      bool rethrowParseError) {
+    TTokenizer tokenizer(bytes, kind, document.Charset);
+    THtmlBuilder builder(tokenizer, document, anchors, handlers);
+    try {
+        if (input == TInput::Html)
+            builder.BuildHtml();
+        else
+            builder.BuildPlainText();
+    } catch (const EParseError&) {
+        builder.Finish();
+        if (rethrowParseError)
+            throw;
+        return builder.Result;
+    } catch (...) {
+        builder.Finish();
+        throw;
+    }
+    builder.Finish();
+    return builder.Result;
+}
+
+std::string ReadBook(const std::string& fileName) {
+    auto bytes = ReadFileBytes(fileName);
+    if (!bytes)
+        throw EInOutError(kCantLocateFileMessage + fileName);
+    return std::move(*bytes);
+}
+
+} // namespace
+
+TParseResult ParseHtmlFile(TSectionList& document, TAnchorList& anchors,
+                           const std::string& fileName, const TParseHandlers& handlers) {
+    const std::string bytes = ReadBook(fileName);
+    return RunParse(document, anchors, bytes, TSourceKind::File, TInput::Html, handlers, false);
+}
+
+TParseResult ParseHtmlBuffer(TSectionList& document, TAnchorList& anchors, std::string_view buffer,
+                             const TParseHandlers& handlers) {
+    return RunParse(document, anchors, buffer, TSourceKind::Buffer, TInput::Html, handlers, true);
+}
+
+TParseResult ParseTextFile(TSectionList& document, TAnchorList& anchors,
+                           const std::string& fileName) {
+    const std::string bytes = ReadBook(fileName);
+    return RunParse(document, anchors, bytes, TSourceKind::File, TInput::Text, {}, false);
+}
+
+TParseResult ParseTextBuffer(TSectionList& document, TAnchorList& anchors, std::string_view text) {
+    return RunParse(document, anchors, text, TSourceKind::Buffer, TInput::Text, {}, false);
+}
+
+} // namespace lectorn

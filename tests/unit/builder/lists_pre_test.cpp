@@ -1,0 +1,108 @@
+#include "build_helpers.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace lectorn {
+namespace {
+
+using test::BuildFixture;
+using test::Strings;
+
+class ListsAndPre : public BuildFixture {};
+
+TEST_F(ListsAndPre, OrderedListsNumberFromStartInTheirStyle) {
+    Parse("<OL START=5 TYPE=a><LI>x<LI>y</OL><OL START=-1><LI>z</OL>");
+    auto* x = dynamic_cast<const TOListItem*>(Find(U"x"));
+    auto* y = dynamic_cast<const TOListItem*>(Find(U"y"));
+    auto* z = dynamic_cast<const TOListItem*>(Find(U"z"));
+    ASSERT_TRUE(x && y && z);
+    EXPECT_EQ(std::make_pair(x->ItemNumber, x->NumberStyle()), std::make_pair(5, U'a'));
+    EXPECT_EQ(y->ItemNumber, 6);
+    EXPECT_EQ(z->ItemNumber, 1);
+    EXPECT_EQ(x->Level, 1);
+}
+
+TEST_F(ListsAndPre, BulletsPlainListsAndDefinitionLevels) {
+    Parse("<UL PLAIN><LI>p</UL><DIR><LI>d</DIR><MENU><LI>m</MENU>"
+          "<DL><DT>term<DD>text</DL>");
+    EXPECT_FALSE(Find(U"p")->ShowsBullet());
+    EXPECT_TRUE(Find(U"d")->ShowsBullet());
+    EXPECT_EQ(Find(U"m")->ListType, 2);
+    EXPECT_EQ(Find(U"term")->ListType, 3);
+    EXPECT_EQ(Find(U"term")->Level, 0);
+    EXPECT_EQ(Find(U"text")->Level, 1);
+}
+
+TEST_F(ListsAndPre, AnyListEndClosesTheInnermostList) {
+    Parse("<UL><LI>a<OL><LI>b</UL><LI>c</UL>after");
+    EXPECT_EQ(Find(U"b")->Level, 2);
+    EXPECT_EQ(Find(U"b")->ListType, 1);
+    EXPECT_EQ(Find(U"c")->Level, 1);
+    EXPECT_EQ(Find(U"c")->ListType, 2);
+    EXPECT_EQ(Find(U"after")->Level, 0);
+}
+
+TEST_F(ListsAndPre, ItemsSkipAParagraphRightAfterThem) {
+    Parse("<UL><LI><P>text<LI>two<P>three</UL>");
+    EXPECT_EQ(Visible(), Strings({"TUListItem 'text'", "TUListItem 'two'", "TParagraphSpace",
+                                  "TSection 'three'"}));
+    EXPECT_EQ(Find(U"three")->Level, 1);
+}
+
+TEST_F(ListsAndPre, BlockquoteIndentsAndCenterInsideAList) {
+    Parse("<BLOCKQUOTE>quoted</BLOCKQUOTE>out<UL><LI>a<CENTER>mid</CENTER>b</UL>");
+    EXPECT_EQ(Find(U"quoted")->Level, 1);
+    EXPECT_EQ(Find(U"out")->Level, 0);
+    EXPECT_EQ(Find(U"mid")->Justify, 2);
+    EXPECT_EQ(Find(U"mid")->Level, 1);
+    EXPECT_EQ(Find(U"b")->Level, 1);
+}
+
+TEST_F(ListsAndPre, PreKeepsEveryBlankAndMakesABlockPerLine) {
+    Parse("<PRE>a  b<BR>\nc\n\n&lt;d&gt; a < b <B>bold</B><H1>x</H1></PRE>after");
+    EXPECT_EQ(Visible(), Strings({"TPreFormated 'a  b'", "TPreFormated 'c'", "TPreFormated ' '",
+                                  "TPreFormated '<d> a < b boldx'", "TSection 'after'"}));
+    const TSection* last = Find(U"<d> a < b boldx");
+    int index;
+    EXPECT_EQ(last->FontRuns.RunAtIndex(12, index)->RunFont.Style(), fsBold);
+    EXPECT_EQ(last->FontRuns.RunAtIndex(14, index)->RunFont.Style(), 0);
+    EXPECT_EQ(last->FontRuns[0]->RunFont.Name(), "Courier New");
+    EXPECT_EQ(last->FontRuns[0]->RunFont.BaseSize, 10);
+    EXPECT_TRUE(last->FontRuns[0]->RunFont.Fixed);
+}
+
+TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
+    const auto dir = std::filesystem::temp_directory_path() / "lectorn-plain-text";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "book.txt").string();
+    std::ofstream(path, std::ios::binary) << "Chapter 1\r\n\r\n  <b>not a tag</b> &amp;\tx\r\nend";
+    ParseTextFile(Doc, Anchors, path);
+    Layout();
+    EXPECT_EQ(Visible(),
+              Strings({"TPreFormated 'Chapter 1'", "TPreFormated ' '",
+                       "TPreFormated '  <b>not a tag</b> &amp; x'", "TPreFormated 'end'"}));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ListsAndPre, TablesAndFormsAreReadPastKeepingTheirText) {
+    Parse("<TABLE BORDER><TR><TD>cell one<TD>two</TABLE><FORM><INPUT NAME=q>"
+          "<TEXTAREA>typed</TEXTAREA><SELECT><OPTION>opt</SELECT></FORM><IMG SRC=a.gif>after");
+    EXPECT_EQ(AllText(), U"cell onetwotypedoptafter\r\n");
+}
+
+TEST_F(ListsAndPre, DeepNestingIsBounded) {
+    for (const char* tag : {"CENTER", "UL", "FONT", "BLOCKQUOTE", "DIV"}) {
+        std::string html;
+        for (int i = 0; i < 100000; ++i)
+            html += std::string("<") + tag + ">";
+        html += "deep text";
+        Doc.Clear();
+        Parse(html);
+        // The text shows, in the innermost construct that was kept.
+        EXPECT_GE(Doc.SearchFrom(0, U"deep text", true), 0) << tag;
+    }
+}
+
+} // namespace
+} // namespace lectorn
