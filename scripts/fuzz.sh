@@ -12,6 +12,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DLECTORN_BUILD_FUZZ=
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_targets
 export QT_QPA_PLATFORM=offscreen
+export FONTCONFIG_FILE="$root/tests/fonts.conf"
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 for dir in "$root"/fuzz/*/; do
   target=$(basename "$dir")
   [ -n "$only" ] && [ "$only" != "$target" ] && continue
@@ -22,7 +25,10 @@ for dir in "$root"/fuzz/*/; do
     "$exe" -runs=0 "$dir"/regressions/*
   fi
   echo "fuzz: $target for ${seconds}s"
+  # Crash inputs land in build-fuzz/artifacts, never in the tree.
+  mkdir -p "$build/artifacts"
   "$exe" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=0 "$work" "$dir/corpus" 2>&1 | tail -n 3
+    -artifact_prefix="$build/artifacts/" -print_final_stats=0 "$work" "$dir/corpus" 2>&1 |
+    tail -n 3
   rm -rf "$work"
 done

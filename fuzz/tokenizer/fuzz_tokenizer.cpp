@@ -1,7 +1,11 @@
-// Arbitrary bytes through the memory source, every symbol read to the end, in each of the
-// reading modes the builder uses.
+// Arbitrary bytes through the memory source: every symbol read to the end in each of the
+// reading modes the builder uses, then the whole builder and a layout at width 600.
+#include "parser/builder.h"
 #include "parser/tokenizer.h"
 #include "platform/exceptions.h"
+#include "util/process_objects.h"
+
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -43,11 +47,48 @@ void Run(std::string_view bytes, int mode) {
     }
 }
 
+void BuildAndLayOut(std::string_view bytes, bool plainText) {
+    TSectionList doc;
+    doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
+    doc.ScriptHandler = [](const std::string&, const std::string&) {};
+    TAnchorList anchors;
+    TParseHandlers handlers;
+    handlers.MetaHandler = [](const std::string&, const std::string&, const std::string&) {};
+    handlers.SoundHandler = [](const std::string&, int, bool) {};
+    handlers.IncludeHandler = [](const std::string&, std::vector<std::string>, std::string& b) {
+        b = "<p>included";
+    };
+    try {
+        if (plainText)
+            ParseTextBuffer(doc, anchors, bytes);
+        else
+            ParseHtmlBuffer(doc, anchors, bytes, handlers);
+    } catch (const EParseError&) {
+    }
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    int width = 0, curs = 0;
+    doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+    doc.SelFrom = 0;
+    doc.SelTo = doc.IndexCount;
+    doc.SelectionCount();
+    doc.SearchFrom(0, U"a", false);
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    StartupProcessObjects();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (int mode = 0; mode < 4; ++mode)
         Run(bytes, mode);
+    BuildAndLayOut(bytes, false);
+    BuildAndLayOut(bytes, true);
     return 0;
 }

@@ -27,6 +27,12 @@ protected:
         return Doc.ArrangeBlocks(Canvas, 0, width, docWidth, curs);
     }
 
+    void Paint(int width, int height) {
+        TBitmap out(width, height);
+        TCanvas c(out);
+        Doc.Draw(c, {0, 0, width, height}, width, 0, 0);
+    }
+
     // The blocks as "Kind" or "Kind 'text'" for text sections with content.
     std::vector<std::string> Blocks() const {
         std::vector<std::string> out;
