@@ -8,13 +8,18 @@
 namespace lectorn {
 namespace {
 
-bool ParseWidth(const std::string& s, int& width) {
+bool ParseNumber(const std::string& s, int& value, long min, long max) {
     char* end = nullptr;
     const long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || v < 1 || v > 32000)
+    if (s.empty() || *end != '\0' || v < min || v > max)
         return false;
-    width = int(v);
+    value = int(v);
     return true;
+}
+
+bool IsTool(TCommandAction a) {
+    return a == TCommandAction::DumpLayout || a == TCommandAction::DumpText ||
+           a == TCommandAction::Render;
 }
 
 } // namespace
@@ -32,17 +37,41 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             result.Action = TCommandAction::Version;
             return result;
         }
-        if (arg == "--dump-layout") {
-            result.Action = TCommandAction::DumpLayout;
-        } else if (arg == "--text" && result.Action == TCommandAction::DumpLayout) {
-            result.PlainText = true;
-        } else if (arg == "--width" && result.Action == TCommandAction::DumpLayout) {
-            if (i + 1 >= args.size() || !ParseWidth(args[i + 1], result.Width)) {
+        auto number = [&](int& value, long min, long max) {
+            if (i + 1 >= args.size() || !ParseNumber(args[i + 1], value, min, max)) {
                 result.Action = TCommandAction::Error;
-                result.Error = "--width needs a number of pixels from 1 to 32000";
-                return result;
+                result.Error = arg + " needs a number from " + std::to_string(min) + " to " +
+                               std::to_string(max);
+                return false;
             }
             ++i;
+            return true;
+        };
+        if (arg == "--dump-layout") {
+            result.Action = TCommandAction::DumpLayout;
+        } else if (arg == "--dump-text") {
+            result.Action = TCommandAction::DumpText;
+        } else if (arg == "--render") {
+            result.Action = TCommandAction::Render;
+            if (i + 1 >= args.size()) {
+                result.Action = TCommandAction::Error;
+                result.Error = "--render needs OUT.png";
+                return result;
+            }
+            result.OutFile = args[++i];
+        } else if (arg == "--text" && IsTool(result.Action)) {
+            result.PlainText = true;
+        } else if (arg == "--image" && result.Action == TCommandAction::Render) {
+            result.Picture = true;
+        } else if (arg == "--width" && IsTool(result.Action)) {
+            if (!number(result.Width, 1, 32000))
+                return result;
+        } else if (arg == "--height" && result.Action == TCommandAction::Render) {
+            if (!number(result.Height, 1, 32000))
+                return result;
+        } else if (arg == "--scroll" && result.Action == TCommandAction::Render) {
+            if (!number(result.Scroll, 0, 2000000000))
+                return result;
         } else {
             rest.push_back(arg);
         }
@@ -58,9 +87,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (c != '"')
             unquoted += c;
     result.BookPath = UrlToLocalPath(TrimBlanks(unquoted));
-    if (result.Action == TCommandAction::DumpLayout && result.BookPath.empty()) {
+    if (IsTool(result.Action) && result.BookPath.empty()) {
         result.Action = TCommandAction::Error;
-        result.Error = "--dump-layout needs a FILE";
+        result.Error = "the command needs a FILE";
     }
     return result;
 }
@@ -75,7 +104,11 @@ std::string HelpText() {
            "      --version  show the version and exit\n"
            "  --dump-layout [--width W] [--text] FILE\n"
            "                 lay FILE out W pixels wide (default 800) without a window and\n"
-           "                 print its blocks and lines; --text reads FILE as plain text\n";
+           "                 print its blocks and lines; --text reads FILE as plain text\n"
+           "  --dump-text [--width W] [--text] FILE\n"
+           "                 print the whole text of FILE as it is copied (UTF-8)\n"
+           "  --render OUT.png [--width W] [--height H] [--scroll Y] [--text|--image] FILE\n"
+           "                 paint the reader's view of FILE (default 800 x 600) into OUT.png\n";
 }
 
 std::string VersionText() {

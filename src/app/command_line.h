@@ -7,14 +7,18 @@
 
 namespace lectorn {
 
-enum class TCommandAction { Run, Help, Version, DumpLayout, Error };
+enum class TCommandAction { Run, Help, Version, DumpLayout, DumpText, Render, Error };
 
 struct TCommandLine {
     TCommandAction Action = TCommandAction::Run;
     // The book named on the command line, or empty.
     std::string BookPath;
     int Width = 800;
+    int Height = 600;
+    int Scroll = 0;         // vertical position in pixels for --render
     bool PlainText = false; // read the book as plain text
+    bool Picture = false;   // show the file as a picture
+    std::string OutFile;    // the PNG of --render
     std::string Error;      // for TCommandAction::Error
 };
 

@@ -2,8 +2,12 @@
 
 #include "document/layout_dump.h"
 #include "parser/builder.h"
+#include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "viewer/html_viewer.h"
+
+#include <QPixmap>
 
 #include <ostream>
 
@@ -31,6 +35,59 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
     int docWidth = 0, curs = 0;
     const int height = document.ArrangeBlocks(canvas, 0, cmd.Width, docWidth, curs);
     out << "height=" << height << " width=" << docWidth << "\n" << DumpLayout(document);
+    return 0;
+}
+
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// A viewer as the reader sets it up: Verdana 12, black on white.
+std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int height) {
+    auto viewer = std::make_unique<ThtmlQuen>();
+    viewer->SetDefFontName("Verdana");
+    viewer->SetDefFontSize(12);
+    viewer->SetDefFontColor(clBlack);
+    viewer->SetDefBackground(clWhite);
+    viewer->SetBorderStyle(htNone);
+    viewer->resize(width, height);
+    if (cmd.Picture)
+        viewer->LoadPictureFile(cmd.BookPath);
+    else if (cmd.PlainText)
+        viewer->LoadPlainFile(cmd.BookPath);
+    else
+        viewer->LoadHtmlFile(cmd.BookPath);
+    return viewer;
+}
+
+} // namespace
+
+int RunDumpText(const TCommandLine& cmd, std::ostream& out, std::ostream& err) {
+    try {
+        auto viewer = ReaderViewer(cmd, cmd.Width, 600);
+        viewer->SelectAll();
+        out << ToUtf8(viewer->SelectedText());
+    } catch (const Exception& e) {
+        err << e.Message << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunRender(const TCommandLine& cmd, std::ostream& err) {
+    try {
+        auto viewer = ReaderViewer(cmd, cmd.Width, cmd.Height);
+        viewer->SetVerticalPos(cmd.Scroll);
+        const QPixmap shot = viewer->grab();
+        if (!shot.save(QString::fromStdString(cmd.OutFile), "PNG")) {
+            err << "Can't write " << cmd.OutFile << "\n";
+            return 1;
+        }
+    } catch (const Exception& e) {
+        err << e.Message << "\n";
+        return 1;
+    }
     return 0;
 }
 

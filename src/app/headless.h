@@ -10,5 +10,9 @@ namespace lectorn {
 // Parses the book, lays it out at the command's width and prints the structural dump.
 // Returns the process exit code; errors go to err.
 int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err);
+// Loads the book into a real viewer (offscreen) and prints its copied text.
+int RunDumpText(const TCommandLine& cmd, std::ostream& out, std::ostream& err);
+// Loads the book into a real viewer and saves what it shows as a PNG.
+int RunRender(const TCommandLine& cmd, std::ostream& err);
 
 } // namespace lectorn

@@ -2,7 +2,7 @@
 #include "app/headless.h"
 #include "util/process_objects.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <iostream>
 
@@ -19,13 +19,19 @@ int main(int argc, char** argv) {
     case lectorn::TCommandAction::Error:
         std::cerr << "lectorn: " << cmd.Error << "\n" << lectorn::HelpText();
         return 2;
-    case lectorn::TCommandAction::DumpLayout: {
-        // Headless: no display is needed to lay out a book.
+    case lectorn::TCommandAction::DumpLayout:
+    case lectorn::TCommandAction::DumpText:
+    case lectorn::TCommandAction::Render: {
+        // The tools need no display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
+        QApplication app(argc, argv);
         lectorn::TProcessObjectsScope objects;
-        return lectorn::RunDumpLayout(cmd, std::cout, std::cerr);
+        if (cmd.Action == lectorn::TCommandAction::DumpLayout)
+            return lectorn::RunDumpLayout(cmd, std::cout, std::cerr);
+        if (cmd.Action == lectorn::TCommandAction::DumpText)
+            return lectorn::RunDumpText(cmd, std::cout, std::cerr);
+        return lectorn::RunRender(cmd, std::cerr);
     }
     case lectorn::TCommandAction::Run:
         break;

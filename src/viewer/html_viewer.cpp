@@ -1,0 +1,510 @@
+// The viewer's properties, construction and load pipeline.
+#include "viewer/html_viewer.h"
+
+#include "platform/encoding.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+#include "platform/qt_cursor.h"
+#include "util/process_objects.h"
+#include "util/string_helpers.h"
+#include "util/url_path.h"
+#include "viewer/paint_panel.h"
+#include "viewer/scroll_bar_32.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace lectorn {
+namespace {
+
+// The border is a one-pixel ring around the panel, drawn on a child that covers the viewer.
+class TBorderBox : public QWidget {
+public:
+    TBorderBox(QWidget* parent, TColor& color) : QWidget(parent), FColor(color) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const TColor c = ColorToRGB(FColor);
+        p.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        p.drawRect(0, 0, width() - 1, height() - 1);
+    }
+
+private:
+    TColor& FColor;
+};
+
+// The hourglass for the duration of a load, put back however the load ends.
+class THourglass {
+public:
+    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~THourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty())
+        return path;
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath())
+        .toStdString();
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::ClickFocus);
+    resize(150, 150);
+    BorderBox = new TBorderBox(this, FBorderColor);
+    ViewPanel = new TPaintPanel(this, this);
+    ViewPanel->move(1, 1);
+    setCursor(ToQCursor(kIBeamCursor));
+    ViewPanel->setCursor(ToQCursor(kIBeamCursor));
+    VertBar = new T32ScrollBar(this);
+    VertBar->hide();
+    FScrollBarWidth = VertBar->sizeHint().width();
+    HorzBar = new QScrollBar(Qt::Horizontal, this);
+    HorzBar->setSingleStep(15);
+    HorzBar->setFocusPolicy(Qt::NoFocus);
+    HorzBar->hide();
+    BorderBox->lower();
+    QObject::connect(VertBar, &QScrollBar::actionTriggered, [this](int action) {
+        // Clicks beside the thumb move by the large change, not by the bar's page.
+        const int old = VertBar->BigPos;
+        if (action == QAbstractSlider::SliderPageStepAdd)
+            VertBar->setSliderPosition(old + VertBar->LargeChange);
+        else if (action == QAbstractSlider::SliderPageStepSub)
+            VertBar->setSliderPosition(old - VertBar->LargeChange);
+    });
+    QObject::connect(VertBar, &QScrollBar::valueChanged, [this](int v) { VerticalScrolled(v); });
+    QObject::connect(HorzBar, &QScrollBar::valueChanged, [this](int v) { HorzBarScroll(v); });
+    SectionList.OnBackgroundSet = [this](TSectionList& list) {
+        QPalette pal = ViewPanel->palette();
+        const TColor c = ColorToRGB(list.Background);
+        pal.setColor(QPalette::Window, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        ViewPanel->setPalette(pal);
+    };
+    SectionList.ControlHasFocus = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && ViewPanel->isAncestorOf(focus);
+    };
+    SectionList.OnLayoutError = [](const std::string&) {};
+    FDragTimer.setInterval(100);
+    QObject::connect(&FDragTimer, &QTimer::timeout, [this] { DragScrollStep(); });
+    SetDefBackground(clBtnFace);
+    SetDefFontColor(clBtnText);
+    SetDefHotSpotColor(clBlue);
+    SetDefFontSize(12);
+    SectionList.FontName = FDefFontName;
+    SectionList.PreFontName = FDefPreFontName;
+    SectionList.Charset = FCharSet;
+}
+
+ThtmlQuen::~ThtmlQuen() = default;
+
+TCanvas& ThtmlQuen::MeasureCanvas() {
+    if (!FMeasureCanvas) {
+        FMeasureBitmap = std::make_unique<TBitmap>(1, 1);
+        FMeasureCanvas = std::make_unique<TCanvas>(*FMeasureBitmap);
+    }
+    return *FMeasureCanvas;
+}
+
+void ThtmlQuen::SetProcessing(bool value) {
+    if (value == FProcessing)
+        return;
+    FProcessing = value;
+    if (OnProcessing)
+        OnProcessing(value);
+}
+
+void ThtmlQuen::SetViewImages(bool value) {
+    if (value == SectionList.ShowImages || FProcessing)
+        return;
+    THourglass hourglass;
+    SetProcessing(true);
+    SectionList.ShowImages = value;
+    if (!SectionList.Empty()) {
+        const int pos = DocPosition();
+        DoLayout();
+        SetDocPosition(pos);
+        update();
+    }
+    SetProcessing(false);
+}
+
+void ThtmlQuen::SetDefBackground(TColor value) {
+    if (FProcessing)
+        return;
+    FDefBackground = value;
+    SectionList.Background = value;
+    if (SectionList.OnBackgroundSet)
+        SectionList.OnBackgroundSet(SectionList);
+    ViewPanel->update();
+}
+
+void ThtmlQuen::SetBorderStyle(THTMLBorderStyle value) {
+    if (value == FBorderStyle)
+        return;
+    FBorderStyle = value;
+    DrawBorder();
+}
+
+void ThtmlQuen::SetDefFontName(const std::string& value) {
+    if (EqualsIgnoringCase(value, SectionList.FontName))
+        return;
+    FDefFontName = value;
+    SectionList.FontName = value.substr(0, 33);
+    SectionList.ReapplyFonts();
+    if (!SectionList.Empty())
+        Reformat();
+    ViewPanel->update();
+}
+
+void ThtmlQuen::SetDefPreFontName(const std::string& value) {
+    if (EqualsIgnoringCase(value, SectionList.PreFontName))
+        return;
+    FDefPreFontName = value;
+    SectionList.PreFontName = value.substr(0, 33);
+    SectionList.ReapplyFonts();
+    if (!SectionList.Empty())
+        Reformat();
+    ViewPanel->update();
+}
+
+void ThtmlQuen::SetDefFontSize(int value) {
+    FDefFontSize = std::max(value, 6);
+    SectionList.FontSize = FDefFontSize;
+    SectionList.ReapplyFonts();
+    if (!SectionList.Empty())
+        Reformat();
+    ViewPanel->update();
+}
+
+void ThtmlQuen::SetDefFontColor(TColor value) {
+    FDefFontColor = value;
+    SectionList.FontColor = value;
+    SectionList.ReapplyFonts();
+    ViewPanel->update();
+}
+
+void ThtmlQuen::SetDefHotSpotColor(TColor value) {
+    FDefHotSpotColor = value;
+    SectionList.HotSpotColor = value;
+    SectionList.ReapplyFonts();
+    ViewPanel->update();
+}
+
+void ThtmlQuen::SetNoSelect(bool value) {
+    if (value == FNoSelect)
+        return;
+    FNoSelect = value;
+    if (value) {
+        SectionList.SelFrom = SectionList.SelTo = -1;
+        ViewPanel->update();
+    }
+}
+
+void ThtmlQuen::SetScrollBars(TScrollStyle value) {
+    if (value == FScrollBars)
+        return;
+    FScrollBars = value;
+    SetProcessing(true);
+    DoLayout();
+    SetProcessing(false);
+    update();
+}
+
+void ThtmlQuen::SetCharSet(int value) {
+    FCharSet = value;
+    SectionList.Charset = value;
+    SectionList.ReapplyFonts();
+    if (!SectionList.Empty())
+        Reformat();
+    update();
+}
+
+void ThtmlQuen::SetMarginHeight(int value) {
+    if (value == FMarginHeight || FProcessing || value < 0 || value > 50)
+        return;
+    THourglass hourglass;
+    SetProcessing(true);
+    FMarginHeight = value;
+    if (!SectionList.Empty()) {
+        const int pos = DocPosition();
+        DoLayout();
+        SetDocPosition(pos);
+        update();
+    }
+    SetProcessing(false);
+}
+
+void ThtmlQuen::SetMarginWidth(int value) {
+    if (value == FMarginWidth || FProcessing || value < 0 || value > 50)
+        return;
+    THourglass hourglass;
+    SetProcessing(true);
+    FMarginWidth = value;
+    if (!SectionList.Empty()) {
+        const int pos = DocPosition();
+        DoLayout();
+        SetDocPosition(pos);
+        update();
+    }
+    SetProcessing(false);
+}
+
+void ThtmlQuen::SetServerRoot(const std::string& value) {
+    std::string s = TrimBlanks(value);
+    if (!s.empty() && s.back() == '/')
+        s.pop_back();
+    FServerRoot = s;
+}
+
+void ThtmlQuen::StopSound() {
+    if (OnSoundRequest)
+        OnSoundRequest("", 0, true);
+}
+
+TParseHandlers ThtmlQuen::Handlers() {
+    TParseHandlers h;
+    h.MetaHandler = [this](const std::string& e, const std::string& n, const std::string& c) {
+        HandleMeta(e, n, c);
+    };
+    h.SoundHandler = OnSoundRequest;
+    h.IncludeHandler = OnInclude;
+    return h;
+}
+
+void ThtmlQuen::ResetDocument() {
+    SectionList.Clear();
+    SectionList.SetDefaultFonts(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor,
+                                FDefHotSpotColor, FDefBackground);
+    SectionList.ScriptHandler = OnScript;
+    AnchorList.clear();
+    FCaretIndex = 0;
+    FSelAnchor = -1;
+}
+
+void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
+    THourglass hourglass;
+    std::string fileName = name;
+    std::string dest;
+    if (const std::size_t hash = fileName.find('#'); hash != std::string::npos) {
+        dest = fileName.substr(hash + 1, 255);
+        fileName.erase(hash);
+    }
+    FRefreshDelay = 0;
+    SetProcessing(true);
+    struct TProcessingOff {
+        ThtmlQuen* V;
+        ~TProcessingOff() { V->SetProcessing(false); }
+    } processingOff{this};
+    const auto found = FindFileIgnoringCase(fileName);
+    if (!found || !BookFileExists(*found))
+        throw EInOutError(kCantLocateFileMessage + fileName);
+    ResetDocument();
+    TParseResult result;
+    std::exception_ptr error;
+    try {
+        switch (kind) {
+        case dkHTML:
+            StopSound();
+            result = ParseHtmlFile(SectionList, AnchorList, *found, Handlers());
+            break;
+        case dkText:
+            result = ParseTextFile(SectionList, AnchorList, *found);
+            break;
+        case dkImage: {
+            TParseHandlers h;
+            h.IncludeHandler = OnInclude;
+            const std::string html = ("<img src=\"" + *found + "\">").substr(0, 255);
+            result = ParseHtmlBuffer(SectionList, AnchorList, html, h);
+            break;
+        }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const std::string oldFile = FCurrentFileName;
+    FCurrentFileName = AbsolutePath(*found);
+    FDocKind = kind;
+    FinishLoad(result);
+    if (!dest.empty()) {
+        GoToAnchor(dest);
+    } else if (FCurrentFileName != oldFile) {
+        ScrollTo(0);
+        HorzBar->setValue(0);
+    }
+    ViewPanel->update();
+    if (error)
+        std::rethrow_exception(error);
+    SetProcessing(false);
+    if (FRefreshDelay > 0 && OnMetaRefresh)
+        OnMetaRefresh(FRefreshDelay, FRefreshURL);
+}
+
+void ThtmlQuen::LoadFile(const std::string& fileName, TDocKind kind) {
+    if (FProcessing || fileName.empty())
+        return;
+    const std::string oldFile = FCurrentFileName;
+    const std::string oldTitle = FTitle;
+    const int oldPos = DocPosition();
+    const TDocKind oldKind = FDocKind;
+    LoadDocument(fileName, kind);
+    if (FCurrentFileName != oldFile || FDocKind != oldKind)
+        AddHistory(oldFile, oldTitle, oldKind, oldPos);
+}
+
+void ThtmlQuen::LoadHtmlFile(const std::string& fileName) {
+    LoadFile(fileName, dkHTML);
+}
+void ThtmlQuen::LoadPlainFile(const std::string& fileName) {
+    LoadFile(fileName, dkText);
+}
+void ThtmlQuen::LoadPictureFile(const std::string& fileName) {
+    LoadFile(fileName, dkImage);
+}
+
+void ThtmlQuen::LoadHtmlBuffer(std::string_view buffer) {
+    if (FProcessing)
+        return;
+    SetProcessing(true);
+    FRefreshDelay = 0;
+    try {
+        ResetDocument();
+        StopSound();
+        const TParseResult result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
+        FinishLoad(result);
+        ScrollTo(0);
+        HorzBar->setValue(0);
+        ViewPanel->update();
+        FCurrentFileName.clear();
+    } catch (...) {
+        SetProcessing(false);
+        throw;
+    }
+    SetProcessing(false);
+    if (FRefreshDelay > 0 && OnMetaRefresh)
+        OnMetaRefresh(FRefreshDelay, FRefreshURL);
+}
+
+void ThtmlQuen::FinishLoad(const TParseResult& result) {
+    FTitle = ToUtf8(result.ParsedTitle);
+    FBase = ToUtf8(result.ParsedBase);
+    FBaseTarget = ToUtf8(result.ParsedBaseTarget);
+    LayingOut = true;
+    try {
+        DoLayout();
+    } catch (...) {
+        LayingOut = false;
+        throw;
+    }
+    LayingOut = false;
+}
+
+void ThtmlQuen::DoLayout() {
+    const bool wasLayingOut = LayingOut;
+    LayingOut = true;
+    FDocWidth = 0;
+    int curs = 0;
+    const int b = FBorderStyle == htNone ? 1 : 3;
+    int docWidth = 0;
+    if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
+        const int w = width() - FScrollBarWidth - b - 2 * FMarginWidth;
+        FDocHeight = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, docWidth, curs) +
+                     2 * FMarginHeight;
+    } else {
+        const int w = width() - b - 2 * FMarginWidth;
+        FDocHeight = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, docWidth, curs) +
+                     FMarginHeight;
+    }
+    FDocWidth = docWidth;
+    LayingOut = wasLayingOut;
+    DoScrollBars();
+}
+
+void ThtmlQuen::Reformat() {
+    if (FProcessing)
+        return;
+    SetProcessing(true);
+    try {
+        const int pos = DocPosition();
+        DoLayout();
+        SetDocPosition(pos);
+    } catch (...) {
+        SetProcessing(false);
+        throw;
+    }
+    SetProcessing(false);
+}
+
+void ThtmlQuen::Reload() {
+    if (FCurrentFileName.empty())
+        return;
+    const int pos = DocPosition();
+    const TDocKind kind = FDocKind;
+    const std::string file = FCurrentFileName;
+    LoadFile(file, kind);
+    SetDocPosition(pos);
+}
+
+void ThtmlQuen::ClearDocument() {
+    if (FProcessing)
+        return;
+    ResetDocument();
+    FBase.clear();
+    FBaseTarget.clear();
+    FTitle.clear();
+    VertBar->SetBigMax(0);
+    VertBar->hide();
+    HorzBar->hide();
+    StopSound();
+    FDocHeight = 0;
+    ViewPanel->update();
+}
+
+std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
+    const std::string trimmed = TrimBlanks(name);
+    const bool fileUrl = QString::fromStdString(trimmed).startsWith("file:", Qt::CaseInsensitive);
+    const std::string s = fileUrl ? UrlToLocalPath(trimmed) : UrlToServerPath(trimmed, FServerRoot);
+    if (!s.empty() && s[0] == '/')
+        return AbsolutePath(s);
+    if (EqualsIgnoringCase(FBase, "DosPath"))
+        return s;
+    if (!FBase.empty())
+        return AbsolutePath(UrlToLocalPath(FBase) + s);
+    const QString dir = FCurrentFileName.empty()
+                            ? QDir::currentPath()
+                            : QFileInfo(QString::fromStdString(FCurrentFileName)).absolutePath();
+    return AbsolutePath(QDir(dir).filePath(QString::fromStdString(s)).toStdString());
+}
+
+void ThtmlQuen::HandleMeta(const std::string& httpEq, const std::string& name,
+                           const std::string& content) {
+    if (OnMeta)
+        OnMeta(httpEq, name, content);
+    if (!OnMetaRefresh || !EqualsIgnoringCase(httpEq, "refresh"))
+        return;
+    const std::size_t semi = content.find(';');
+    int delay = -1;
+    if (semi != std::string::npos) {
+        int v;
+        if (StrToInt(FromUtf8(content.substr(0, semi)), v))
+            delay = v;
+    }
+    const std::string lower = QString::fromStdString(content).toLower().toStdString();
+    const std::size_t url = lower.find("url=");
+    if (delay >= 1 && url != std::string::npos) {
+        FRefreshURL = content.substr(url + 4);
+        FRefreshDelay = delay;
+    }
+}
+
+} // namespace lectorn

@@ -1,0 +1,234 @@
+// The HTML display control: shows one HTML document, text file or picture, lays it out for its
+// width, paints it through a child panel, maps the mouse to links and text, keeps a history of
+// visited documents and a selection, and reports to its owner through events. Panel
+// coordinates are window pixels of the panel; document Y = panel Y + ViewTop - MarginHeight.
+#pragma once
+
+#include "document/section_list.h"
+#include "parser/builder.h"
+
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lectorn {
+
+class TPaintPanel;
+class T32ScrollBar;
+
+enum TDocKind : std::uint8_t { dkHTML = 0, dkText = 1, dkImage = 2 };
+enum THTMLBorderStyle { htFocused = 0, htNone = 1, htSingle = 2 };
+enum TScrollStyle { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
+                      ssDouble = 64;
+
+struct TRightClickParameters {
+    std::string URL;
+    std::string Target;
+    TInlineImage* Image = nullptr;
+    int ImageX = 0;
+    int ImageY = 0;
+};
+
+struct PositionObj {
+    int DocPos = 0;
+    TDocKind DocKind = dkHTML;
+};
+
+class ThtmlQuen : public QWidget {
+public:
+    explicit ThtmlQuen(QWidget* parent = nullptr);
+    ~ThtmlQuen() override;
+
+    // Loading. A file name may end in "#" and an anchor name. Missing files raise EInOutError
+    // and leave the shown document as it was.
+    void LoadHtmlFile(const std::string& fileName);
+    void LoadPlainFile(const std::string& fileName);
+    void LoadPictureFile(const std::string& fileName);
+    void LoadHtmlBuffer(std::string_view buffer);
+    void Reload();
+    virtual void ClearDocument();
+    virtual std::string ExpandSourceName(const std::string& name);
+    void Reformat();
+
+    // Properties.
+    bool ViewImages() const { return SectionList.ShowImages; }
+    void SetViewImages(bool value);
+    TColor DefBackground() const { return FDefBackground; }
+    void SetDefBackground(TColor value);
+    THTMLBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(THTMLBorderStyle value);
+    int HistoryMaxCount() const { return FHistoryMaxCount; }
+    void SetHistoryMaxCount(int value);
+    const std::string& DefFontName() const { return FDefFontName; }
+    void SetDefFontName(const std::string& value);
+    const std::string& DefPreFontName() const { return FDefPreFontName; }
+    void SetDefPreFontName(const std::string& value);
+    int DefFontSize() const { return FDefFontSize; }
+    void SetDefFontSize(int value);
+    TColor DefFontColor() const { return FDefFontColor; }
+    void SetDefFontColor(TColor value);
+    TColor DefHotSpotColor() const { return FDefHotSpotColor; }
+    void SetDefHotSpotColor(TColor value);
+    bool NoSelect() const { return FNoSelect; }
+    void SetNoSelect(bool value);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle value);
+    int CharSet() const { return FCharSet; }
+    void SetCharSet(int value);
+    int MarginHeight() const { return FMarginHeight; }
+    void SetMarginHeight(int value);
+    int MarginWidth() const { return FMarginWidth; }
+    void SetMarginWidth(int value);
+    const std::string& ServerRoot() const { return FServerRoot; }
+    void SetServerRoot(const std::string& value);
+
+    const std::string& Title() const { return FTitle; }
+    const std::string& CurrentFileName() const { return FCurrentFileName; }
+    TDocKind DocKind() const { return FDocKind; }
+    bool Processing() const { return FProcessing; }
+    int DocHeight() const { return FDocHeight; }
+    int DocWidth() const { return FDocWidth; }
+
+    // History and positions.
+    int DocPosition();
+    void SetDocPosition(int value);
+    int VerticalPos() const;
+    void SetVerticalPos(int value);
+    void AddHistory(const std::string& oldFile, const std::string& oldTitle, TDocKind oldKind,
+                    int oldPos);
+    int HistoryPos() const { return FHistoryPos; }
+    void SetHistoryPos(int index);
+    void EmptyHistory();
+    const std::vector<std::string>& HistoryFiles() const { return FHistoryFiles; }
+    const std::vector<std::string>& HistoryTitles() const { return FHistoryTitles; }
+    const std::vector<PositionObj>& HistoryPositions() const { return FHistoryPositions; }
+
+    // Links, selection and find.
+    bool GoToAnchor(std::string dest);
+    bool FindNext(const std::u32string& text, bool matchCase);
+    void SelectAll();
+    int SelectionLength();
+    void CopySelection();
+    std::u32string SelectedText();
+    void ScrollTo(int y);
+
+    // Events (UTF-8 strings).
+    std::function<void(const std::string& SRC)> OnHotSpotCovered;
+    std::function<void(const std::string& SRC, bool& Handled)> OnHotSpotClick;
+    std::function<void(bool ProcessingOn)> OnProcessing;
+    std::function<void(TInlineImage* Obj, TMouseButton Button, TShiftState Shift, int X, int Y)>
+        OnImageClick;
+    std::function<void(TInlineImage* Obj, TShiftState Shift, int X, int Y)> OnImageOver;
+    std::function<void(const TRightClickParameters& Parameters)> OnRightClick;
+    std::function<void(int Delay, const std::string& URL)> OnMetaRefresh;
+    std::function<void()> OnHistoryChange;
+    TMetaType OnMeta;
+    TSoundType OnSoundRequest;
+    TIncludeHandler OnInclude;
+    std::function<void(const std::string& Language, const std::string& Script)> OnScript;
+    std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
+    std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
+    std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
+    std::function<void(int Key, TShiftState Shift)> OnKeyDown;
+
+    // Called by the panel.
+    virtual void DrawDocument(TCanvas& canvas, const TRect& area);
+    void PaintBackground(TCanvas& canvas, const TRect& area);
+    virtual void PanelMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void PanelMouseMove(TShiftState shift, int x, int y);
+    virtual void PanelMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void SelectWordAt(int x, int y);
+
+    TSectionList SectionList;
+    TAnchorList AnchorList;
+    TPaintPanel* ViewPanel;
+    T32ScrollBar* VertBar;
+    QScrollBar* HorzBar;
+    QWidget* BorderBox;
+    bool LayingOut = false;
+
+protected:
+    virtual void FollowHotSpot();
+    virtual bool HotSpotClickHandled();
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void SetProcessing(bool value);
+    void LoadDocument(const std::string& fileName, TDocKind kind);
+    void LoadFile(const std::string& fileName, TDocKind kind);
+    void ResetDocument();
+    void StopSound();
+    TParseHandlers Handlers();
+    void FinishLoad(const TParseResult& result);
+    void DoLayout();
+    void DoScrollBars();
+    void DrawBorder();
+    void HandleMeta(const std::string& httpEq, const std::string& name, const std::string& content);
+    bool GetLinkAt(int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
+                   TInlineControl*& formControl);
+    int IndexAt(int x, int y, bool* overText = nullptr, int* caretY = nullptr);
+    void ExtendSelection(int x, int y);
+    void DragScrollStep();
+    void VerticalScrolled(int value);
+    void HorzBarScroll(int value);
+    void ScrollPanel(int oldPos, int newPos);
+    int PanelHeight() const;
+    TCanvas& MeasureCanvas();
+
+    std::string FTitle;
+    std::string FLinkURL, FLinkTarget;
+    std::string FBase, FBaseTarget;
+    std::string FCurrentFileName;
+    TDocKind FDocKind = dkHTML;
+    std::string FRefreshURL;
+    int FRefreshDelay = 0;
+    int FHistoryPos = 0;
+    bool FProcessing = false;
+    int FLastWidth = 0;
+    int FCaretIndex = 0;
+    int FScrollBarWidth = 16;
+    int FDocWidth = 0;
+    int FDocHeight = 0;
+    bool FDragScrolling = false;
+    bool FLinkPressed = false;
+    bool FSelecting = false;
+    bool FLinkClicked = false;
+    int FSelAnchor = -1;
+
+    TColor FBorderColor = clBtnFace;
+    TColor FDefBackground = clBtnFace;
+    THTMLBorderStyle FBorderStyle = htFocused;
+    int FHistoryMaxCount = 0;
+    std::string FDefFontName = "Times New Roman";
+    std::string FDefPreFontName = "Courier New";
+    int FDefFontSize = 12;
+    TColor FDefFontColor = clBtnText;
+    TColor FDefHotSpotColor = clBlue;
+    bool FNoSelect = false;
+    TScrollStyle FScrollBars = ssBoth;
+    int FCharSet = 1;
+    int FMarginHeight = 5;
+    int FMarginWidth = 10;
+    std::string FServerRoot;
+
+    std::vector<std::string> FHistoryFiles;
+    std::vector<std::string> FHistoryTitles;
+    std::vector<PositionObj> FHistoryPositions;
+
+    QTimer FDragTimer;
+    std::unique_ptr<TBitmap> FMeasureBitmap;
+    std::unique_ptr<TCanvas> FMeasureCanvas;
+};
+
+} // namespace lectorn

@@ -1,0 +1,26 @@
+// The child window the document is painted into; it receives the viewer's mouse input.
+#pragma once
+
+#include <QWidget>
+
+namespace lectorn {
+
+class ThtmlQuen;
+
+class TPaintPanel : public QWidget {
+public:
+    TPaintPanel(QWidget* parent, ThtmlQuen* viewer);
+
+    ThtmlQuen* Viewer;
+    // Paint the background once at the next paint even where nothing else is drawn.
+    bool EraseOnce = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+} // namespace lectorn

@@ -1,0 +1,206 @@
+// Painting, the scroll bars, scrolling, the keyboard and resizing.
+#include "viewer/html_viewer.h"
+#include "viewer/paint_panel.h"
+#include "viewer/scroll_bar_32.h"
+
+#include "platform/qt_canvas.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+
+namespace lectorn {
+
+TPaintPanel::TPaintPanel(QWidget* parent, ThtmlQuen* viewer) : QWidget(parent), Viewer(viewer) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void TPaintPanel::paintEvent(QPaintEvent* event) {
+    if (Viewer->LayingOut)
+        return;
+    // Qt composes every paint in a back buffer and shows it at once, so nothing flickers.
+    QPainter painter(this);
+    auto canvas = CanvasOnPainter(painter);
+    const QRect r = event->rect();
+    const TRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    Viewer->PaintBackground(*canvas, area);
+    Viewer->DrawDocument(*canvas, area);
+    EraseOnce = false;
+}
+
+int ThtmlQuen::PanelHeight() const {
+    return ViewPanel->height();
+}
+
+void ThtmlQuen::PaintBackground(TCanvas& canvas, const TRect& area) {
+    canvas.Brush.Color = SectionList.Background | kPaletteRelative;
+    canvas.Brush.Style = TBrushStyle::Solid;
+    const TBitmap* picture = SectionList.ShowImages ? SectionList.BackgroundPicture.get() : nullptr;
+    if (!picture || picture->Width() <= 0 || picture->Height() <= 0) {
+        canvas.FillRect(area);
+        return;
+    }
+    // Tiles move with the document in both directions.
+    const int bw = picture->Width(), bh = picture->Height();
+    int x0 = -(HorzBar->value() % bw);
+    while (x0 + bw <= area.Left)
+        x0 += bw;
+    int y0 = -(VerticalPos() % bh);
+    while (y0 + bh <= area.Top)
+        y0 += bh;
+    for (int y = y0; y < area.Bottom; y += bh)
+        for (int x = x0; x < area.Right; x += bw)
+            canvas.Draw(x, y, *picture);
+}
+
+void ThtmlQuen::DrawDocument(TCanvas& canvas, const TRect& area) {
+    if (LayingOut)
+        return;
+    const TRect r{std::max(area.Left, FMarginWidth), std::max(area.Top, 1), area.Right,
+                  area.Bottom};
+    SectionList.Draw(canvas, r, 2000, FMarginWidth - HorzBar->value(), FMarginHeight);
+}
+
+void ThtmlQuen::DrawBorder() {
+    const bool visible = (hasFocus() && FBorderStyle == htFocused) || FBorderStyle == htSingle;
+    FBorderColor = visible ? clBtnText : (SectionList.Background | kPaletteRelative);
+    BorderBox->update();
+}
+
+void ThtmlQuen::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    DrawBorder();
+}
+
+void ThtmlQuen::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    DrawBorder();
+}
+
+void ThtmlQuen::DoScrollBars() {
+    const int w = width(), h = height(), s = FScrollBarWidth;
+    FDocWidth = std::min(FDocWidth, 2000);
+    const int m = 2 * FMarginWidth + FDocWidth;
+    const int b = FBorderStyle == htNone ? 0 : 1;
+    BorderBox->setGeometry(0, 0, w, h);
+    bool vbar = false;
+    if (FScrollBars == ssVertical || FScrollBars == ssBoth)
+        vbar =
+            FDocHeight >= h - 2 || (FScrollBars == ssBoth && FDocHeight >= h - 2 - s && m > w - s);
+    bool hbar = false;
+    if (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
+        hbar = m > w || (vbar && m > w - s);
+    const int pw = vbar ? w - s : w;
+    const int panelHeight = hbar ? h - 2 * b - s : h - 2 * b;
+    ViewPanel->setGeometry(b, b, std::max(pw - 2 * b, 0), std::max(panelHeight, 0));
+    HorzBar->setVisible(hbar);
+    HorzBar->setPageStep(std::max(1, pw - 20));
+    HorzBar->setGeometry(b, h - s - b, std::max(pw - b, 0), s);
+    {
+        const QSignalBlocker block(HorzBar);
+        HorzBar->setRange(0, std::max(0, std::max(m, pw - 2 * b) - ViewPanel->width()));
+    }
+    VertBar->setGeometry(w - s - b, b, s, std::max(panelHeight, 0));
+    VertBar->LargeChange = std::max(1, panelHeight - VertBar->singleStep());
+    VertBar->setVisible(vbar);
+    VertBar->SetBigRange(VertBar->BigPos, panelHeight + 1, 0, FDocHeight);
+}
+
+void ThtmlQuen::ScrollTo(int y) {
+    y = std::max(std::min(y, FDocHeight - PanelHeight()), 0);
+    VertBar->SetBigPos(y);
+    SectionList.SetViewTop(y);
+    ViewPanel->update();
+}
+
+void ThtmlQuen::ScrollPanel(int oldPos, int newPos) {
+    if (oldPos == newPos)
+        return;
+    // Line steps move the pixels already shown; only the uncovered strip is painted.
+    if (std::abs(oldPos - newPos) < PanelHeight())
+        ViewPanel->scroll(0, oldPos - newPos);
+    else
+        ViewPanel->update();
+}
+
+void ThtmlQuen::VerticalScrolled(int value) {
+    const int old = VertBar->BigPos;
+    const int y = std::max(std::min(value, FDocHeight - PanelHeight()), 0);
+    VertBar->SetBigPos(y);
+    SectionList.SetViewTop(y);
+    ScrollPanel(old, y);
+}
+
+void ThtmlQuen::HorzBarScroll(int) {
+    ViewPanel->update();
+}
+
+void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
+    TShiftState shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (event->modifiers() & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (event->modifiers() & Qt::AltModifier)
+        shift |= ssAlt;
+    if (OnKeyDown)
+        OnKeyDown(event->key(), shift);
+    const int old = VertBar->BigPos;
+    const int small = VertBar->singleStep();
+    int pos;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        pos = old - VertBar->LargeChange;
+        break;
+    case Qt::Key_PageDown:
+        pos = old + VertBar->LargeChange;
+        break;
+    case Qt::Key_End:
+        pos = FDocHeight;
+        break;
+    case Qt::Key_Home:
+        pos = 0;
+        break;
+    case Qt::Key_Up:
+        pos = old - small;
+        break;
+    case Qt::Key_Down:
+        pos = old + small;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        int h = HorzBar->value() + (event->key() == Qt::Key_Left ? -15 : 15);
+        h = std::min(std::max(h, 0), HorzBar->maximum());
+        HorzBar->setValue(h);
+        ViewPanel->update();
+        return;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    pos = std::max(0, std::min(std::max(pos, 0), FDocHeight - PanelHeight()));
+    VertBar->SetBigPos(pos);
+    SectionList.SetViewTop(pos);
+    if (std::abs(old - pos) == small)
+        ViewPanel->scroll(0, old - pos);
+    else if (old != pos)
+        ViewPanel->update();
+}
+
+void ThtmlQuen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() == FLastWidth || FProcessing) {
+        DoScrollBars();
+    } else {
+        ViewPanel->EraseOnce = true;
+        Reformat();
+        FLastWidth = width();
+    }
+    if (PanelHeight() > FDocHeight)
+        SetDocPosition(0);
+    else
+        ScrollTo(VertBar->BigPos);
+}
+
+} // namespace lectorn
