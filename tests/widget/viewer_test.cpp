@@ -1,0 +1,373 @@
+// The viewer driven as a reader drives it: real mouse and key events on loaded books.
+#include "viewer/html_viewer.h"
+#include "viewer/paint_panel.h"
+#include "viewer/scroll_bar_32.h"
+
+#include "platform/encoding.h"
+#include "platform/exceptions.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace lectorn {
+namespace {
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        V = std::make_unique<ThtmlQuen>();
+        V->SetDefBackground(clWhite);
+        V->SetDefFontColor(clBlack);
+        V->resize(600, 400);
+        V->show();
+    }
+
+    std::string Write(const std::string& name, const std::string& html) {
+        const std::string path = Dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path) << html;
+        return path;
+    }
+
+    // Panel point of document text at (x, y) of the first lines: margins 10 and 5, border 1.
+    static QPoint At(int x, int y) { return QPoint(10 + x, 5 + y); }
+
+    // Point lookups answer for what was last painted: let pending paints happen first.
+    static void Painted() { QApplication::processEvents(); }
+    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        Painted();
+        QTest::mousePress(V->ViewPanel, b, {}, p);
+    }
+    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mouseRelease(V->ViewPanel, b, {}, p);
+    }
+    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) {
+        Painted();
+        QMouseEvent e(QEvent::MouseMove, p, V->ViewPanel->mapToGlobal(p), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(V->ViewPanel, &e);
+    }
+    void Key(Qt::Key k) { QTest::keyClick(V.get(), k); }
+    void DoubleClick(QPoint p) {
+        Press(p);
+        Release(p);
+        QMouseEvent e(QEvent::MouseButtonDblClick, p, V->ViewPanel->mapToGlobal(p), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(V->ViewPanel, &e);
+        Release(p);
+    }
+
+    int TextWidth(std::u32string_view s) const {
+        TFont f;
+        f.SetName(V->DefFontName());
+        f.SetSize(V->DefFontSize());
+        return f.TextWidth(s);
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<ThtmlQuen> V;
+};
+
+TEST_F(Viewer, APressAndReleaseOnALinkFollowsIt) {
+    const std::string b = Write("b.htm", "<title>B</title>second page");
+    const std::string a = Write("a.htm", "<a href=\"b.htm\">Go to the second page</a> and more");
+    V->LoadHtmlFile(a);
+    Press(At(5, 8));
+    Release(At(5, 8));
+    EXPECT_EQ(V->CurrentFileName(), b);
+    EXPECT_EQ(V->Title(), "B");
+}
+
+TEST_F(Viewer, ALinkIsNotFollowedWhenTextWasSelectedInBetween) {
+    const std::string a = Write("a.htm", "<a href=\"b.htm\">Go to the second page</a> and more");
+    Write("b.htm", "second");
+    V->LoadHtmlFile(a);
+    const int end = TextWidth(U"Go to the second pa");
+    Press(At(5, 8));
+    Move(At(400, 8), Qt::LeftButton);
+    Move(At(end, 8), Qt::LeftButton);
+    Release(At(end, 8));
+    EXPECT_EQ(V->CurrentFileName(), a);
+    EXPECT_GT(V->SelectionLength(), 10);
+}
+
+TEST_F(Viewer, LeavingALinkReportsOnce) {
+    V->LoadHtmlBuffer("<a href=x.htm>link</a> plain text after it");
+    std::vector<std::string> covered;
+    V->OnHotSpotCovered = [&](const std::string& src) { covered.push_back(src); };
+    const int plain = TextWidth(U"link plain t");
+    Move(At(3, 8));
+    Move(At(6, 8));
+    Move(At(plain, 8));
+    Move(At(plain + 5, 8));
+    Move(At(plain, 300));
+    EXPECT_EQ(covered, (std::vector<std::string>{"x.htm", ""}));
+    EXPECT_EQ(V->ViewPanel->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Viewer, AnchorJumpsRecordWhereTheClickHappened) {
+    std::string body = "<a href=\"#end\">to the end</a> <a href=\"other.htm#mid\">other</a>";
+    for (int i = 0; i < 60; ++i)
+        body += "<p>paragraph " + std::to_string(i);
+    body += "<p><a name=end>The end</a>";
+    const std::string a = Write("a.htm", body);
+    std::string other;
+    for (int i = 0; i < 60; ++i)
+        other += "<p>other " + std::to_string(i) + (i == 40 ? "<a name=mid>mid</a>" : "");
+    const std::string o = Write("other.htm", other);
+    V->SetHistoryMaxCount(10);
+    V->LoadHtmlFile(a);
+    ASSERT_EQ(V->HistoryFiles().size(), 1u);
+    Press(At(5, 8));
+    Release(At(5, 8));
+    const TSectionBase* endBlock = V->AnchorList.at(U"END");
+    EXPECT_EQ(V->VerticalPos(),
+              std::min(endBlock->DocTop, V->DocHeight() - V->ViewPanel->height()));
+    ASSERT_EQ(V->HistoryFiles().size(), 2u);
+    EXPECT_EQ(V->HistoryPositions()[1].DocPos, 0); // the place of the click
+    // Back to the top, then to the other file's anchor.
+    V->SetHistoryPos(1);
+    EXPECT_EQ(V->VerticalPos(), 0);
+    const int otherX = TextWidth(U"to the end ") + 3;
+    Press(At(otherX, 8));
+    Release(At(otherX, 8));
+    EXPECT_EQ(V->CurrentFileName(), o);
+    EXPECT_EQ(V->VerticalPos(), V->AnchorList.at(U"MID")->DocTop);
+    ASSERT_EQ(V->HistoryFiles().size(), 2u); // the forward entry was dropped
+    EXPECT_EQ(V->HistoryFiles()[0], o);
+    EXPECT_EQ(V->HistoryFiles()[1], a);
+}
+
+TEST_F(Viewer, HistoryKeepsAtMostItsCountAndDropsForwardEntries) {
+    const std::string a = Write("a.htm", "A"), b = Write("b.htm", "B"), c = Write("c.htm", "C"),
+                      d = Write("d.htm", "D");
+    int changes = 0;
+    V->OnHistoryChange = [&] { ++changes; };
+    V->LoadHtmlFile(a); // history off: nothing recorded
+    EXPECT_EQ(changes, 0);
+    V->SetHistoryMaxCount(2);
+    V->LoadHtmlFile(b);
+    V->LoadHtmlFile(c);
+    EXPECT_EQ(V->HistoryFiles(), (std::vector<std::string>{c, b}));
+    V->SetHistoryPos(1);
+    EXPECT_EQ(V->CurrentFileName(), b);
+    V->SetHistoryPos(0);
+    EXPECT_EQ(V->CurrentFileName(), c);
+    V->SetHistoryMaxCount(3);
+    V->LoadHtmlFile(a);
+    V->SetHistoryPos(2);
+    EXPECT_EQ(V->CurrentFileName(), b);
+    V->LoadHtmlFile(d);
+    EXPECT_EQ(V->HistoryFiles(), (std::vector<std::string>{d, b}));
+    // Lowering the count empties the history.
+    V->SetHistoryMaxCount(1);
+    EXPECT_TRUE(V->HistoryFiles().empty());
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(Viewer, APositionSurvivesANarrowerWindow) {
+    std::string body;
+    for (int i = 0; i < 80; ++i)
+        body += "<p>Paragraph " + std::to_string(i) + " with enough words to wrap when narrow.";
+    V->LoadHtmlBuffer(body);
+    V->SetVerticalPos(900);
+    const int pos = V->DocPosition();
+    ASSERT_GT(pos >> 16, 5);
+    V->resize(300, 400);
+    EXPECT_EQ(V->DocPosition(), pos);
+    EXPECT_EQ(V->DocPosition() & 0xFFFF, pos & 0xFFFF);
+    // A position beyond the blocks is ignored.
+    V->SetDocPosition((9999 << 16) + 10);
+    EXPECT_EQ(V->DocPosition(), pos);
+}
+
+TEST_F(Viewer, ScrollBarsFollowTheDocumentSize) {
+    std::string lines = "l0";
+    for (int i = 1; i < 10; ++i)
+        lines += "<br>l" + std::to_string(i);
+    V->LoadHtmlBuffer(lines); // 10 lines of 18 pixels and both margins: 190
+    ASSERT_EQ(V->DocHeight(), 190);
+    V->resize(600, 192); // exactly the height minus 2
+    EXPECT_TRUE(V->VertBar->isVisible());
+    V->resize(600, 193);
+    EXPECT_FALSE(V->VertBar->isVisible());
+    // Slightly shorter than the panel but wider than the room beside a bar.
+    const std::string wide = "<pre>" + std::string(200, 'x') + "</pre>";
+    V->LoadHtmlBuffer(wide);
+    const int w = V->DocWidth() + 20 + 8;
+    V->resize(w, V->DocHeight() + 2 + 4);
+    EXPECT_TRUE(V->VertBar->isVisible());
+    EXPECT_TRUE(V->HorzBar->isVisible());
+    V->SetScrollBars(ssVertical);
+    EXPECT_FALSE(V->VertBar->isVisible());
+    EXPECT_FALSE(V->HorzBar->isVisible());
+    V->SetScrollBars(ssBoth);
+    // The horizontal range stops at 2000 plus the margins.
+    V->LoadHtmlBuffer("<pre>" + std::string(600, 'x') + "</pre>");
+    V->resize(600, 300);
+    EXPECT_EQ(V->DocWidth(), 2000);
+    EXPECT_EQ(V->HorzBar->maximum(), 2020 - V->ViewPanel->width());
+}
+
+TEST_F(Viewer, EndAndDownStopAtTheBottom) {
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "<p>line " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    const int bottom = V->DocHeight() - V->ViewPanel->height();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(V->VerticalPos(), 16);
+    Key(Qt::Key_End);
+    EXPECT_EQ(V->VerticalPos(), bottom);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(V->VerticalPos(), bottom);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(V->VerticalPos(), 0);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(V->VerticalPos(), V->ViewPanel->height() - 16);
+}
+
+TEST_F(Viewer, DoubleClickSelectsAWord) {
+    V->LoadHtmlBuffer("word, caf\xC3\xA9 \xC3\xBC"
+                      "ber end");
+    DoubleClick(At(3, 8));
+    EXPECT_EQ(V->SelectedText(), U"word");
+    const int cafe = TextWidth(U"word, ca");
+    DoubleClick(At(cafe, 8));
+    EXPECT_EQ(V->SelectedText(), U"caf\u00E9");
+    const int uber = TextWidth(U"word, caf\u00E9 \u00FCb");
+    DoubleClick(At(uber, 8));
+    EXPECT_EQ(V->SelectedText(), U"\u00FCber");
+    // Below the last line: nothing.
+    V->SectionList.SelFrom = V->SectionList.SelTo = 0;
+    DoubleClick(At(3, 300));
+    EXPECT_EQ(V->SelectionLength(), 0);
+}
+
+TEST_F(Viewer, FindNextFindsEachMatchThenFails) {
+    V->LoadHtmlBuffer("The Lion and the mouse.<p>A lion again.");
+    EXPECT_TRUE(V->FindNext(U"lion", false));
+    EXPECT_EQ(V->SelectedText(), U"Lion");
+    EXPECT_TRUE(V->FindNext(U"lion", false));
+    EXPECT_EQ(V->SelectedText(), U"lion");
+    EXPECT_FALSE(V->FindNext(U"lion", false));
+    EXPECT_FALSE(V->FindNext(U"", false));
+    // With selection switched off, find still highlights.
+    V->SetNoSelect(true);
+    V->LoadHtmlBuffer("needle haystack");
+    Press(At(3, 8));
+    Move(At(40, 8), Qt::LeftButton);
+    Release(At(40, 8));
+    EXPECT_EQ(V->SelectionLength(), 0);
+    EXPECT_TRUE(V->FindNext(U"HAYSTACK", false));  // from the caret, where the drag ended
+    EXPECT_EQ(V->SelectedText(), U"haystack\r\n"); // it ends its line
+}
+
+TEST_F(Viewer, AMissingFileLeavesTheShownDocument) {
+    const std::string a = Write("a.htm", "<title>A</title>shown");
+    V->LoadHtmlFile(a);
+    std::vector<bool> processing;
+    V->OnProcessing = [&](bool on) { processing.push_back(on); };
+    try {
+        V->LoadHtmlFile(Dir.filePath("missing.htm").toStdString() + "#x");
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message, "Can't locate file: " + Dir.filePath("missing.htm").toStdString());
+    }
+    EXPECT_EQ(V->CurrentFileName(), a);
+    EXPECT_EQ(V->Title(), "A");
+    EXPECT_FALSE(V->Processing());
+    EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+    V->SelectAll();
+    EXPECT_EQ(V->SelectedText(), U"shown\r\n");
+}
+
+TEST_F(Viewer, MetaRefreshFiresOnceAfterProcessing) {
+    const std::string a = Write(
+        "a.htm", "<meta http-equiv=Refresh content=\"5; URL=next.htm\"><meta name=x content=y>"
+                 "<meta http-equiv=refresh content=\"0;url=no.htm\">text");
+    std::vector<std::pair<int, std::string>> refreshes;
+    int metas = 0;
+    V->OnMeta = [&](const std::string&, const std::string&, const std::string&) { ++metas; };
+    V->OnMetaRefresh = [&](int delay, const std::string& url) {
+        EXPECT_FALSE(V->Processing());
+        refreshes.push_back({delay, url});
+    };
+    V->LoadHtmlFile(a);
+    EXPECT_EQ(refreshes, (std::vector<std::pair<int, std::string>>{{5, "next.htm"}}));
+    EXPECT_EQ(metas, 3);
+}
+
+TEST_F(Viewer, BufferLoadsHaveNoFileAndMarginsStayInRange) {
+    V->LoadHtmlFile(Write("a.htm", "file"));
+    V->LoadHtmlBuffer("buffer");
+    EXPECT_TRUE(V->CurrentFileName().empty());
+    V->Reload(); // nothing to reload
+    V->SelectAll();
+    EXPECT_EQ(V->SelectedText(), U"buffer\r\n");
+    for (int bad : {-1, 51})
+        V->SetMarginWidth(bad);
+    EXPECT_EQ(V->MarginWidth(), 10);
+    V->SetMarginHeight(50);
+    EXPECT_EQ(V->MarginHeight(), 50);
+    V->SetMarginHeight(60);
+    EXPECT_EQ(V->MarginHeight(), 50);
+}
+
+TEST_F(Viewer, SourceNamesExpandAgainstTheDocument) {
+    const std::string a = Write("a.htm", "x");
+    V->LoadHtmlFile(a);
+    const std::string dir = Dir.path().toStdString();
+    EXPECT_EQ(V->ExpandSourceName("Sub/Page.htm"), dir + "/Sub/Page.htm");
+    EXPECT_EQ(V->ExpandSourceName(" pics%20here/a.gif "), dir + "/pics here/a.gif");
+    EXPECT_EQ(V->ExpandSourceName("file:///tmp/x.htm"), "/tmp/x.htm");
+    V->SetServerRoot(" /srv/site/ ");
+    EXPECT_EQ(V->ServerRoot(), "/srv/site");
+    EXPECT_EQ(V->ExpandSourceName("/img/a.gif"), "/srv/site/img/a.gif");
+    EXPECT_EQ(V->ExpandSourceName("file:///img/a.gif"), "/img/a.gif");
+    V->LoadHtmlBuffer("<base href=DosPath>x");
+    EXPECT_EQ(V->ExpandSourceName("rel/a.htm"), "rel/a.htm");
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// The reader's view of a small book, compared with a reviewed picture (UPDATE_GOLDENS=1
+// rewrites it): at most 0.5% of the pixels may differ by more than 48 in a channel.
+TEST_F(Viewer, ASmallBookLooksAsReviewed) {
+    V->SetDefFontName("Verdana");
+    V->SetBorderStyle(htNone);
+    V->resize(400, 300);
+    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/tests/layout/basic.html");
+    const QImage shot = V->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString golden = QString(LECTORN_SOURCE_DIR) + "/tests/render/viewer-basic.png";
+    if (qEnvironmentVariableIsSet("UPDATE_GOLDENS")) {
+        ASSERT_TRUE(shot.save(golden));
+        return;
+    }
+    shot.save("render-actual-viewer-basic.png");
+    QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
+    expected = expected.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(expected.size(), shot.size());
+    int differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb a = shot.pixel(x, y), e = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(e)) > 48 || std::abs(qGreen(a) - qGreen(e)) > 48 ||
+                std::abs(qBlue(a) - qBlue(e)) > 48)
+                ++differing;
+        }
+    EXPECT_LE(differing, shot.width() * shot.height() / 200);
+}
+
+} // namespace
+} // namespace lectorn

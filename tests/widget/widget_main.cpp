@@ -1,0 +1,14 @@
+// Widget tests run with a real QApplication (offscreen) and the process-wide objects.
+#include "util/process_objects.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    lectorn::TProcessObjectsScope objects;
+    return RUN_ALL_TESTS();
+}
