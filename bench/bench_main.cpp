@@ -1,13 +1,14 @@
-// Benchmarks measure with the real fonts, so they run inside a (headless) GUI application.
+// Benchmarks measure with the real fonts and widgets, so they run inside a (headless)
+// application.
 #include "util/process_objects.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     lectorn::TProcessObjectsScope objects;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

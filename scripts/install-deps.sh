@@ -14,6 +14,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # real-window runs
   xvfb xauth
+  # peak memory of the benchmarks (bench/memory.sh)
+  time
 )
 
 missing=()

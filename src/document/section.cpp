@@ -149,13 +149,19 @@ int TSection::FitStretch(int start, int m, int avail, int& width) const {
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const TMyFont& font = run->RunFont;
     const int hang = run->Overhang;
+    const float* latin = font.LatinAdvances();
     // Advances are summed and rounded once, so the width of every prefix is what measuring it
-    // whole would give; the longest fitting prefix is found in one walk.
+    // whole would give; the longest fitting prefix is found in one walk. A prefix fits while
+    // its rounded width minus hang is at most avail, that is while the sum stays below
+    // avail + hang + 0.5.
+    const double limit = double(avail) + hang + 0.5;
+    const char32_t* text = Chars.data() + start;
     double sum = 0;
     int n = 0;
     for (; n < m; ++n) {
-        const double next = sum + font.AdvanceOf(Chars[std::size_t(start + n)]);
-        if (int(std::lround(next)) - hang > avail)
+        const char32_t c = text[n];
+        const double next = sum + (c < 256 ? double(latin[c]) : font.AdvanceOf(c));
+        if (next >= limit)
             break;
         sum = next;
     }

@@ -64,7 +64,7 @@ char32_t NumericReferenceChar(long n) {
 } // namespace
 
 TTokenizer::TTokenizer(std::string_view bytes, TSourceKind kind, int charSet)
-    : FText(DecodeInput(bytes, charSet)), FKind(kind), FSavedKind(kind), FCharSet(charSet) {}
+    : FInput(bytes, charSet), FKind(kind), FSavedKind(kind), FCharSet(charSet) {}
 
 char32_t TTokenizer::ReadRawChar() {
     if (FKind == TSourceKind::Include) {
@@ -72,9 +72,7 @@ char32_t TTokenizer::ReadRawChar() {
             return FInclude[FIncludePos++];
         FKind = FSavedKind;
     }
-    if (FPos < FText.size())
-        return FText[FPos++];
-    return kEndOfInput;
+    return FInput.AtEnd() ? kEndOfInput : FInput.Next();
 }
 
 void TTokenizer::SetCurrent(char32_t c) {

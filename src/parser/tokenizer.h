@@ -5,6 +5,7 @@
 
 #include "parser/attributes.h"
 #include "parser/symbols.h"
+#include "platform/encoding.h"
 
 #include <functional>
 #include <string>
@@ -26,7 +27,8 @@ constexpr char32_t kEndOfInput = 26;
 
 class TTokenizer {
 public:
-    // bytes are decoded as UTF-8 when they look like it, else in the code page of charSet.
+    // bytes are decoded as UTF-8 when they look like it, else in the code page of charSet;
+    // they are read in place, character by character, and must outlive the tokenizer.
     TTokenizer(std::string_view bytes, TSourceKind kind, int charSet);
     TTokenizer(const TTokenizer&) = delete;
     TTokenizer& operator=(const TTokenizer&) = delete;
@@ -35,10 +37,10 @@ public:
     // directives. Throws EParseError when the input ends inside "<!".
     void NextChar() {
         // Most characters of a book need no folding and start nothing.
-        if (!FHasPending && FKind != TSourceKind::Include && FPos < FText.size()) {
-            const char32_t c = FText[FPos];
+        if (!FHasPending && FKind != TSourceKind::Include) {
+            const char32_t c = FInput.PeekAscii();
             if (c >= U' ' && c != U'<') {
-                ++FPos;
+                FInput.Skip();
                 FInsideDeclaration = false;
                 CurrentChar = c;
                 UpperChar = (c >= U'a' && c <= U'z') ? c - 32 : c;
@@ -94,8 +96,7 @@ private:
     bool ReadTextRun();
     void ReadIncludeDirective();
 
-    std::u32string FText;
-    std::size_t FPos = 0;
+    TByteDecoder FInput;
     std::u32string FInclude;
     std::size_t FIncludePos = 0;
     TSourceKind FKind;

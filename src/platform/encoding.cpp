@@ -169,6 +169,27 @@ std::u32string DecodeInput(std::string_view bytes, int charSet) {
     return out;
 }
 
+TByteDecoder::TByteDecoder(std::string_view bytes, int charSet)
+    : FBytes(bytes), FUtf8(LooksLikeUtf8(bytes)) {
+    if (FUtf8 && HasBom(bytes))
+        FPos = 3;
+    if (!FUtf8)
+        FTable = CodePageTable(CodePageForCharSet(charSet));
+}
+
+char32_t TByteDecoder::NextMultiByte() {
+    auto p = reinterpret_cast<const std::uint8_t*>(FBytes.data()) + FPos;
+    const auto end = reinterpret_cast<const std::uint8_t*>(FBytes.data()) + FBytes.size();
+    char32_t cp;
+    const int len = DecodeUtf8Sequence(p, end, cp);
+    if (len == 0) {
+        ++FPos;
+        return 0xFFFD;
+    }
+    FPos += std::size_t(len);
+    return cp;
+}
+
 std::string ToUtf8(char32_t c) {
     std::string out;
     if (c < 0x80) {

@@ -33,6 +33,44 @@ char32_t DecodeCodePageByte(int codePage, unsigned char byte);
 // per byte in the code page of charSet.
 std::u32string DecodeInput(std::string_view bytes, int charSet);
 
+// Reads input one character at a time, decoding as DecodeInput would, without holding a
+// decoded copy of the whole input. The bytes must outlive the decoder.
+class TByteDecoder {
+public:
+    TByteDecoder(std::string_view bytes, int charSet);
+
+    bool AtEnd() const { return FPos >= FBytes.size(); }
+    // The next character; call only when not AtEnd.
+    char32_t Next() {
+        const unsigned char b = static_cast<unsigned char>(FBytes[FPos]);
+        if (b < 0x80) {
+            ++FPos;
+            return b;
+        }
+        if (!FUtf8) {
+            ++FPos;
+            return FTable[b - 0x80];
+        }
+        return NextMultiByte();
+    }
+    // The next character when it is plain ASCII (consumed), else 0 (nothing consumed).
+    char32_t PeekAscii() const {
+        if (FPos >= FBytes.size())
+            return 0;
+        const unsigned char b = static_cast<unsigned char>(FBytes[FPos]);
+        return b < 0x80 ? b : 0;
+    }
+    void Skip() { ++FPos; }
+
+private:
+    char32_t NextMultiByte();
+
+    std::string_view FBytes;
+    std::size_t FPos = 0;
+    bool FUtf8;
+    const char16_t* FTable = nullptr;
+};
+
 // Strict conversions for our own strings (file names, messages); invalid UTF-8 bytes become
 // U+FFFD.
 std::u32string FromUtf8(std::string_view utf8);

@@ -52,6 +52,15 @@ double TFontHandle::Advance(char32_t c) const {
     return it->second;
 }
 
+const float* TFontHandle::LatinTable() const {
+    if (!FLatinComplete) {
+        for (char32_t c = 0; c < 256; ++c)
+            Advance(c);
+        FLatinComplete = true;
+    }
+    return FLatin.data();
+}
+
 int TFontHandle::TextWidth(std::u32string_view text) const {
     double sum = 0;
     for (char32_t c : text)
@@ -164,6 +173,10 @@ int TFont::TextWidth(std::u32string_view text) const {
 
 double TFont::AdvanceOf(char32_t c) const {
     return Handle().Advance(c);
+}
+
+const float* TFont::LatinAdvances() const {
+    return Handle().LatinTable();
 }
 
 } // namespace lectorn

@@ -64,6 +64,8 @@ public:
     // Width of the text: the sum of its characters' advances, rounded once.
     int TextWidth(std::u32string_view text) const;
     double AdvanceOf(char32_t c) const;
+    // Advances of the characters 0..255, for loops that measure character by character.
+    const float* LatinAdvances() const;
     int TextHeight() const { return Metrics().tmHeight; }
 
     // The shared realised font (for the canvas and widgets of the platform layer).

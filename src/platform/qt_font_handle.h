@@ -18,6 +18,8 @@ public:
     TFontHandle(const std::string& family, int pixelSize, TFontStyles style);
 
     double Advance(char32_t c) const;
+    // Every entry measured.
+    const float* LatinTable() const;
     int TextWidth(std::u32string_view text) const;
 
     QFont Font;
@@ -28,6 +30,7 @@ private:
     double Measure(char32_t c) const;
 
     mutable std::array<float, 256> FLatin;
+    mutable bool FLatinComplete = false;
     mutable std::unordered_map<char32_t, float> FOthers;
 };
 
