@@ -9,11 +9,11 @@ packages=(
   # fuzz targets (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
+  qt6-base-dev qt6-multimedia-dev libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
   # the fonts the reader and its tests pin
   fonts-liberation2 fonts-dejavu-core
   # real-window runs
-  xvfb xauth
+  xvfb xauth xdotool x11-apps
   # peak memory of the benchmarks (bench/memory.sh)
   time
 )

@@ -1,5 +1,9 @@
+#include "app/application.h"
 #include "app/command_line.h"
+#include "app/desktop_services.h"
 #include "app/headless.h"
+#include "app/main_window.h"
+#include "app/settings.h"
 #include "util/process_objects.h"
 
 #include <QApplication>
@@ -36,6 +40,10 @@ int main(int argc, char** argv) {
     case lectorn::TCommandAction::Run:
         break;
     }
-    std::cerr << "lectorn: the reader window is not available in this build yet\n";
-    return 1;
+    lectorn::TLectornApplication app(argc, argv);
+    lectorn::TProcessObjectsScope objects;
+    lectorn::TForm1 form(lectorn::SettingsFileName(), cmd.BookPath, lectorn::MakeDesktopServices());
+    form.show();
+    form.FormShow();
+    return app.exec();
 }

@@ -161,9 +161,7 @@ void ThtmlQuen::SetDefFontName(const std::string& value) {
         return;
     FDefFontName = value;
     SectionList.FontName = value.substr(0, 33);
-    SectionList.ReapplyFonts();
-    if (!SectionList.Empty())
-        Reformat();
+    ReapplyFontsKeepingPosition();
     ViewPanel->update();
 }
 
@@ -172,19 +170,33 @@ void ThtmlQuen::SetDefPreFontName(const std::string& value) {
         return;
     FDefPreFontName = value;
     SectionList.PreFontName = value.substr(0, 33);
-    SectionList.ReapplyFonts();
-    if (!SectionList.Empty())
-        Reformat();
+    ReapplyFontsKeepingPosition();
     ViewPanel->update();
 }
 
 void ThtmlQuen::SetDefFontSize(int value) {
     FDefFontSize = std::max(value, 6);
     SectionList.FontSize = FDefFontSize;
-    SectionList.ReapplyFonts();
-    if (!SectionList.Empty())
-        Reformat();
+    ReapplyFontsKeepingPosition();
     ViewPanel->update();
+}
+
+void ThtmlQuen::ReapplyFontsKeepingPosition() {
+    // The position is read before the new fonts change any block's height: spacers take
+    // their new heights at once, so reading it afterwards would land elsewhere.
+    const int pos = DocPosition();
+    SectionList.ReapplyFonts();
+    if (SectionList.Empty() || FProcessing)
+        return;
+    SetProcessing(true);
+    try {
+        DoLayout();
+        SetDocPosition(pos);
+    } catch (...) {
+        SetProcessing(false);
+        throw;
+    }
+    SetProcessing(false);
 }
 
 void ThtmlQuen::SetDefFontColor(TColor value) {
@@ -224,9 +236,7 @@ void ThtmlQuen::SetScrollBars(TScrollStyle value) {
 void ThtmlQuen::SetCharSet(int value) {
     FCharSet = value;
     SectionList.Charset = value;
-    SectionList.ReapplyFonts();
-    if (!SectionList.Empty())
-        Reformat();
+    ReapplyFontsKeepingPosition();
     update();
 }
 

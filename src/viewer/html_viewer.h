@@ -165,6 +165,7 @@ protected:
 
 private:
     void SetProcessing(bool value);
+    void ReapplyFontsKeepingPosition();
     void LoadDocument(const std::string& fileName, TDocKind kind);
     void LoadFile(const std::string& fileName, TDocKind kind);
     void ResetDocument();

@@ -1,0 +1,576 @@
+#include "app/main_window.h"
+
+#include "app/about_box.h"
+#include "app/find_dialog.h"
+#include "app/font_form.h"
+#include "platform/encoding.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+#include "platform/qt_cursor.h"
+#include "util/string_helpers.h"
+#include "viewer/html_viewer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lectorn {
+namespace {
+
+constexpr const char* kAppTitle = "Tavrin Hollo Lectorn";
+constexpr int kMarkerCursor = 49;
+constexpr int kHistoryItems = 50;
+
+std::string Upper(const std::string& s) {
+    return QString::fromStdString(s).toUpper().toStdString();
+}
+
+std::string Extension(const std::string& path) {
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix();
+    return suffix.isEmpty() ? std::string() : ("." + suffix.toUpper().toStdString()).substr(0, 5);
+}
+
+// The marker cursor: a small bookmark flag, hot spot at its tip.
+TCursorImage MarkerCursor() {
+    static const char* const kRows[] = {
+        "kkkkkkkkk", "kwwwwwwwk", "kwwwwwwwk", "kwwwwwwwk", "kwwwwwwwk", "kwwwwwwwk", "kwwwwwwwk",
+        "kwwwwwwwk", "kwwwkwwwk", "kwwk kwwk", "kwk   kwk", "kk     kk", "k       k"};
+    TCursorImage c{TBitmap(32, 32, true), 4, 0};
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; kRows[y][x]; ++x)
+            if (kRows[y][x] != ' ')
+                c.Image.SetPixelAlpha(x, y, kRows[y][x] == 'k' ? clBlack : RGB(255, 220, 0), 255);
+    return c;
+}
+
+} // namespace
+
+std::string ConvertFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        if (patterns == "*.*")
+            patterns = "*";
+        out << parts[i] + " (" + patterns + ")";
+    }
+    return out.join(";;").toStdString();
+}
+
+TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
+               std::unique_ptr<TDesktopServices> desktop)
+    : FIniFileName(std::move(iniFileName)), FCommandLineBook(std::move(commandLineBook)),
+      FDesktop(std::move(desktop)) {
+    ShowError = [this](const std::string& m) {
+        QMessageBox::critical(this, kAppTitle, QString::fromStdString(m));
+    };
+    ShowInformation = [this](const std::string& m) {
+        QMessageBox::information(this, kAppTitle, QString::fromStdString(m));
+    };
+    AskOkCancel = [this](const std::string& m) {
+        return QMessageBox::warning(this, kAppTitle, QString::fromStdString(m),
+                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    RunFontDialog = [](TFontForm& form) { return form.exec(); };
+
+    QFont font("Verdana");
+    font.setPixelSize(13);
+    setFont(font);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel2 = new QWidget(central);
+    auto* p2 = new QHBoxLayout(Panel2);
+    mypos1 = new QLabel("0", Panel2);
+    Edit1 = new QLineEdit(Panel2);
+    Edit1->setReadOnly(true);
+    Edit1->hide();
+    ReloadButton = new QPushButton("&Reload", Panel2);
+    BackButton = new QPushButton("&Back", Panel2);
+    FwdButton = new QPushButton("&Forward", Panel2);
+    for (QPushButton* b : {ReloadButton, BackButton, FwdButton})
+        b->setEnabled(false);
+    p2->addWidget(mypos1);
+    p2->addWidget(Edit1);
+    p2->addWidget(ReloadButton);
+    p2->addWidget(BackButton);
+    p2->addWidget(FwdButton);
+    Panel2->hide();
+    layout->addWidget(Panel2);
+    auto* panel3 = new QFrame(central);
+    panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* p3 = new QVBoxLayout(panel3);
+    p3->setContentsMargins(1, 1, 1, 1);
+    Viewer = new ThtmlQuen(panel3);
+    p3->addWidget(Viewer);
+    layout->addWidget(panel3, 1);
+    setCentralWidget(central);
+    Panel1 = new QLabel(this);
+    statusBar()->addWidget(Panel1, 1);
+    statusBar()->setSizeGripEnabled(false);
+    FindDialog = new TFindDialog(this);
+    FindDialog->OnFind = [this] {
+        FindNextClick(FromUtf8(FindDialog->FindText().toStdString()), FindDialog->MatchCase());
+    };
+    MetaTimer = new QTimer(this);
+
+    Viewer->SetViewImages(true);
+    Viewer->setFocusPolicy(Qt::StrongFocus);
+    Viewer->SetDefBackground(clWhite);
+    Viewer->SetBorderStyle(htFocused);
+    Viewer->SetDefFontName("Verdana");
+    Viewer->SetDefPreFontName("Courier New");
+    BuildMenus();
+    WireViewer();
+    connect(ReloadButton, &QPushButton::clicked, this, [this] { ReloadButtonClick(); });
+    connect(BackButton, &QPushButton::clicked, this, [this] { FwdBackClick(true); });
+    connect(FwdButton, &QPushButton::clicked, this, [this] { FwdBackClick(false); });
+
+    // FormCreate: settings, caption, history items, drops, the marker cursor.
+    const TReaderSettings s = ReadSettings(TIniFile(FIniFileName));
+    LastBook = s.LastBook;
+    move(s.Left, s.Top);
+    resize(s.Width, s.Height);
+    mypos1->setText(QString::fromStdString(s.Position));
+    Viewer->SetDefFontName(s.FontName);
+    Viewer->SetDefFontColor(s.FontColor);
+    Viewer->SetDefFontSize(s.FontSize);
+    Viewer->SetDefBackground(s.Background);
+    OpenDialogDir = FCommandLineBook.empty()
+                        ? QFileInfo(QString::fromStdString(LastBook)).absolutePath().toStdString()
+                        : QCoreApplication::applicationDirPath().toStdString();
+    setWindowTitle(kAppTitle);
+    ShowImages->setChecked(Viewer->ViewImages());
+    Viewer->SetHistoryMaxCount(50);
+    setAcceptDrops(true);
+    SetScreenCursor(kMarkerCursor, MarkerCursor());
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildMenus() {
+    auto action = [this](QMenu* menu, const char* caption, std::function<void()> handler) {
+        QAction* a = menu->addAction(caption);
+        if (handler)
+            connect(a, &QAction::triggered, this, [this, handler] { Guard(handler); });
+        return a;
+    };
+    QMenuBar* bar = menuBar();
+    File1 = bar->addMenu("&Books");
+    Open = action(File1, "&Open HTML Book", [this] { OpenFileClick(); });
+    Open->setShortcut(Qt::Key_F3);
+    OpenTextFile = action(File1, "Open &TXT Book", [this] { OpenTextFileClick(); });
+    OpenImageFile = action(File1, "Open &Image File", [this] { OpenImageFileClick(); });
+    OpenImageFile->setVisible(false);
+    File1->addSeparator();
+    Exit1 = action(File1, "E&xit", [this] { close(); });
+    Exit1->setShortcut(QKeySequence::Quit);
+    Edit2 = bar->addMenu("&Edit");
+    connect(Edit2, &QMenu::aboutToShow, this,
+            [this] { CopyItem->setEnabled(Viewer->SelectionLength() > 0); });
+    Find1 = action(Edit2, "&Find", [this] { FindDialog->show(); });
+    Find1->setEnabled(false);
+    CopyItem = action(Edit2, "&Copy", [this] { CopyItemClick(); });
+    CopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    Edit2->addSeparator();
+    SelectAllItem = action(Edit2, "Select &All", [this] { Viewer->SelectAll(); });
+    SelectAllItem->setEnabled(false);
+    Options1 = bar->addMenu("&Options");
+    ShowImages = action(Options1, "&Show images", [this] {
+        Viewer->SetViewImages(!Viewer->ViewImages());
+        ShowImages->setChecked(Viewer->ViewImages());
+    });
+    ShowImages->setCheckable(true);
+    Fonts = action(Options1, "&Font/Colors...", [this] { FontsClick(); });
+    Mypos = action(Options1, "Last Position", [this] { GoToNotedPosition(); });
+    Mypos->setVisible(false);
+    const QString site = qEnvironmentVariable("LECTORN_WEBSITE", "https://lectorn.example.org/");
+    MakerSiteItem = action(Options1, site.toUtf8().constData(),
+                           [this, site] { FDesktop->OpenUrl(site.toStdString()); });
+    HistoryMenuItem = bar->addMenu("&History");
+    HistoryMenuItem->menuAction()->setVisible(false);
+    for (int i = 0; i < kHistoryItems; ++i) {
+        QAction* item = action(HistoryMenuItem, "", [this, i] { HistoryClick(i); });
+        item->setCheckable(true);
+        item->setVisible(false);
+        HistoryItems.push_back(item);
+    }
+    About1 = bar->addAction("&About");
+    About1->setVisible(false);
+    connect(About1, &QAction::triggered, this, [this] { TAboutBox(this).exec(); });
+    Reload1 = bar->addAction("Reload");
+    connect(Reload1, &QAction::triggered, this, [this] { Guard([this] { ReloadButtonClick(); }); });
+    Back1 = bar->addAction("Back");
+    connect(Back1, &QAction::triggered, this, [this] { Guard([this] { FwdBackClick(true); }); });
+    Forward1 = bar->addAction("Forward");
+    connect(Forward1, &QAction::triggered, this,
+            [this] { Guard([this] { FwdBackClick(false); }); });
+    Last = bar->addAction("&Marker");
+    Last->setVisible(false);
+    connect(Last, &QAction::triggered, this, [this] { Guard([this] { GoToNotedPosition(); }); });
+    Info1 = bar->addMenu("Info");
+    Info1->menuAction()->setToolTip("Book Information");
+    About2 = bar->addAction("About");
+    connect(About2, &QAction::triggered, this, [this] { TAboutBox(this).exec(); });
+
+    PopupMenu = new QMenu(this);
+    LastPosition1 = action(PopupMenu, "Last Position", [this] { GoToNotedPosition(); });
+    LastPosition1->setVisible(false);
+    SetColorsandFont1 = action(PopupMenu, "&Set Colors and Font", [this] { FontsClick(); });
+    PopCopy = action(PopupMenu, "&Copy", [this] { CopyItemClick(); });
+    Viewimage = action(PopupMenu, "&View image", nullptr);
+    CopyImageToClipboard = action(PopupMenu, "Copy &image", nullptr);
+    PopupMenu->addSeparator();
+    OpenInNewWindow = action(PopupMenu, "&Open in new window", [this] { OpenInNewWindowClick(); });
+    connect(PopupMenu, &QMenu::aboutToShow, this,
+            [this] { PopCopy->setEnabled(Viewer->SelectionLength() > 0); });
+}
+
+void TForm1::WireViewer() {
+    Viewer->OnHotSpotCovered = [this](const std::string& src) {
+        Panel1->setText(QString::fromStdString(src));
+    };
+    Viewer->OnHotSpotClick = [this](const std::string& src, bool& handled) {
+        HotSpotClick(src, handled);
+    };
+    Viewer->OnHistoryChange = [this] { HistoryChange(); };
+    Viewer->OnProcessing = [this](bool on) { ProcessingHandler(on); };
+    Viewer->OnMouseDown = [this](TMouseButton button, TShiftState, int, int) {
+        if (button == mbLeft)
+            ViewerMouseDown();
+    };
+    Viewer->OnRightClick = [this](const TRightClickParameters& p) { RightClick(p); };
+    Viewer->OnSoundRequest = [this](const std::string& src, int, bool terminate) {
+        if (!terminate && !src.empty())
+            FDesktop->PlaySound(Viewer->ExpandSourceName(src));
+    };
+    Viewer->SectionList.OnLayoutError = [this](const std::string& m) { ShowError(m); };
+}
+
+bool TForm1::Guard(const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const Exception& e) {
+        ShowError(e.Message);
+    }
+    return false;
+}
+
+void TForm1::SetCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void TForm1::FormShow() {
+    if (FCommandLineBook.empty()) {
+        if (Guard([this] { Viewer->LoadHtmlFile(LastBook); }))
+            GoToNotedPosition();
+    } else {
+        Guard([this] { Viewer->LoadHtmlFile(FCommandLineBook); });
+    }
+}
+
+std::string TForm1::ChooseFile(const std::string& filter) {
+    if (!Viewer->CurrentFileName().empty())
+        OpenDialogDir = QFileInfo(QString::fromStdString(Viewer->CurrentFileName()))
+                            .absolutePath()
+                            .toStdString();
+    const QString file =
+        QFileDialog::getOpenFileName(this, "Open Book", QString::fromStdString(OpenDialogDir),
+                                     QString::fromStdString(ConvertFilter(filter)));
+    // The dialog remembers its directory, chosen or cancelled.
+    if (!file.isEmpty())
+        OpenDialogDir = QFileInfo(file).absolutePath().toStdString();
+    return file.toStdString();
+}
+
+void TForm1::OpenBook(const std::string& fileName, int kind) {
+    if (kind == 1) {
+        Edit1->setText(QString::fromStdString(fileName));
+        SetCaption(" Lectorn - " + fileName);
+        ReloadButton->setEnabled(false);
+        Reload1->setEnabled(false);
+        Viewer->LoadPlainFile(fileName);
+        if (!Viewer->CurrentFileName().empty()) {
+            SetCaption(" Lectorn " + Viewer->Title());
+            ReloadButton->setEnabled(true);
+            Reload1->setEnabled(true);
+        }
+    } else if (kind == 2) {
+        ReloadButton->setEnabled(false);
+        Viewer->LoadPictureFile(fileName);
+        if (!Viewer->CurrentFileName().empty()) {
+            SetCaption(" Lectorn " + Viewer->Title());
+            ReloadButton->setEnabled(true);
+        }
+    } else {
+        Viewer->LoadHtmlFile(fileName);
+        SetCaption(" Lectorn " + Viewer->Title());
+        if (Edit1->text().toStdString() != fileName) {
+            Edit1->setText(QString::fromStdString(fileName));
+            SetCaption("Lectorn " + fileName);
+        }
+    }
+}
+
+void TForm1::OpenFileClick() {
+    const std::string file = ChooseFile(FOpenFilter);
+    if (!file.empty())
+        OpenBook(file, 0);
+}
+
+void TForm1::OpenTextFileClick() {
+    FOpenFilter =
+        "HTML Files (*.htm,*.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+    const std::string file = ChooseFile(FOpenFilter);
+    if (!file.empty())
+        OpenBook(file, 1);
+}
+
+void TForm1::OpenImageFileClick() {
+    FOpenFilter =
+        "Graphics Files (*.bmp,*.gif,*.jpg,*.jpeg,*.png)|*.bmp;*.jpg;*.jpeg;*.gif;*.png|All Files "
+        "(*.*)|*.*";
+    const std::string file = ChooseFile(FOpenFilter);
+    if (!file.empty())
+        OpenBook(file, 2);
+}
+
+void TForm1::HotSpotClick(const std::string& src, bool& handled) {
+    handled = false;
+    const std::string up = Upper(src);
+    const std::size_t colon = up.find(':');
+    if (colon != std::string::npos && colon >= 2 && up.find("FILE:") == std::string::npos) {
+        if (up.find("MAILTO:") != std::string::npos || up.find("HTTP:") != std::string::npos) {
+            FDesktop->OpenUrl(src);
+            handled = true;
+        } else {
+            Edit1->setText(QString::fromStdString(src));
+            SetCaption("Lectorn " + src);
+        }
+        return;
+    }
+    std::string link = src.substr(0, 255), params;
+    std::size_t cut = link.find(' ');
+    if (cut == std::string::npos)
+        cut = link.find('?');
+    if (cut != std::string::npos) {
+        params = link.substr(cut + 1);
+        link.erase(cut);
+    }
+    const std::string f = Viewer->ExpandSourceName(link);
+    const std::string e = Extension(f);
+    if (e == ".WAV") {
+        FDesktop->PlaySound(f);
+        handled = true;
+    } else if (e == ".EXE") {
+        std::vector<std::string> args;
+        for (const QString& a : QString::fromStdString(params).split(' ', Qt::SkipEmptyParts))
+            args.push_back(a.toStdString());
+        FDesktop->StartProgram(f, args);
+        handled = true;
+    } else if (e == ".MID" || e == ".AVI") {
+        FDesktop->PlayMedia(f);
+        handled = true;
+    }
+    Edit1->setText(QString::fromStdString(src));
+    SetCaption("Lectorn " + src);
+}
+
+void TForm1::ReloadButtonClick() {
+    ReloadButton->setEnabled(false);
+    Viewer->Reload();
+    ReloadButton->setEnabled(!Viewer->CurrentFileName().empty());
+    Viewer->setFocus();
+}
+
+void TForm1::FwdBackClick(bool back) {
+    Viewer->SetHistoryPos(Viewer->HistoryPos() + (back ? 1 : -1));
+    SetCaption(Viewer->Title());
+}
+
+void TForm1::HistoryClick(int index) {
+    Viewer->SetHistoryPos(index);
+}
+
+void TForm1::HistoryChange() {
+    const int pos = Viewer->HistoryPos();
+    const int count = int(Viewer->HistoryFiles().size());
+    FwdButton->setEnabled(pos > 0);
+    Forward1->setEnabled(pos > 0);
+    BackButton->setEnabled(pos < count - 1);
+    Back1->setEnabled(pos < count - 1);
+    HistoryMenuItem->menuAction()->setVisible(count > 0);
+    for (int i = 0; i < kHistoryItems; ++i) {
+        QAction* item = HistoryItems[std::size_t(i)];
+        if (i < count) {
+            QString caption =
+                QString::fromStdString(Viewer->HistoryFiles()[std::size_t(i)]).left(80);
+            const std::string& title = Viewer->HistoryTitles()[std::size_t(i)];
+            if (!title.empty())
+                caption += "--" + QString::fromStdString(title);
+            item->setText(caption.left(80));
+            item->setVisible(true);
+            item->setChecked(i == pos);
+        } else {
+            item->setVisible(false);
+        }
+    }
+    SetCaption(" Lectorn - " + Viewer->Title());
+    Viewer->setFocus();
+}
+
+void TForm1::ProcessingHandler(bool on) {
+    if (on) {
+        for (QPushButton* b : {FwdButton, BackButton, ReloadButton})
+            b->setEnabled(false);
+        for (QAction* a : {Find1, SelectAllItem, Open})
+            a->setEnabled(false);
+        return;
+    }
+    const int pos = Viewer->HistoryPos();
+    const int count = int(Viewer->HistoryFiles().size());
+    FwdButton->setEnabled(pos > 0);
+    BackButton->setEnabled(pos < count - 1);
+    const bool shown = !Viewer->CurrentFileName().empty();
+    ReloadButton->setEnabled(shown);
+    Find1->setEnabled(shown);
+    SelectAllItem->setEnabled(shown);
+    Open->setEnabled(true);
+}
+
+void TForm1::CopyItemClick() {
+    if (Viewer->SelectionLength() <= 32000 ||
+        AskOkCancel("Selection exceeds buffer size and may be truncated"))
+        Viewer->CopySelection();
+}
+
+void TForm1::FindNextClick(const std::u32string& text, bool matchCase) {
+    if (!Viewer->FindNext(text, matchCase))
+        ShowInformation("Finished");
+}
+
+void TForm1::FontsClick() {
+    TFontForm form(this);
+    form.SetFontName(Viewer->DefFontName());
+    form.SetFontColor(Viewer->DefFontColor());
+    form.SetFontSize(Viewer->DefFontSize());
+    form.SetHotSpotColor(Viewer->DefHotSpotColor());
+    form.SetPageColor(Viewer->DefBackground());
+    if (RunFontDialog(form) != QDialog::Accepted)
+        return;
+    Viewer->SetDefFontName(form.GetFontName());
+    Viewer->SetDefFontColor(form.FontColor);
+    Viewer->SetDefFontSize(form.FontSize);
+    Viewer->SetDefHotSpotColor(form.HotSpotColor);
+    Viewer->SetDefBackground(form.Background);
+    ReloadButtonClick();
+}
+
+void TForm1::ViewerMouseDown() {
+    mypos1->setText(QString::number(Viewer->DocPosition()));
+    Panel1->setText("Position noted");
+    Viewer->setCursor(ToQCursor(kMarkerCursor));
+    Last->setVisible(true);
+    LastPosition1->setVisible(true);
+}
+
+void TForm1::GoToNotedPosition() {
+    bool ok = false;
+    const int pos = mypos1->text().toInt(&ok);
+    if (!ok)
+        throw Exception("'" + mypos1->text().toStdString() + "' is not a valid integer value");
+    Viewer->SetDocPosition(pos);
+}
+
+void TForm1::RightClick(const TRightClickParameters& p) {
+    const QString saved = mypos1->text();
+    Viewimage->setEnabled(false);
+    CopyImageToClipboard->setEnabled(false);
+    if (!p.URL.empty()) {
+        std::string file = p.URL, anchor;
+        if (const std::size_t hash = file.find('#'); hash != std::string::npos) {
+            anchor = file.substr(hash);
+            file.erase(hash);
+        }
+        file = file.empty() ? Viewer->CurrentFileName() : Viewer->ExpandSourceName(file);
+        NewWindowFile = file + anchor;
+        OpenInNewWindow->setEnabled(BookFileExists(file));
+    } else {
+        OpenInNewWindow->setEnabled(false);
+    }
+    PopupMenu->exec(QCursor::pos());
+    mypos1->setText(saved);
+}
+
+void TForm1::OpenInNewWindowClick() {
+    FDesktop->StartSelf(NewWindowFile);
+}
+
+void TForm1::DropFile(const std::string& fileName) {
+    const std::string e = Extension(fileName);
+    if (e == ".HTM" || e == ".HTML")
+        Viewer->LoadHtmlFile(fileName);
+    else if (e == ".TXT")
+        Viewer->LoadPlainFile(fileName);
+    else if (e == ".BMP" || e == ".GIF" || e == ".JPG" || e == ".JPEG" || e == ".PNG")
+        Viewer->LoadPictureFile(fileName);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        Guard([&] { DropFile(urls.first().toLocalFile().toStdString()); });
+    event->acceptProposedAction();
+}
+
+void TForm1::SaveSettings() {
+    if (FSaved)
+        return;
+    FSaved = true;
+    TIniFile ini(FIniFileName);
+    TReaderSettings s;
+    // The full path of the book shown, so the next start finds it whatever was clicked.
+    s.LastBook = !Viewer->CurrentFileName().empty() ? Viewer->CurrentFileName()
+                 : !Edit1->text().isEmpty()         ? Edit1->text().toStdString()
+                                                    : LastBook;
+    s.Top = y();
+    s.Left = x();
+    s.Width = width();
+    s.Height = height();
+    s.Position = mypos1->text().toStdString();
+    s.FontName = Viewer->DefFontName();
+    s.FontColor = Viewer->DefFontColor();
+    s.FontSize = Viewer->DefFontSize();
+    s.Background = Viewer->DefBackground();
+    WriteSettings(ini, s);
+    ini.UpdateFile();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace lectorn

@@ -1,0 +1,62 @@
+#include "app/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace lectorn {
+
+std::string SettingsFileName() {
+    if (const char* env = std::getenv("LECTORN_INI"); env && *env)
+        return env;
+    const QString beside = QCoreApplication::applicationDirPath() + "/lectorn.ini";
+    const QFileInfo info(beside);
+    if (info.exists() && info.isWritable())
+        return beside.toStdString();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return (config + "/lectorn/lectorn.ini").toStdString();
+}
+
+std::string ProgramDataFile(const std::string& name) {
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {dir + "/" + QString::fromStdString(name),
+          QDir::cleanPath(dir + "/../share/lectorn/" + QString::fromStdString(name)),
+          QString(LECTORN_DATA_DIR) + "/" + QString::fromStdString(name)})
+        if (QFileInfo::exists(candidate))
+            return candidate.toStdString();
+    return (dir + "/" + QString::fromStdString(name)).toStdString();
+}
+
+TReaderSettings ReadSettings(const TIniFile& ini) {
+    TReaderSettings s;
+    s.LastBook = ini.ReadString("book", "last", ProgramDataFile("license.html"));
+    s.Top = ini.ReadInteger("form", "top", 50);
+    s.Left = ini.ReadInteger("form", "left", 50);
+    s.Width = ini.ReadInteger("form", "width", 600);
+    s.Height = ini.ReadInteger("form", "height", 400);
+    s.Position = ini.ReadString("book", "pos", "0");
+    s.FontName = ini.ReadString("view", "font", "Verdana");
+    s.FontColor = ini.ReadInteger("view", "col", 0);
+    s.FontSize = ini.ReadInteger("view", "size", 12);
+    s.Background = ini.ReadInteger("view", "bg", 16777215);
+    return s;
+}
+
+void WriteSettings(TIniFile& ini, const TReaderSettings& s) {
+    ini.WriteString("book", "last", s.LastBook);
+    ini.WriteInteger("form", "top", s.Top);
+    ini.WriteInteger("form", "width", s.Width);
+    ini.WriteInteger("form", "height", s.Height);
+    ini.WriteInteger("form", "left", s.Left);
+    ini.WriteString("book", "pos", s.Position);
+    ini.WriteString("view", "font", s.FontName);
+    ini.WriteInteger("view", "col", s.FontColor);
+    ini.WriteInteger("view", "size", s.FontSize);
+    ini.WriteInteger("view", "bg", s.Background);
+}
+
+} // namespace lectorn

@@ -1,0 +1,34 @@
+// Where the reader keeps its settings and program data, and the values it keeps.
+#pragma once
+
+#include "app/ini_file.h"
+#include "platform/colors.h"
+
+#include <string>
+
+namespace lectorn {
+
+// LECTORN_INI when set; else a writable lectorn.ini beside the program (portable use); else
+// $XDG_CONFIG_HOME/lectorn/lectorn.ini (~/.config/lectorn/lectorn.ini).
+std::string SettingsFileName();
+
+// A file of the program's data (license.html): beside the program when it is there (a build
+// tree), else in the installed data directory.
+std::string ProgramDataFile(const std::string& name);
+
+struct TReaderSettings {
+    std::string LastBook;
+    std::string Position = "0"; // a noted reading position, as decimal text
+    int Top = 50, Left = 50, Width = 600, Height = 400;
+    std::string FontName = "Verdana";
+    TColor FontColor = clBlack;
+    int FontSize = 12;
+    TColor Background = clWhite;
+};
+
+// Missing values take the defaults above ("license.html" of the program for the book).
+TReaderSettings ReadSettings(const TIniFile& ini);
+// In the order the file has always been written.
+void WriteSettings(TIniFile& ini, const TReaderSettings& settings);
+
+} // namespace lectorn
