@@ -82,10 +82,6 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     ShowInformation = [this](const std::string& m) {
         QMessageBox::information(this, kAppTitle, QString::fromStdString(m));
     };
-    AskOkCancel = [this](const std::string& m) {
-        return QMessageBox::warning(this, kAppTitle, QString::fromStdString(m),
-                                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
     RunFontDialog = [](TFontForm& form) { return form.exec(); };
 
     QFont font("Verdana");
@@ -455,10 +451,9 @@ void TForm1::ProcessingHandler(bool on) {
     Open->setEnabled(true);
 }
 
+// The whole selection is copied, however long: the copy has no buffer limit to warn about.
 void TForm1::CopyItemClick() {
-    if (Viewer->SelectionLength() <= 32000 ||
-        AskOkCancel("Selection exceeds buffer size and may be truncated"))
-        Viewer->CopySelection();
+    Viewer->CopySelection();
 }
 
 void TForm1::FindNextClick(const std::u32string& text, bool matchCase) {

@@ -54,10 +54,9 @@ public:
     void OpenInNewWindowClick();
     void DropFile(const std::string& fileName);
 
-    // How errors, information and questions reach the reader (message boxes by default).
+    // How errors and information reach the reader (message boxes by default).
     std::function<void(const std::string&)> ShowError;
     std::function<void(const std::string&)> ShowInformation;
-    std::function<bool(const std::string&)> AskOkCancel;
     // Runs the font dialog; the default shows it modally.
     std::function<int(class TFontForm&)> RunFontDialog;
 

@@ -496,6 +496,30 @@ std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
     return AbsolutePath(QDir(dir).filePath(QString::fromStdString(s)).toStdString());
 }
 
+void ThtmlQuen::QueueFormSubmit(const std::string& action, const std::string& target,
+                                const std::string& encType, const std::string& method,
+                                std::vector<std::string> results) {
+    if (!OnFormSubmit)
+        return;
+    FSubmitAction = action;
+    FSubmitTarget = target;
+    FSubmitEncType = encType;
+    FSubmitMethod = method;
+    FSubmitResults = std::move(results);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (OnFormSubmit)
+                OnFormSubmit(FSubmitAction, FSubmitTarget, FSubmitEncType, FSubmitMethod,
+                             std::move(FSubmitResults));
+            FSubmitAction.clear();
+            FSubmitTarget.clear();
+            FSubmitEncType.clear();
+            FSubmitMethod.clear();
+        },
+        Qt::QueuedConnection);
+}
+
 void ThtmlQuen::HandleMeta(const std::string& httpEq, const std::string& name,
                            const std::string& content) {
     if (OnMeta)

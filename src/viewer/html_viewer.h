@@ -6,6 +6,7 @@
 
 #include "document/section_list.h"
 #include "parser/builder.h"
+#include "util/memory_stream.h"
 
 #include <QScrollBar>
 #include <QTimer>
@@ -119,6 +120,11 @@ public:
     void CopySelection();
     std::u32string SelectedText();
     void ScrollTo(int y);
+    // Holds one submission and reports it through OnFormSubmit once the event that caused
+    // it has been handled (the owner may load a new document from its handler).
+    void QueueFormSubmit(const std::string& action, const std::string& target,
+                         const std::string& encType, const std::string& method,
+                         std::vector<std::string> results);
 
     // Events (UTF-8 strings).
     std::function<void(const std::string& SRC)> OnHotSpotCovered;
@@ -134,6 +140,15 @@ public:
     TSoundType OnSoundRequest;
     TIncludeHandler OnInclude;
     std::function<void(const std::string& Language, const std::string& Script)> OnScript;
+    // A picture the owner supplies: set Stream to its bytes, to DeferStream when it is not
+    // available yet, or leave it null for the file on disk.
+    std::function<void(const std::string& SRC, TMemoryStream*& Stream)> OnImageRequest;
+    // A form was submitted; reported from the event queue after the click has finished.
+    std::function<void(const std::string& Action, const std::string& Target,
+                       const std::string& EncType, const std::string& Method,
+                       std::vector<std::string> Results)>
+        OnFormSubmit;
+    std::function<void(void* Obj, const std::string& OnClick)> OnObjectClick;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
     std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
@@ -222,6 +237,8 @@ private:
     int FMarginHeight = 5;
     int FMarginWidth = 10;
     std::string FServerRoot;
+    std::string FSubmitAction, FSubmitTarget, FSubmitEncType, FSubmitMethod;
+    std::vector<std::string> FSubmitResults;
 
     std::vector<std::string> FHistoryFiles;
     std::vector<std::string> FHistoryTitles;

@@ -371,3 +371,22 @@ TEST_F(Viewer, ASmallBookLooksAsReviewed) {
 
 } // namespace
 } // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+TEST_F(Viewer, AFormSubmissionIsReportedAfterTheEventThatCausedIt) {
+    std::vector<std::string> seen;
+    V->QueueFormSubmit("a.cgi", "", "", "GET", {"q=1"}); // no handler: nothing held
+    V->OnFormSubmit = [&](const std::string& action, const std::string&, const std::string&,
+                          const std::string& method, std::vector<std::string> results) {
+        seen.push_back(action + " " + method + " " + results.at(0));
+    };
+    V->QueueFormSubmit("search.cgi", "_top", "", "POST", {"word=lion"});
+    EXPECT_TRUE(seen.empty());
+    QApplication::processEvents();
+    EXPECT_EQ(seen, std::vector<std::string>{"search.cgi POST word=lion"});
+}
+
+} // namespace
+} // namespace lectorn
