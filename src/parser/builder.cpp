@@ -687,50 +687,74 @@ private:
         --Depth;
     }
 
-    void BuildPre(int level) {
+    // Preformatted text: every line its own block, blanks kept, in the fixed-pitch face.
+    void BeginPre(int level) {
         AddSection();
         PushFont();
         Top().SetName(Doc.PreFontName);
         Top().SetBaseSize(Doc, 10);
         Top().Fixed = true;
-        auto newLine = [&] {
-            return std::make_unique<TPreFormated>(level, Top(), &ActiveLink, 1, ActiveStyle);
-        };
-        CurrentSection = newLine();
-        ScriptShift = 0;
-        std::u32string line;
-        auto flush = [&] {
-            if (CurrentSection)
-                CurrentSection->AppendText(line);
-            line.clear();
-        };
-        auto preNewLine = [&] {
-            flush();
-            AddSection();
-            CurrentSection = newLine();
-        };
+        PreLevel = level;
+        CurrentSection = NewPreLine();
         T.KeepBlanks = true;
+        PreText.clear();
+    }
+
+    std::unique_ptr<TSection> NewPreLine() {
+        ScriptShift = 0;
+        return std::make_unique<TPreFormated>(PreLevel, Top(), &ActiveLink, 1, ActiveStyle);
+    }
+
+    void FlushPre() {
+        if (CurrentSection)
+            CurrentSection->AppendText(PreText);
+        PreText.clear();
+    }
+
+    void PreNewLine() {
+        FlushPre();
+        AddSection();
+        CurrentSection = NewPreLine();
+    }
+
+    void AppendPreChar(char32_t c) {
+        PreText.push_back(c);
+        if (PreText.size() > 200)
+            FlushPre();
+        T.NextChar();
+    }
+
+    void EndPre() {
+        FlushPre();
+        AddSection();
+        T.KeepBlanks = false;
+        PopFont();
+        T.NextSymbol();
+    }
+
+    void BuildPre(int level) {
+        BeginPre(level);
         bool done = false;
         while (!done) {
             const char32_t c = T.CurrentChar;
             if (c == U'\r') {
-                preNewLine();
+                PreNewLine();
                 T.NextChar();
             } else if (c == kEndOfInput) {
                 done = true;
             } else if (c == U'&') {
                 T.NextSymbol();
-                line += T.TokenText;
+                PreText += T.TokenText;
             } else if (c == U'<') {
                 T.NextSymbol();
                 const Symbol sym = T.CurrentSymbol;
                 switch (sym) {
                 case symText:
-                    line += T.TokenText;
+                    PreText += T.TokenText;
                     break;
                 case symP:
                 case symBR:
-                    preNewLine();
+                    PreNewLine();
                     if (T.CurrentChar == U'\r')
                         T.NextChar();
                     break;
@@ -742,13 +766,13 @@ private:
                     break;
                 case symFONT:
                 case symBASEFONT:
-                    flush();
+                    FlushPre();
                     if (ApplyFontTag(sym, true))
                         SwitchFont();
                     break;
                 case symEndFONT:
                     PopFont();
-                    flush();
+                    FlushPre();
                     SwitchFont();
                     break;
                 case symA:
@@ -756,13 +780,13 @@ private:
                         if (a->Sym == symNAME && !a->Text.empty()) {
                             AddAnchor(*a);
                         } else if (a->Sym == symHREF) {
-                            flush();
+                            FlushPre();
                             StartLink(*a);
                         }
                     }
                     break;
                 case symEndA:
-                    flush();
+                    FlushPre();
                     EndLink();
                     break;
                 case symSCRIPT:
@@ -771,7 +795,7 @@ private:
                 default: {
                     TFontStyles style = ActiveStyle;
                     if (ApplyStyleSymbol(sym, style)) {
-                        flush();
+                        FlushPre();
                         ActiveStyle = style;
                         SwitchFont();
                     }
@@ -779,56 +803,27 @@ private:
                 }
                 }
             } else {
-                line.push_back(c);
-                if (line.size() > 200)
-                    flush();
-                T.NextChar();
+                AppendPreChar(c);
             }
         }
-        flush();
-        AddSection();
-        T.KeepBlanks = false;
-        PopFont();
-        T.NextSymbol();
+        EndPre();
     }
 
+    // A plain-text book: no tags or entities, only the comment handling of the reader.
     void ReadPlainText() {
-        AddSection();
-        PushFont();
-        Top().SetName(Doc.PreFontName);
-        Top().SetBaseSize(Doc, 10);
-        Top().Fixed = true;
-        auto newLine = [&] {
-            return std::make_unique<TPreFormated>(0, Top(), &ActiveLink, 1, ActiveStyle);
-        };
-        CurrentSection = newLine();
-        T.KeepBlanks = true;
-        std::u32string line;
-        auto flush = [&] {
-            CurrentSection->AppendText(line);
-            line.clear();
-        };
+        BeginPre(0);
         for (;;) {
             const char32_t c = T.CurrentChar;
             if (c == U'\r') {
-                flush();
-                AddSection();
-                CurrentSection = newLine();
+                PreNewLine();
                 T.NextChar();
             } else if (c == kEndOfInput) {
                 break;
             } else {
-                line.push_back(c);
-                if (line.size() > 200)
-                    flush();
-                T.NextChar();
+                AppendPreChar(c);
             }
         }
-        flush();
-        AddSection();
-        T.KeepBlanks = false;
-        PopFont();
-        T.NextSymbol();
+        EndPre();
     }
 
     TTokenizer& T;
@@ -846,6 +841,8 @@ private:
     int ScriptShift = 0;
     int Depth = 0;
     int BodyLevel = 0;
+    int PreLevel = 0;
+    std::u32string PreText; // the part of a preformatted line not yet appended
 };
 
 enum class TInput { Html, Text };

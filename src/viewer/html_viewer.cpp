@@ -240,12 +240,12 @@ void ThtmlQuen::SetCharSet(int value) {
     update();
 }
 
-void ThtmlQuen::SetMarginHeight(int value) {
-    if (value == FMarginHeight || FProcessing || value < 0 || value > 50)
+void ThtmlQuen::SetMargin(int& margin, int value) {
+    if (value == margin || FProcessing || value < 0 || value > 50)
         return;
     THourglass hourglass;
     SetProcessing(true);
-    FMarginHeight = value;
+    margin = value;
     if (!SectionList.Empty()) {
         const int pos = DocPosition();
         DoLayout();
@@ -255,19 +255,11 @@ void ThtmlQuen::SetMarginHeight(int value) {
     SetProcessing(false);
 }
 
+void ThtmlQuen::SetMarginHeight(int value) {
+    SetMargin(FMarginHeight, value);
+}
 void ThtmlQuen::SetMarginWidth(int value) {
-    if (value == FMarginWidth || FProcessing || value < 0 || value > 50)
-        return;
-    THourglass hourglass;
-    SetProcessing(true);
-    FMarginWidth = value;
-    if (!SectionList.Empty()) {
-        const int pos = DocPosition();
-        DoLayout();
-        SetDocPosition(pos);
-        update();
-    }
-    SetProcessing(false);
+    SetMargin(FMarginWidth, value);
 }
 
 void ThtmlQuen::SetServerRoot(const std::string& value) {

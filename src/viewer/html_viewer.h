@@ -181,6 +181,7 @@ protected:
 private:
     void SetProcessing(bool value);
     void ReapplyFontsKeepingPosition();
+    void SetMargin(int& margin, int value);
     void LoadDocument(const std::string& fileName, TDocKind kind);
     void LoadFile(const std::string& fileName, TDocKind kind);
     void ResetDocument();
