@@ -528,9 +528,7 @@ private:
                 HandleBody();
                 break;
             case symHR:
-                AddSection();
-                CurrentCell->Add(std::make_unique<THorzLine>(&T.TagAttributes));
-                T.NextSymbol();
+                AddRule();
                 break;
             case symOL:
             case symUL:
@@ -538,15 +536,7 @@ private:
             case symMENU:
             case symDL:
             case symBLOCKQUOTE:
-                if (Depth >= kMaxBlockNesting) {
-                    T.NextSymbol();
-                    break;
-                }
-                if (sym == symBLOCKQUOTE)
-                    AddSection();
-                BuildList(1, sym, terminators);
-                if (kListEnds.test(T.CurrentSymbol))
-                    T.NextSymbol();
+                NestedList(1, sym, terminators);
                 break;
             case symCENTER:
             case symDIV:
@@ -587,6 +577,26 @@ private:
                 break;
             }
         }
+        T.NextSymbol();
+    }
+
+    // A list or BLOCKQUOTE inside the current content; past the nesting limit its start tag
+    // is read as content of the innermost open construct.
+    void NestedList(int level, Symbol sym, const TSymbolSet& terminators) {
+        if (Depth >= kMaxBlockNesting) {
+            T.NextSymbol();
+            return;
+        }
+        if (sym == symBLOCKQUOTE)
+            AddSection();
+        BuildList(level, sym, terminators);
+        if (kListEnds.test(T.CurrentSymbol))
+            T.NextSymbol();
+    }
+
+    void AddRule() {
+        AddSection();
+        CurrentCell->Add(std::make_unique<THorzLine>(&T.TagAttributes));
         T.NextSymbol();
     }
 
@@ -648,24 +658,14 @@ private:
             case symMENU:
             case symDL:
             case symBLOCKQUOTE:
-                if (Depth >= kMaxBlockNesting) {
-                    T.NextSymbol();
-                    break;
-                }
-                if (sym == symBLOCKQUOTE)
-                    AddSection();
-                BuildList(level + 1, sym, terminators);
-                if (kListEnds.test(T.CurrentSymbol))
-                    T.NextSymbol();
+                NestedList(level + 1, sym, terminators);
                 break;
             case symCENTER:
             case symDIV:
                 BuildBody(itemLevel, bodyEnds);
                 break;
             case symHR:
-                AddSection();
-                CurrentCell->Add(std::make_unique<THorzLine>(&T.TagAttributes));
-                T.NextSymbol();
+                AddRule();
                 break;
             case symTABLE:
                 if (CurrentSection)

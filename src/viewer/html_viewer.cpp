@@ -130,12 +130,7 @@ void ThtmlQuen::SetViewImages(bool value) {
     THourglass hourglass;
     SetProcessing(true);
     SectionList.ShowImages = value;
-    if (!SectionList.Empty()) {
-        const int pos = DocPosition();
-        DoLayout();
-        SetDocPosition(pos);
-        update();
-    }
+    RelayoutKeepingPosition(DocPosition());
     SetProcessing(false);
 }
 
@@ -186,17 +181,24 @@ void ThtmlQuen::ReapplyFontsKeepingPosition() {
     // their new heights at once, so reading it afterwards would land elsewhere.
     const int pos = DocPosition();
     SectionList.ReapplyFonts();
-    if (SectionList.Empty() || FProcessing)
+    if (FProcessing)
         return;
     SetProcessing(true);
     try {
-        DoLayout();
-        SetDocPosition(pos);
+        RelayoutKeepingPosition(pos);
     } catch (...) {
         SetProcessing(false);
         throw;
     }
     SetProcessing(false);
+}
+
+void ThtmlQuen::RelayoutKeepingPosition(int pos) {
+    if (SectionList.Empty())
+        return;
+    DoLayout();
+    SetDocPosition(pos);
+    update();
 }
 
 void ThtmlQuen::SetDefFontColor(TColor value) {
@@ -246,12 +248,7 @@ void ThtmlQuen::SetMargin(int& margin, int value) {
     THourglass hourglass;
     SetProcessing(true);
     margin = value;
-    if (!SectionList.Empty()) {
-        const int pos = DocPosition();
-        DoLayout();
-        SetDocPosition(pos);
-        update();
-    }
+    RelayoutKeepingPosition(DocPosition());
     SetProcessing(false);
 }
 

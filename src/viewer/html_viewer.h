@@ -182,6 +182,8 @@ private:
     void SetProcessing(bool value);
     void ReapplyFontsKeepingPosition();
     void SetMargin(int& margin, int value);
+    // Lays the document out again and returns to a position read before the change.
+    void RelayoutKeepingPosition(int pos);
     void LoadDocument(const std::string& fileName, TDocKind kind);
     void LoadFile(const std::string& fileName, TDocKind kind);
     void ResetDocument();
