@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -35,7 +36,10 @@ int main(int argc, char** argv) {
             return lectorn::RunDumpLayout(cmd, std::cout, std::cerr);
         if (cmd.Action == lectorn::TCommandAction::DumpText)
             return lectorn::RunDumpText(cmd, std::cout, std::cerr);
-        return lectorn::RunRender(cmd, std::cerr);
+        const int rc = lectorn::RunRender(cmd, std::cerr);
+        // The picture is written and closed: leave without tearing the book down.
+        std::cout.flush();
+        std::_Exit(rc);
     }
     case lectorn::TCommandAction::Run:
         break;

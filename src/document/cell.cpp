@@ -43,6 +43,15 @@ int TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& 
         }
     }
     IndexCount = curs - CursorStart;
+    FTops.clear();
+    FMaxBottoms.clear();
+    int lowest = y;
+    for (const auto& block : *this) {
+        FTops.push_back(block->DocTop);
+        lowest = std::max(lowest, block->DocTop + std::max(block->FlowHeight, block->CoverHeight));
+        FMaxBottoms.push_back(lowest);
+    }
+    FFlowBottom = y + h;
     return std::max(h, Indenter.FloatsBottom() - DocTop);
 }
 
@@ -59,9 +68,25 @@ void TCell::WidthBounds(TCanvas& canvas, int& min, int& max) {
 int TCell::Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) {
     Indenter.ResetEdges(x, x + Indenter.ColumnWidth);
     Indenter.PaintClipWidth = clipW;
-    for (const auto& block : *this)
-        y = block->Draw(canvas, area, Indenter, x, y);
-    return y;
+    const int viewTop = RootDocument ? RootDocument->ViewTop : 0;
+    if (FTops.size() != Count() || Count() == 0) {
+        for (const auto& block : *this)
+            y = block->Draw(canvas, area, Indenter, x, y);
+        return y;
+    }
+    // Blocks wholly above the painted band are passed over (found by binary search on the
+    // lowest bottom so far) and painting stops below it: a book of thousands of blocks
+    // paints a screen in the time of the blocks on it.
+    const int shift = y - DocTop;
+    const int bandTop = area.Top + viewTop - shift;
+    const int bandBottom = area.Bottom + viewTop - shift;
+    auto first = std::lower_bound(FMaxBottoms.begin(), FMaxBottoms.end(), bandTop);
+    for (std::size_t i = std::size_t(first - FMaxBottoms.begin()); i < Count(); ++i) {
+        if (FTops[i] >= bandBottom)
+            break;
+        (*this)[i]->Draw(canvas, area, Indenter, x, FTops[i] + shift);
+    }
+    return FFlowBottom + shift;
 }
 
 bool TCell::LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,

@@ -6,6 +6,8 @@
 #include "document/section_base.h"
 #include "util/free_list.h"
 
+#include <vector>
+
 namespace lectorn {
 
 class TCell : public TFreeList<TSectionBase> {
@@ -43,6 +45,13 @@ public:
     IndentManager Indenter;
     bool HasBackground = false;
     TColor BackColor = clWhite;
+
+private:
+    // From the last layout: each block's top and the lowest bottom (flow or cover) of the
+    // blocks up to it, so that painting starts at the first block that can show.
+    std::vector<int> FTops;
+    std::vector<int> FMaxBottoms;
+    int FFlowBottom = 0;
 };
 
 // One table cell: its spans, sizes and content.

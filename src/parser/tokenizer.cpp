@@ -158,8 +158,13 @@ void TTokenizer::SkipDeclaration() {
 }
 
 void TTokenizer::SkipBlanks() {
-    while (CurrentChar == U' ' || CurrentChar == TAB || CurrentChar == CR)
+    while (CurrentChar == U' ' || CurrentChar == TAB || CurrentChar == CR) {
+        // Spaces and tabs need no folding: pass them in the input directly.
+        if (!FHasPending && FKind != TSourceKind::Include)
+            for (char32_t b = FInput.PeekAscii(); b == U' ' || b == TAB; b = FInput.PeekAscii())
+                FInput.Skip();
         NextChar();
+    }
 }
 
 void TTokenizer::NextSymbol() {
@@ -410,6 +415,15 @@ bool TTokenizer::ReadTextRun() {
             SkipBlanks();
         } else {
             run[n++] = CurrentChar;
+            // Plain ASCII that follows is taken straight from the input; anything else goes
+            // through NextChar and its folding.
+            if (!FHasPending && FKind != TSourceKind::Include)
+                for (char32_t b = FInput.PeekAscii();
+                     n < kTextRunLength && b > U' ' && b != U'&' && b != U'<' && b != U'>';
+                     b = FInput.PeekAscii()) {
+                    FInput.Skip();
+                    run[n++] = b;
+                }
             NextChar();
         }
     }

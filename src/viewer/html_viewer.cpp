@@ -425,6 +425,7 @@ void ThtmlQuen::DoLayout() {
                      FMarginHeight;
     }
     FDocWidth = docWidth;
+    FLayoutWidth = width();
     LayingOut = wasLayingOut;
     DoScrollBars();
 }

@@ -215,6 +215,7 @@ private:
     int FHistoryPos = 0;
     bool FProcessing = false;
     int FLastWidth = 0;
+    int FLayoutWidth = -1; // control width of the last layout
     int FCaretIndex = 0;
     int FScrollBarWidth = 16;
     int FDocWidth = 0;

@@ -190,8 +190,11 @@ void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
 
 void ThtmlQuen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (width() == FLastWidth || FProcessing) {
+    // A document already laid out for this width (a load while the window was hidden) needs
+    // only its bars placed.
+    if (width() == FLastWidth || FProcessing || width() == FLayoutWidth) {
         DoScrollBars();
+        FLastWidth = width();
     } else {
         ViewPanel->EraseOnce = true;
         Reformat();
