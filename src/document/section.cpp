@@ -30,7 +30,6 @@ TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, 
     TFontObj* run = FontRuns.Add(std::make_unique<TFontObj>(runFont, 0));
     if (urlTarget)
         run->UrlTarget = *urlTarget;
-    ListFont = run->RunFont;
 }
 
 void TSection::AppendRaw(std::u32string_view s) {
@@ -479,7 +478,8 @@ void TSection::WidthBounds(TCanvas& canvas, int& min, int& max) {
 
 void TSection::ReapplyFonts() {
     FontRuns.ReapplyFonts(*OwnerDocument);
-    ListFont.ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
+    if (ListFont)
+        ListFont->ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
     UpdateSpacing();
 }
 

@@ -85,7 +85,9 @@ public:
     int Indent;
     int ItemNumber = 0;
     std::vector<LineRec> LineList;
-    TMyFont ListFont;
+    // The first font as it was at creation, for an ordered item's number; only ordered items
+    // have one (a book holds thousands of paragraphs that never draw a number).
+    std::unique_ptr<TMyFont> ListFont;
     int ListType = 0;  // 0 paragraph, 1 ordered item, 2 unordered item, 3 definition item
     int Justify;       // 1 left, 2 centre, anything else right
     int ClearSide = 0; // 0 none, 1 left, 2 right, 3 all

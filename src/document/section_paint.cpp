@@ -99,7 +99,7 @@ void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y
     const int wy = y - doc.ViewTop;
     if (ListType == 1) {
         const std::u32string label = ListLabel(ItemNumber, NumberStyle());
-        canvas.Font.Assign(ListFont);
+        canvas.Font.Assign(ListFont ? *ListFont : FontRuns[0]->RunFont);
         canvas.SetBkMode(TRANSPARENT);
         canvas.SetTextAlign(TA_RIGHT | TA_BASELINE);
         canvas.TextOut(xl - 5, wy - line.Descent, label);
