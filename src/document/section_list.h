@@ -77,6 +77,8 @@ public:
     std::function<void(const std::string& message)> OnLayoutError;
     // SCRIPT content: its LANGUAGE and its text with CR LF line ends.
     std::function<void(const std::string& Language, const std::string& Script)> ScriptHandler;
+    // Called by a form control of the document when it receives the keyboard focus.
+    std::function<void(TInlineControl& control)> OnControlFocus;
     // True when the window with the keyboard focus is one of the document's controls.
     std::function<bool()> ControlHasFocus;
     std::unique_ptr<TBitmap> BackgroundPicture;

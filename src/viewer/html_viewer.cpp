@@ -95,6 +95,7 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
         return focus && ViewPanel->isAncestorOf(focus);
     };
     SectionList.OnLayoutError = [](const std::string&) {};
+    SectionList.OnControlFocus = [this](TInlineControl& control) { ControlFocused(control); };
     FDragTimer.setInterval(100);
     QObject::connect(&FDragTimer, &QTimer::timeout, [this] { DragScrollStep(); });
     SetDefBackground(clBtnFace);
@@ -484,6 +485,15 @@ std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
                             ? QDir::currentPath()
                             : QFileInfo(QString::fromStdString(FCurrentFileName)).absolutePath();
     return AbsolutePath(QDir(dir).filePath(QString::fromStdString(s)).toStdString());
+}
+
+void ThtmlQuen::ControlFocused(const TInlineControl& control) {
+    const int y = control.YValue;
+    const int h = height();
+    if (y < VerticalPos() || y > VerticalPos() + h - 20) {
+        SetVerticalPos(y - h / 2);
+        update();
+    }
 }
 
 void ThtmlQuen::QueueFormSubmit(const std::string& action, const std::string& target,

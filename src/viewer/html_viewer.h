@@ -120,6 +120,8 @@ public:
     void CopySelection();
     std::u32string SelectedText();
     void ScrollTo(int y);
+    // A form control of the document got the focus: bring it into view when it is outside.
+    void ControlFocused(const TInlineControl& control);
     // Holds one submission and reports it through OnFormSubmit once the event that caused
     // it has been handled (the owner may load a new document from its handler).
     void QueueFormSubmit(const std::string& action, const std::string& target,

@@ -390,3 +390,30 @@ TEST_F(Viewer, AFormSubmissionIsReportedAfterTheEventThatCausedIt) {
 
 } // namespace
 } // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+struct TFocusedControl : TInlineControl {
+    int Width() const override { return 10; }
+    int Height() const override { return 10; }
+    void Place(int, int) override {}
+    void Hide() override {}
+};
+
+TEST_F(Viewer, AFocusedControlOutsideTheViewIsScrolledToTheMiddle) {
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "<p>line " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    TFocusedControl control;
+    control.YValue = 1500;
+    V->SectionList.OnControlFocus(control);
+    EXPECT_EQ(V->VerticalPos(), 1500 - V->height() / 2);
+    control.YValue = V->VerticalPos() + 10; // already in view: nothing moves
+    V->SectionList.OnControlFocus(control);
+    EXPECT_EQ(V->VerticalPos(), 1500 - V->height() / 2);
+}
+
+} // namespace
+} // namespace lectorn
