@@ -196,7 +196,9 @@ void TForm1::BuildMenus() {
     Fonts = action(Options1, "&Font/Colors...", [this] { FontsClick(); });
     Mypos = action(Options1, "Last Position", [this] { GoToNotedPosition(); });
     Mypos->setVisible(false);
-    const QString site = qEnvironmentVariable("LECTORN_WEBSITE", "https://lectorn.example.org/");
+    // The maker's address is a setting of the reader's own ("links"/"website").
+    const QString site = QString::fromStdString(
+        TIniFile(FIniFileName).ReadString("links", "website", "https://lectorn.example.org/"));
     MakerSiteItem = action(Options1, site.toUtf8().constData(),
                            [this, site] { FDesktop->OpenUrl(site.toStdString()); });
     HistoryMenuItem = bar->addMenu("&History");
