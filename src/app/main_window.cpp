@@ -134,6 +134,8 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     Viewer->SetDefPreFontName("Courier New");
     BuildMenus();
     WireViewer();
+    connect(Edit1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { SetCaption("Lectorn " + text.toStdString()); });
     connect(ReloadButton, &QPushButton::clicked, this, [this] { ReloadButtonClick(); });
     connect(BackButton, &QPushButton::clicked, this, [this] { FwdBackClick(true); });
     connect(FwdButton, &QPushButton::clicked, this, [this] { FwdBackClick(false); });
@@ -320,10 +322,7 @@ void TForm1::OpenBook(const std::string& fileName, int kind) {
     } else {
         Viewer->LoadHtmlFile(fileName);
         SetCaption(" Lectorn " + Viewer->Title());
-        if (Edit1->text().toStdString() != fileName) {
-            Edit1->setText(QString::fromStdString(fileName));
-            SetCaption("Lectorn " + fileName);
-        }
+        Edit1->setText(QString::fromStdString(fileName));
     }
 }
 
@@ -360,7 +359,6 @@ void TForm1::HotSpotClick(const std::string& src, bool& handled) {
             handled = true;
         } else {
             Edit1->setText(QString::fromStdString(src));
-            SetCaption("Lectorn " + src);
         }
         return;
     }
@@ -388,7 +386,6 @@ void TForm1::HotSpotClick(const std::string& src, bool& handled) {
         handled = true;
     }
     Edit1->setText(QString::fromStdString(src));
-    SetCaption("Lectorn " + src);
 }
 
 void TForm1::ReloadButtonClick() {
