@@ -24,8 +24,9 @@ public:
 
     // Hands the selected part of the block's text to the document's selection sink.
     virtual void CopySelection();
-    // Lays the block out with its top at document y; returns FlowHeight, sets maxWidth to the
-    // width it needs and advances curs by IndexCount.
+    // Lays the block out with its top at document y (recorded in DocTop: painting relies on
+    // it to skip blocks off screen); returns FlowHeight, sets maxWidth to the width it needs
+    // and advances curs by IndexCount.
     virtual int Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs);
     // Paints with the top at document y and the left edge at window x; returns y + FlowHeight.
     virtual int Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y);
