@@ -16,7 +16,6 @@ cat > "$work/second.htm" <<'HTML'
 <title>Second Page</title><h1>You have arrived</h1><p>The second page.
 HTML
 export LECTORN_INI="$work/config/lectorn.ini"
-export FONTCONFIG_FILE=${FONTCONFIG_FILE:-}
 export program work
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
