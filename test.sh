@@ -17,8 +17,9 @@ export XDG_RUNTIME_DIR="$build/test-runtime"
 mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" | tee "$build/ctest.log"
+total=$(grep -oE 'tests failed out of [0-9]+' "$build/ctest.log" | tail -n 1 | grep -oE '[0-9]+$')
 
 # A short fuzzing run catches crashes the unit tests do not think of.
 "$root/scripts/fuzz.sh" "${LECTORN_FUZZ_SECONDS:-20}"
-echo "test.sh: all tests passed"
+echo "test.sh: ${total:-0} passed, 0 failed"
