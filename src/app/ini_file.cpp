@@ -7,24 +7,7 @@
 #include <fstream>
 
 namespace lectorn {
-namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = char(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool ParseIniInteger(const std::string& raw, int& value) {
     const std::string s = TrimBlanks(raw);
@@ -97,9 +80,9 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
 
 const TIniFile::TEntry* TIniFile::Find(const std::string& section, const std::string& key) const {
     for (const TSection& s : FSections)
-        if (SameName(s.Name, section))
+        if (EqualsIgnoringAsciiCase(s.Name, section))
             for (const TEntry& e : s.Entries)
-                if (SameName(e.Key, key))
+                if (EqualsIgnoringAsciiCase(e.Key, key))
                     return &e;
     return nullptr;
 }
@@ -124,9 +107,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
         if (c != '\r' && c != '\n')
             v += c;
     for (TSection& s : FSections)
-        if (SameName(s.Name, section)) {
+        if (EqualsIgnoringAsciiCase(s.Name, section)) {
             for (TEntry& e : s.Entries)
-                if (SameName(e.Key, key)) {
+                if (EqualsIgnoringAsciiCase(e.Key, key)) {
                     e.Value = v;
                     return;
                 }

@@ -39,11 +39,6 @@ std::string Upper(const std::string& s) {
     return QString::fromStdString(s).toUpper().toStdString();
 }
 
-std::string Extension(const std::string& path) {
-    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix();
-    return suffix.isEmpty() ? std::string() : ("." + suffix.toUpper().toStdString()).substr(0, 5);
-}
-
 // The marker cursor: a small bookmark flag, hot spot at its tip.
 TCursorImage MarkerCursor() {
     static const char* const kRows[] = {
@@ -371,7 +366,7 @@ void TForm1::HotSpotClick(const std::string& src, bool& handled) {
         link.erase(cut);
     }
     const std::string f = Viewer->ExpandSourceName(link);
-    const std::string e = Extension(f);
+    const std::string e = UpperExtension(f);
     if (e == ".WAV") {
         FDesktop->PlaySound(f);
         handled = true;
@@ -518,7 +513,7 @@ void TForm1::OpenInNewWindowClick() {
 }
 
 void TForm1::DropFile(const std::string& fileName) {
-    const std::string e = Extension(fileName);
+    const std::string e = UpperExtension(fileName);
     if (e == ".HTM" || e == ".HTML")
         Viewer->LoadHtmlFile(fileName);
     else if (e == ".TXT")

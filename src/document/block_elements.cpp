@@ -3,6 +3,8 @@
 #include "document/section_list.h"
 #include "parser/parse_color.h"
 #include "platform/muldiv.h"
+#include "util/draw_helpers.h"
+#include "util/string_helpers.h"
 
 #include <algorithm>
 
@@ -59,10 +61,7 @@ THorzLine::THorzLine(const TAttributeList* attributes) {
     for (const auto& a : *attributes) {
         switch (a->Sym) {
         case symALIGN: {
-            std::u32string v = a->Text.substr(0, 10);
-            for (char32_t& c : v)
-                if (c >= U'A' && c <= U'Z')
-                    c += 32;
+            const std::u32string v = LowerAscii(std::u32string_view(a->Text).substr(0, 10));
             if (v == U"left")
                 Align = 1;
             else if (v == U"right")
@@ -135,10 +134,7 @@ int THorzLine::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter,
     canvas.MoveTo(x1, t + Size);
     canvas.LineTo(x1, t);
     canvas.LineTo(x2, t);
-    const bool whitePage =
-        (!IsSystemColor(doc.Background) && (doc.Background & 0xFFFFFF) == clWhite) ||
-        (doc.Background == clWindow && ColorToRGB(clWindow) == clWhite);
-    canvas.Pen.Color = NoShade ? clBlack : whitePage ? clSilver : clBtnHighlight;
+    canvas.Pen.Color = NoShade ? clBlack : IsWhitePage(doc.Background) ? clSilver : clBtnHighlight;
     canvas.LineTo(x2, t + Size);
     canvas.LineTo(x1, t + Size);
     canvas.Pen = saved;

@@ -89,26 +89,66 @@ int TCell::Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) {
     return FFlowBottom + shift;
 }
 
-bool TCell::LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                        TInlineControl*& formControl) {
-    urlTarget.reset();
-    formControl = nullptr;
+bool TCell::TopsAreCurrent() const {
+    return !FTops.empty() && FTops.size() == Count();
+}
+
+int TCell::BlockTop(std::size_t index) const {
+    return FTops[index] - DocTop;
+}
+
+template <class Hit> bool TCell::VisitCovering(int y, const Hit& hit) const {
+    // Blocks whose cover (a float hanging below them included) reaches y, top to bottom.
+    std::size_t i = 0;
     int s = 0;
-    for (const auto& block : *this) {
-        if (s <= y && y < s + block->CoverHeight &&
-            block->LinkAtPoint(canvas, x, y - s, urlTarget, formControl))
+    if (TopsAreCurrent()) {
+        i = std::size_t(std::upper_bound(FMaxBottoms.begin(), FMaxBottoms.end(), y + DocTop) -
+                        FMaxBottoms.begin());
+        if (i < Count())
+            s = BlockTop(i);
+    }
+    for (; i < Count() && s <= y; ++i) {
+        TSectionBase* block = (*this)[i];
+        if (y < s + block->CoverHeight && hit(block, s))
             return true;
         s += block->FlowHeight;
     }
     return false;
 }
 
+bool TCell::LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
+                        TInlineControl*& formControl) {
+    urlTarget.reset();
+    formControl = nullptr;
+    return VisitCovering(y, [&](TSectionBase* block, int top) {
+        return block->LinkAtPoint(canvas, x, y - top, urlTarget, formControl);
+    });
+}
+
 void TCell::ReapplyFonts() {
+    // Spacers and rules may change height: the tops of the last layout no longer hold.
+    FTops.clear();
+    FMaxBottoms.clear();
     for (const auto& block : *this)
         block->ReapplyFonts();
 }
 
 TSectionBase* TCell::BlockAtY(int y, int& sectionTop, int& index) const {
+    if (TopsAreCurrent()) {
+        // Blocks follow each other without gaps, so only the last block starting at or
+        // above y can hold it.
+        const auto it = std::upper_bound(FTops.begin(), FTops.end(), y + DocTop);
+        if (it == FTops.begin())
+            return nullptr;
+        const std::size_t i = std::size_t(it - FTops.begin()) - 1;
+        TSectionBase* block = (*this)[i];
+        const int top = BlockTop(i);
+        if (y < top || y >= top + block->FlowHeight)
+            return nullptr;
+        sectionTop = top;
+        index = int(i);
+        return block;
+    }
     int top = 0;
     for (std::size_t i = 0; i < Count(); ++i) {
         TSectionBase* block = (*this)[i];
@@ -124,13 +164,9 @@ TSectionBase* TCell::BlockAtY(int y, int& sectionTop, int& index) const {
 
 bool TCell::ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy) {
     obj = nullptr;
-    int s = 0;
-    for (const auto& block : *this) {
-        if (s <= y && y < s + block->CoverHeight && block->ImageObjAtPoint(x, y - s, obj, ix, iy))
-            return true;
-        s += block->FlowHeight;
-    }
-    return false;
+    return VisitCovering(y, [&](TSectionBase* block, int top) {
+        return block->ImageObjAtPoint(x, y - top, obj, ix, iy);
+    });
 }
 
 int TCell::IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY, int& caretHeight,

@@ -46,7 +46,14 @@ public:
     bool HasBackground = false;
     TColor BackColor = clWhite;
 
+protected:
+    bool TopsAreCurrent() const;
+    // Top of a block relative to the cell's top, from the last layout.
+    int BlockTop(std::size_t index) const;
+
 private:
+    template <class Hit> bool VisitCovering(int y, const Hit& hit) const;
+
     // From the last layout: each block's top and the lowest bottom (flow or cover) of the
     // blocks up to it, so that painting starts at the first block that can show.
     std::vector<int> FTops;

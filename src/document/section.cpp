@@ -103,10 +103,7 @@ void TSection::ApplyClear(const TAttributeList& attributes) {
     const TAttribute* clear = attributes.Find(symCLEAR);
     if (!clear)
         return;
-    std::u32string v = clear->Text.substr(0, 15);
-    for (char32_t& c : v)
-        if (c >= U'A' && c <= U'Z')
-            c += 32;
+    const std::u32string v = LowerAscii(std::u32string_view(clear->Text).substr(0, 15));
     ClearSide = v == U"left" ? 1 : v == U"right" ? 2 : 3;
 }
 

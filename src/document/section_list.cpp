@@ -101,6 +101,10 @@ std::u32string TSectionList::SelectionText() {
 
 int TSectionList::BlockTopY(int n) const {
     const int last = std::min(n - 1, int(Count()) - 2);
+    if (last < 0)
+        return 0;
+    if (TopsAreCurrent())
+        return BlockTop(std::size_t(last) + 1);
     int y = 0;
     for (int i = 0; i <= last; ++i)
         y += (*this)[std::size_t(i)]->FlowHeight;

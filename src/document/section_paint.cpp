@@ -4,17 +4,17 @@
 
 #include "document/section_list.h"
 #include "platform/text_case.h"
+#include "util/draw_helpers.h"
 
 #include <algorithm>
 
 namespace lectorn {
 namespace {
 
+// Pages on which bullets are filled in the colours of their level.
 bool IsLightPage(TColor background) {
-    const TColor rgb = background & 0x00FFFFFF;
-    return background == clBtnFace || (!IsSystemColor(background) && rgb == clWhite) ||
-           (!IsSystemColor(background) && rgb == clSilver) ||
-           (background == clWindow && ColorToRGB(clWindow) == clWhite);
+    return background == clBtnFace || IsWhitePage(background) ||
+           (!IsSystemColor(background) && (background & 0x00FFFFFF) == clSilver);
 }
 
 std::u32string RomanNumeral(int n, bool upper) {

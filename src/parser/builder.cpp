@@ -44,12 +44,16 @@ int HeadingSize(int level) {
     return kSizes[level >= 0 && level <= 6 ? level : 0];
 }
 
-std::u32string LowerCut(std::u32string_view s, std::size_t n) {
-    std::u32string v(s.substr(0, n));
-    for (char32_t& c : v)
-        if (c >= U'A' && c <= U'Z')
-            c += 32;
-    return v;
+// ALIGN of paragraphs, headings and DIV: "left" 1, "center" 2, "right" 3, else fallback.
+int AlignValue(std::u32string_view text, int fallback) {
+    const std::u32string v = LowerAscii(text.substr(0, 10));
+    if (v == U"left")
+        return 1;
+    if (v == U"center")
+        return 2;
+    if (v == U"right")
+        return 3;
+    return fallback;
 }
 
 // Applies a style symbol to the style set; false for other symbols.
@@ -167,14 +171,7 @@ private:
         const TAttribute* align = T.TagAttributes.Find(symALIGN);
         if (T.CurrentSymbol == symEndP || !align)
             return CurrentJustify;
-        const std::u32string v = LowerCut(align->Text, 10);
-        if (v == U"left")
-            return 1;
-        if (v == U"center")
-            return 2;
-        if (v == U"right")
-            return 3;
-        return CurrentJustify;
+        return AlignValue(align->Text, CurrentJustify);
     }
 
     void EndLink() {
@@ -273,7 +270,7 @@ private:
         return true;
     }
 
-    void HandleBody() {
+    void HandleBody(int level) {
         if (HasBlocks()) {
             T.NextSymbol();
             return;
@@ -305,7 +302,7 @@ private:
                 break;
             }
         }
-        CurrentSection = NewSection(BodyLevel, OpenFonts.front(), nullptr, CurrentJustify);
+        CurrentSection = NewSection(level, OpenFonts.front(), nullptr, CurrentJustify);
         T.NextSymbol();
     }
 
@@ -319,13 +316,7 @@ private:
         if (T.CurrentSymbol == symCENTER) {
             CurrentJustify = 2;
         } else if (const TAttribute* align = T.TagAttributes.Find(symALIGN)) {
-            const std::u32string v = LowerCut(align->Text, 10);
-            if (v == U"left")
-                CurrentJustify = 1;
-            else if (v == U"center")
-                CurrentJustify = 2;
-            else if (v == U"right")
-                CurrentJustify = 3;
+            CurrentJustify = AlignValue(align->Text, CurrentJustify);
         }
         CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
         T.NextSymbol();
@@ -524,8 +515,7 @@ private:
                 }
                 break;
             case symBODY:
-                BodyLevel = level;
-                HandleBody();
+                HandleBody(level);
                 break;
             case symHR:
                 AddRule();
@@ -840,7 +830,6 @@ private:
     TFontStyles ActiveStyle = 0;
     int ScriptShift = 0;
     int Depth = 0;
-    int BodyLevel = 0;
     int PreLevel = 0;
     std::u32string PreText; // the part of a preformatted line not yet appended
 };

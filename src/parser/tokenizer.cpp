@@ -38,15 +38,6 @@ bool IsValidScalar(long v) {
     return v >= 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
 }
 
-bool EqualsIgnoringAsciiCase(std::u32string_view a, std::u32string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i]))
-            return false;
-    return true;
-}
-
 // The character a numeric reference stands for, or 0 when it stays as written. Codes
 // 128..159 are read as the Windows-1252 characters books mean by them.
 char32_t NumericReferenceChar(long n) {

@@ -39,12 +39,15 @@ int TextExtentX(const TFont& font, std::u32string_view text, int n) {
     return font.TextWidth(text.substr(0, std::size_t(n)));
 }
 
+bool IsWhitePage(TColor pageBackground) {
+    if (IsSystemColor(pageBackground))
+        return pageBackground == clWindow && ColorToRGB(clWindow) == clWhite;
+    return (pageBackground & 0x00FFFFFF) == clWhite;
+}
+
 void Draw3DRect(TCanvas& canvas, TColor pageBackground, int x1, int y1, int x2, int y2,
                 bool raised) {
-    const TColor bg = pageBackground & 0x00FFFFFF;
-    const bool whitePage = (!IsSystemColor(pageBackground) && bg == clWhite) ||
-                           (pageBackground == clWindow && ColorToRGB(clWindow) == clWhite);
-    const TColor light = whitePage ? clSilver : clBtnHighlight;
+    const TColor light = IsWhitePage(pageBackground) ? clSilver : clBtnHighlight;
     const TColor dark = clBtnShadow;
     const TPen saved = canvas.Pen;
     canvas.Pen.Color = raised ? light : dark;

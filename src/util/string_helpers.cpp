@@ -31,6 +31,52 @@ std::u32string UpperAscii(std::u32string_view s) {
     return out;
 }
 
+std::u32string LowerAscii(std::u32string_view s) {
+    std::u32string out(s);
+    for (char32_t& c : out)
+        if (c >= U'A' && c <= U'Z')
+            c += 32;
+    return out;
+}
+
+namespace {
+
+template <class C> C FoldAscii(C c) {
+    return (c >= C('A') && c <= C('Z')) ? C(c + 32) : c;
+}
+
+template <class View> bool EqualsFolded(View a, View b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool EqualsIgnoringAsciiCase(std::u32string_view a, std::u32string_view b) {
+    return EqualsFolded(a, b);
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return EqualsFolded(a, b);
+}
+
+std::string UpperExtension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string ext(name.substr(dot, 5));
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return ext;
+}
+
 bool StrToInt(std::u32string_view s, int& value) {
     std::size_t i = 0;
     bool negative = false;

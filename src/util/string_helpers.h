@@ -17,8 +17,15 @@ constexpr int IntMax(int a, int b) {
 std::u32string TrimBlanks(std::u32string_view s);
 std::string TrimBlanks(std::string_view s);
 
-// ASCII-only upper case, as keyword lookups compare.
+// ASCII-only upper and lower case, as keyword lookups and attribute values compare.
 std::u32string UpperAscii(std::u32string_view s);
+std::u32string LowerAscii(std::u32string_view s);
+// The extension of a path's file name, upper-cased (ASCII) with its ".", cut to five
+// characters as link routing compares it (".HTML", ".JPEG"); empty when there is none.
+std::string UpperExtension(std::string_view path);
+// Equal but for the case of ASCII letters.
+bool EqualsIgnoringAsciiCase(std::u32string_view a, std::u32string_view b);
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Parses a whole optionally signed decimal integer; false when it is not one (or overflows).
 bool StrToInt(std::u32string_view s, int& value);
 

@@ -9,7 +9,6 @@
 #include "util/process_objects.h"
 #include "util/string_helpers.h"
 
-#include <QFileInfo>
 #include <QMouseEvent>
 
 namespace lectorn {
@@ -202,8 +201,7 @@ void ThtmlQuen::FollowHotSpot() {
         s.erase(hash);
     }
     s = ExpandSourceName(s);
-    const std::string ext =
-        ("." + QFileInfo(QString::fromStdString(s)).suffix().toUpper().toStdString()).substr(0, 5);
+    const std::string ext = UpperExtension(s);
     if (ext == ".HTM" || ext == ".HTML") {
         if (auto found = FindFileIgnoringCase(s))
             s = *found;

@@ -28,3 +28,23 @@ TEST(StringHelpers, IntMinMaxAndStrToInt) {
 
 } // namespace
 } // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+TEST(StringHelpers, AsciiCaseAndExtensions) {
+    EXPECT_EQ(LowerAscii(U"LeFT \u00C9"), U"left \u00C9"); // only ASCII letters change
+    EXPECT_TRUE(EqualsIgnoringAsciiCase(U"</TextArea", U"</textarea"));
+    EXPECT_FALSE(EqualsIgnoringAsciiCase(U"ab", U"abc"));
+    EXPECT_TRUE(EqualsIgnoringAsciiCase(std::string("Book"), std::string("bOOK")));
+    struct Case {
+        const char* path;
+        const char* ext;
+    } cases[] = {{"/b/Song.mid", ".MID"},   {"page.html", ".HTML"}, {"pic.jpeg", ".JPEG"},
+                 {"tool.exe?one", ".EXE?"}, {"dir.d/README", ""},   {"x.Tx", ".TX"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(UpperExtension(c.path), c.ext) << c.path;
+}
+
+} // namespace
+} // namespace lectorn
