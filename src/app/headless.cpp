@@ -5,8 +5,10 @@
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "platform/qt_png.h"
 #include "viewer/html_viewer.h"
 
+#include <QImage>
 #include <QPixmap>
 
 #include <ostream>
@@ -79,8 +81,11 @@ int RunRender(const TCommandLine& cmd, std::ostream& err) {
     try {
         auto viewer = ReaderViewer(cmd, cmd.Width, cmd.Height);
         viewer->SetVerticalPos(cmd.Scroll);
-        const QPixmap shot = viewer->grab();
-        if (!shot.save(QString::fromStdString(cmd.OutFile), "PNG")) {
+        const bool saved = SavePng(viewer->grab().toImage(), cmd.OutFile);
+        // The process ends right after the picture: tearing a large book down would cost
+        // more than painting it.
+        (void)viewer.release();
+        if (!saved) {
             err << "Can't write " << cmd.OutFile << "\n";
             return 1;
         }

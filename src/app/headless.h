@@ -12,7 +12,8 @@ namespace lectorn {
 int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err);
 // Loads the book into a real viewer (offscreen) and prints its copied text.
 int RunDumpText(const TCommandLine& cmd, std::ostream& out, std::ostream& err);
-// Loads the book into a real viewer and saves what it shows as a PNG.
+// Loads the book into a real viewer and saves what it shows as a PNG. The viewer is left
+// standing: the process is to end right after, without running destructors.
 int RunRender(const TCommandLine& cmd, std::ostream& err);
 
 } // namespace lectorn
