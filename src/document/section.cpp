@@ -156,7 +156,8 @@ int TSection::FitStretch(int start, int m, int avail, int& width) const {
     int n = 0;
     for (; n < m; ++n) {
         const char32_t c = text[n];
-        const double next = sum + (c < 256 ? double(latin[c]) : font.AdvanceOf(c));
+        const float cached = c < 256 ? latin[c] : -1.0f;
+        const double next = sum + (cached >= 0 ? double(cached) : font.AdvanceOf(c));
         if (next >= limit)
             break;
         sum = next;

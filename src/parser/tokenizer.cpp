@@ -6,6 +6,8 @@
 #include "util/limits.h"
 #include "util/string_helpers.h"
 
+#include <algorithm>
+
 namespace lectorn {
 namespace {
 
@@ -395,6 +397,58 @@ void TTokenizer::ReadNamedEntity() {
     }
 }
 
+namespace {
+
+// Bytes a text run takes as they stand: printable ASCII that starts no tag or entity.
+// Bytes >= 0x80 are decoded, and controls, blanks and line ends are folded, by NextChar.
+struct TRunBytes {
+    bool Plain[256] = {};
+    bool Blank[256] = {};
+    constexpr TRunBytes() {
+        for (int b = 0x21; b < 0x80; ++b)
+            Plain[b] = b != '&' && b != '<' && b != '>';
+        Blank[int(' ')] = Blank[int('\t')] = Blank[int('\r')] = Blank[int('\n')] = true;
+    }
+};
+constexpr TRunBytes kRunBytes;
+
+// Copies plain bytes of input into run from n on, up to its end; the count reached. When
+// blanks fold, a stretch of blanks followed by a plain byte becomes one space; blanks
+// before anything else are left for the caller (a comment may follow them).
+int TakeRunBytes(std::string_view input, char32_t* run, int n, int limit, bool foldBlanks,
+                 std::size_t& taken) {
+    const auto* const start = reinterpret_cast<const unsigned char*>(input.data());
+    const auto* const end = start + input.size();
+    const auto* p = start;
+    while (n < limit && p < end) {
+        const auto* const stop = p + std::min<std::ptrdiff_t>(end - p, limit - n);
+        char32_t* out = run + n;
+        while (p < stop && kRunBytes.Plain[*p])
+            *out++ = *p++;
+        n = int(out - run);
+        if (p == stop)
+            break;
+        if (foldBlanks && kRunBytes.Blank[*p]) {
+            const auto* b = p + 1;
+            while (b < end && kRunBytes.Blank[*b])
+                ++b;
+            if (b == end || !kRunBytes.Plain[*b])
+                break;
+            run[n++] = U' ';
+            p = b;
+        } else if (!foldBlanks && *p == ' ') {
+            run[n++] = U' ';
+            ++p;
+        } else {
+            break;
+        }
+    }
+    taken = std::size_t(p - start);
+    return n;
+}
+
+} // namespace
+
 bool TTokenizer::ReadTextRun() {
     // The run is gathered in a fixed buffer: this loop sees nearly every character of a book.
     char32_t run[kTextRunLength];
@@ -406,15 +460,13 @@ bool TTokenizer::ReadTextRun() {
             SkipBlanks();
         } else {
             run[n++] = CurrentChar;
-            // Plain ASCII that follows is taken straight from the input; anything else goes
-            // through NextChar and its folding.
-            if (!FHasPending && FKind != TSourceKind::Include)
-                for (char32_t b = FInput.PeekAscii();
-                     n < kTextRunLength && b > U' ' && b != U'&' && b != U'<' && b != U'>';
-                     b = FInput.PeekAscii()) {
-                    FInput.Skip();
-                    run[n++] = b;
-                }
+            // What follows is taken straight from the input while it needs no decoding or
+            // folding; the rest goes through NextChar.
+            if (!FHasPending && FKind != TSourceKind::Include) {
+                std::size_t taken = 0;
+                n = TakeRunBytes(FInput.Rest(), run, n, kTextRunLength, !KeepBlanks, taken);
+                FInput.Skip(taken);
+            }
             NextChar();
         }
     }

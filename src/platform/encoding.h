@@ -61,6 +61,9 @@ public:
         return b < 0x80 ? b : 0;
     }
     void Skip() { ++FPos; }
+    // The bytes not read yet, for callers that scan ASCII stretches themselves.
+    std::string_view Rest() const { return FBytes.substr(FPos); }
+    void Skip(std::size_t count) { FPos += count; }
 
 private:
     char32_t NextMultiByte();

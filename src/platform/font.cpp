@@ -35,6 +35,10 @@ TFontHandle::TFontHandle(const std::string& family, int pixelSize, TFontStyles s
 }
 
 double TFontHandle::Measure(char32_t c) const {
+    // Printable Latin-1 goes to the font engine's glyph advance directly; the string path
+    // (layout of a one-character text) costs ten times more and gives the same for these.
+    if ((c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c <= 0xff && c != 0xad))
+        return MetricsF.horizontalAdvance(QChar(char16_t(c)));
     const char32_t ucs4[1] = {c};
     return MetricsF.horizontalAdvance(QString::fromUcs4(ucs4, 1));
 }
@@ -53,11 +57,6 @@ double TFontHandle::Advance(char32_t c) const {
 }
 
 const float* TFontHandle::LatinTable() const {
-    if (!FLatinComplete) {
-        for (char32_t c = 0; c < 256; ++c)
-            Advance(c);
-        FLatinComplete = true;
-    }
     return FLatin.data();
 }
 

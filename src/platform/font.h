@@ -65,6 +65,7 @@ public:
     int TextWidth(std::u32string_view text) const;
     double AdvanceOf(char32_t c) const;
     // Advances of the characters 0..255, for loops that measure character by character.
+    // Characters are measured on first use: a negative entry is to be had from AdvanceOf.
     const float* LatinAdvances() const;
     int TextHeight() const { return Metrics().tmHeight; }
 

@@ -18,7 +18,7 @@ public:
     TFontHandle(const std::string& family, int pixelSize, TFontStyles style);
 
     double Advance(char32_t c) const;
-    // Every entry measured.
+    // The cache of characters 0..255; an entry not measured yet is negative.
     const float* LatinTable() const;
     int TextWidth(std::u32string_view text) const;
 
@@ -30,7 +30,6 @@ private:
     double Measure(char32_t c) const;
 
     mutable std::array<float, 256> FLatin;
-    mutable bool FLatinComplete = false;
     mutable std::unordered_map<char32_t, float> FOthers;
 };
 

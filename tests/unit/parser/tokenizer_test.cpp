@@ -25,6 +25,17 @@ TEST(Tokenizer, BlanksAndLineEndsFoldToOneSpaceOutsidePreformattedText) {
     EXPECT_EQ(Symbols("  a  b  ", true), Strings({"symText '  a  b  '"}));
 }
 
+TEST(Tokenizer, BlanksFoldTheSameWhateverFollowsThem) {
+    // Runs of plain ASCII are read in bulk; blanks before a comment, an entity, a non-ASCII
+    // character or the end of a run must fold as they do one character at a time.
+    EXPECT_EQ(Symbols("a  <!-- c -->  b"), Strings({"symText 'a b'"}));
+    EXPECT_EQ(Symbols("a \r\n &amp; b"), Strings({"symText 'a '", "symText '&'", "symText ' b'"}));
+    EXPECT_EQ(Symbols("a \n\xC3\xA9 b"), Strings({"symText 'a \xC3\xA9 b'"}));
+    EXPECT_EQ(Symbols(std::string(99, 'q') + " \r\n r"),
+              Strings({"symText '" + std::string(99, 'q') + " '", "symText 'r'"}));
+    EXPECT_EQ(Symbols("x \n\n"), Strings({"symText 'x '"}));
+}
+
 TEST(Tokenizer, CommentsAndDeclarationsVanish) {
     struct Case {
         const char* html;

@@ -1,0 +1,66 @@
+// The builder on the real books: bytes to blocks, and bytes to a laid-out document at 800,
+// the two steps a book's opening takes before its first paint.
+#include "document/section_list.h"
+#include "parser/builder.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+
+#include <benchmark/benchmark.h>
+
+namespace lectorn {
+namespace {
+
+const char* const kBooks[] = {"war-and-peace_2600-h.htm", "moby-dick_2701-h.htm",
+                              "war-and-peace_2600-0.txt"};
+
+std::string BookPath(const std::string& name) {
+    return std::string(LECTORN_TESTDATA) + "/books/" + name;
+}
+
+void Parse(TSectionList& doc, TAnchorList& anchors, const std::string& name) {
+    doc.SetDefaultFonts("Verdana", "Courier New", 12, clBlack, clBlue, clWhite);
+    if (name.ends_with(".txt"))
+        ParseTextFile(doc, anchors, BookPath(name));
+    else
+        ParseHtmlFile(doc, anchors, BookPath(name));
+}
+
+void BuildBlocks(benchmark::State& state, const std::string& name) {
+    for (auto _ : state) {
+        auto doc = std::make_unique<TSectionList>();
+        TAnchorList anchors;
+        Parse(*doc, anchors, name);
+        benchmark::DoNotOptimize(doc.get());
+        // Tearing down is not part of building.
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BuildAndLayOut(benchmark::State& state, const std::string& name) {
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    for (auto _ : state) {
+        TSectionList doc;
+        TAnchorList anchors;
+        Parse(doc, anchors, name);
+        int width = 0, curs = 0;
+        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, 800, width, curs));
+    }
+}
+
+const bool kRegistered = [] {
+    for (const char* book : kBooks) {
+        benchmark::RegisterBenchmark((std::string("BuildBlocks/") + book).c_str(), BuildBlocks,
+                                     std::string(book))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BuildAndLayOut/") + book).c_str(),
+                                     BuildAndLayOut, std::string(book))
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+} // namespace
+} // namespace lectorn
