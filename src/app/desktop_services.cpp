@@ -1,23 +1,71 @@
 #include "app/desktop_services.h"
 
+#include "app/sound_module.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QLibrary>
 #include <QProcess>
-#include <QSoundEffect>
 #include <QUrl>
 
 namespace lectorn {
 namespace {
+
+// The sound module, loaded when the first sound is asked for. Without it (or without sound
+// output) sounds are silently not played.
+class TSoundOutput {
+public:
+    TSoundOutput() = default;
+    TSoundOutput(const TSoundOutput&) = delete;
+    TSoundOutput& operator=(const TSoundOutput&) = delete;
+    ~TSoundOutput() {
+        if (FPlayer)
+            FDestroy(FPlayer);
+    }
+
+    void Play(const std::string& file) {
+        if (!FTried)
+            Load();
+        if (FPlayer)
+            FPlay(FPlayer, file.c_str());
+    }
+
+private:
+    void Load() {
+        FTried = true;
+        const QString dir = QCoreApplication::applicationDirPath();
+        // Beside the program in the build tree; in the module folder of an installed tree,
+        // wherever that tree was moved.
+        for (const QString& path : {dir + "/" + kSoundModuleName,
+                                    dir + "/../" LECTORN_MODULE_SUBDIR "/" + kSoundModuleName,
+                                    QString(LECTORN_MODULE_DIR "/") + kSoundModuleName}) {
+            FLibrary.setFileName(path);
+            if (!FLibrary.load())
+                continue;
+            auto create = reinterpret_cast<TSoundCreate>(FLibrary.resolve("LectornSoundCreate"));
+            FPlay = reinterpret_cast<TSoundPlay>(FLibrary.resolve("LectornSoundPlay"));
+            FDestroy = reinterpret_cast<TSoundDestroy>(FLibrary.resolve("LectornSoundDestroy"));
+            if (create && FPlay && FDestroy) {
+                FPlayer = create();
+                return;
+            }
+            FLibrary.unload();
+        }
+    }
+
+    QLibrary FLibrary;
+    bool FTried = false;
+    void* FPlayer = nullptr;
+    TSoundPlay FPlay = nullptr;
+    TSoundDestroy FDestroy = nullptr;
+};
 
 class TQtDesktopServices : public TDesktopServices {
 public:
     void OpenUrl(const std::string& url) override {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     }
-    void PlaySound(const std::string& file) override {
-        FSound.setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
-        FSound.play();
-    }
+    void PlaySound(const std::string& file) override { FSound.Play(file); }
     void StartProgram(const std::string& program, const std::vector<std::string>& args) override {
         QStringList list;
         for (const std::string& a : args)
@@ -33,7 +81,7 @@ public:
     }
 
 private:
-    QSoundEffect FSound;
+    TSoundOutput FSound;
 };
 
 } // namespace

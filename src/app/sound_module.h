@@ -1,0 +1,24 @@
+// The sound output, built as a module of its own and loaded on the first sound: Qt
+// Multimedia and the audio libraries behind it cost the program a third of its start-up,
+// and most books never play a sound. The entry points are plain C so the loader can
+// resolve them by name.
+#pragma once
+
+extern "C" {
+
+// A player for wave files; destroy it with LectornSoundDestroy.
+void* LectornSoundCreate();
+// Plays a file (UTF-8 path) fire and forget, stopping what the player was playing.
+void LectornSoundPlay(void* player, const char* file);
+void LectornSoundDestroy(void* player);
+}
+
+namespace lectorn {
+
+// The module's file name, looked up beside the program and in the installed module folder.
+constexpr const char* kSoundModuleName = "liblectorn_sound.so";
+using TSoundCreate = void* (*)();
+using TSoundPlay = void (*)(void*, const char*);
+using TSoundDestroy = void (*)(void*);
+
+} // namespace lectorn
