@@ -46,6 +46,12 @@ class TPreFormated : public TSection {
 public:
     using TSection::TSection;
     void AppendText(std::u32string_view s) override;
+    // An empty block still takes a line.
+    void FinishBuilding() override {
+        if (IndexCount == 0)
+            AppendText(U" ");
+        TSection::FinishBuilding();
+    }
     void WidthBounds(TCanvas& canvas, int& min, int& max) override;
     int Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) override;
     bool IsPreformatted() const override { return true; }

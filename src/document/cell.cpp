@@ -12,11 +12,7 @@ namespace lectorn {
 void TCell::Add(std::unique_ptr<TSectionBase> section) {
     if (!section)
         return;
-    if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->IndexCount == 0)
-        pre->AppendText(U" ");
-    // A finished paragraph gives back what growing its text reserved.
-    if (auto* text = dynamic_cast<TSection*>(section.get()))
-        text->Chars.shrink_to_fit();
+    section->FinishBuilding();
     TSectionBase* block = TFreeList::Add(std::move(section));
     block->AttachTo(RootDocument);
 }

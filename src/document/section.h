@@ -48,6 +48,8 @@ public:
     // An empty paragraph gets one space; returns Justify.
     int Complete();
 
+    // A finished paragraph gives back what growing its text reserved.
+    void FinishBuilding() override { Chars.shrink_to_fit(); }
     int Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) override;
     void WidthBounds(TCanvas& canvas, int& min, int& max) override;
     void ReapplyFonts() override;

@@ -24,6 +24,8 @@ public:
 
     // Hands the selected part of the block's text to the document's selection sink.
     virtual void CopySelection();
+    // Called when the block joins a cell: the builder is done with it.
+    virtual void FinishBuilding() {}
     // Lays the block out with its top at document y (recorded in DocTop: painting relies on
     // it to skip blocks off screen); returns FlowHeight, sets maxWidth to the width it needs
     // and advances curs by IndexCount.

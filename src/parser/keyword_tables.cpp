@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 namespace lectorn {
 namespace {
@@ -199,9 +200,19 @@ const std::unordered_map<std::u32string_view, char32_t>& EntityMap() {
 } // namespace
 
 const TTagRow* LookupTag(std::u32string_view upperWord) {
-    for (const TTagRow& row : kTags)
-        if (row.Word == upperWord)
-            return &row;
+    // Every tag of a book is looked up: rows are grouped by first letter (words are A..Z).
+    static const auto byLetter = [] {
+        std::array<std::vector<const TTagRow*>, 26> groups;
+        for (const TTagRow& row : kTags)
+            if (!row.Word.empty() && row.Word[0] >= U'A' && row.Word[0] <= U'Z')
+                groups[std::size_t(row.Word[0] - U'A')].push_back(&row);
+        return groups;
+    }();
+    if (upperWord.empty() || upperWord[0] < U'A' || upperWord[0] > U'Z')
+        return nullptr;
+    for (const TTagRow* row : byLetter[std::size_t(upperWord[0] - U'A')])
+        if (row->Word == upperWord)
+            return row;
     return nullptr;
 }
 

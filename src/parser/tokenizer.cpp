@@ -202,13 +202,14 @@ bool TTokenizer::ReadTag() {
         return true;
     }
     CurrentSymbol = symUnlistedTag;
-    std::u32string word;
+    char32_t word[kMaxTokenLength];
+    int length = 0;
     while (IsUpperLetter(UpperChar)) {
-        if (int(word.size()) < kMaxTokenLength)
-            word.push_back(UpperChar);
+        if (length < kMaxTokenLength)
+            word[length++] = UpperChar;
         NextChar();
     }
-    if (const TTagRow* row = LookupTag(word))
+    if (const TTagRow* row = LookupTag(std::u32string_view(word, std::size_t(length))))
         CurrentSymbol = endTag ? row->EndSymbol : row->StartSymbol;
     SkipBlanks();
     HeadingLevel = 0;
@@ -376,24 +377,26 @@ bool TTokenizer::ReadNumericEntity() {
 }
 
 void TTokenizer::ReadNamedEntity() {
-    std::u32string name;
+    // "&" and the name, in place: books hold tens of thousands of entities.
+    char32_t written[kMaxEntityNameLength + 2] = {U'&'};
+    int n = 1;
     while (IsDigit(CurrentChar) || IsAsciiLetter(CurrentChar)) {
-        name.push_back(CurrentChar);
+        written[n++] = CurrentChar;
         NextChar();
-        if (int(name.size()) == kMaxEntityNameLength) {
-            TokenText = U"&" + name;
+        if (n - 1 == kMaxEntityNameLength) {
+            TokenText.assign(written, std::size_t(n));
             return;
         }
     }
     const bool semicolon = CurrentChar == U';';
     if (semicolon)
         NextChar();
-    if (auto c = LookupEntity(name)) {
+    if (auto c = LookupEntity(std::u32string_view(written + 1, std::size_t(n - 1)))) {
         TokenText.assign(1, *c);
     } else {
-        TokenText = U"&" + name;
         if (semicolon)
-            TokenText.push_back(U';');
+            written[n++] = U';';
+        TokenText.assign(written, std::size_t(n));
     }
 }
 
