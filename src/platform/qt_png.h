@@ -8,8 +8,9 @@
 
 namespace lectorn {
 
-// Writes image as 8-bit RGB (alpha dropped) with no row filter and fast deflate: text
-// pages compress well that way. False when the file cannot be written.
+// Writes image with 8-bit samples (alpha dropped): palette indices when it has at most 256
+// colours, else RGB; no row filter and fast deflate, which suit pages of text. False when
+// the file cannot be written.
 bool SavePng(const QImage& image, const std::string& path);
 
 } // namespace lectorn

@@ -10,11 +10,7 @@
 namespace lectorn {
 namespace {
 
-TEST(SavePng, ReadsBackPixelForPixelAndDropsAlpha) {
-    QImage picture(37, 11, QImage::Format_ARGB32);
-    picture.fill(qRgba(10, 20, 30, 40));
-    QPainter(&picture).fillRect(3, 2, 20, 5, QColor(250, 128, 1));
-    picture.setPixel(36, 10, qRgb(1, 2, 3));
+void ExpectReadsBack(const QImage& picture) {
     const auto file = std::filesystem::temp_directory_path() / "lectorn-png-test.png";
     ASSERT_TRUE(SavePng(picture, file.string()));
     const QImage back(QString::fromStdString(file.string()));
@@ -23,6 +19,22 @@ TEST(SavePng, ReadsBackPixelForPixelAndDropsAlpha) {
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             ASSERT_EQ(back.pixel(x, y), picture.pixel(x, y) | 0xff000000u) << x << "," << y;
+}
+
+TEST(SavePng, ReadsBackPixelForPixelAndDropsAlpha) {
+    // Three colours: written with a palette.
+    QImage few(37, 11, QImage::Format_ARGB32);
+    few.fill(qRgba(10, 20, 30, 40));
+    QPainter(&few).fillRect(3, 2, 20, 5, QColor(250, 128, 1));
+    few.setPixel(36, 10, qRgb(1, 2, 3));
+    ExpectReadsBack(few);
+    // Exactly 256 colours still fit a palette; 257 and more are written as RGB.
+    for (int colours : {256, 257, 300 * 20}) {
+        QImage many(300, 20, QImage::Format_RGB32);
+        for (int i = 0; i < 300 * 20; ++i)
+            many.setPixel(i % 300, i / 300, qRgb((i % colours) & 0xff, (i % colours) >> 8, 7));
+        ExpectReadsBack(many);
+    }
 }
 
 TEST(SavePng, FailsOnAnUnwritablePathOrAnEmptyPicture) {
