@@ -62,8 +62,10 @@ const float* TFontHandle::LatinTable() const {
 
 int TFontHandle::TextWidth(std::u32string_view text) const {
     double sum = 0;
-    for (char32_t c : text)
-        sum += Advance(c);
+    for (char32_t c : text) {
+        const float cached = c < 256 ? FLatin[c] : -1.0f;
+        sum += cached >= 0 ? double(cached) : Advance(c);
+    }
     return int(std::lround(sum));
 }
 
@@ -73,10 +75,16 @@ std::shared_ptr<const TFontHandle> AcquireFontHandle(const std::string& family, 
     // kept for the life of the process.
     using Key = std::tuple<std::string, int, int>;
     static std::map<Key, std::shared_ptr<const TFontHandle>> registry;
+    // Runs ask for the font of the run before them far more often than for any other.
+    static auto last = registry.end();
+    if (last != registry.end() && std::get<1>(last->first) == pixelSize &&
+        std::get<2>(last->first) == style && std::get<0>(last->first) == family)
+        return last->second;
     const Key key{family, pixelSize, style};
     auto it = registry.find(key);
     if (it == registry.end())
         it = registry.emplace(key, std::make_shared<TFontHandle>(family, pixelSize, style)).first;
+    last = it;
     return it->second;
 }
 
