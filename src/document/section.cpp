@@ -145,24 +145,25 @@ int TSection::FitStretch(int start, int m, int avail, int& width) const {
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const TMyFont& font = run->RunFont;
     const int hang = run->Overhang;
-    const float* latin = font.LatinAdvances();
-    // Advances are summed and rounded once, so the width of every prefix is what measuring it
-    // whole would give; the longest fitting prefix is found in one walk. A prefix fits while
-    // its rounded width minus hang is at most avail, that is while the sum stays below
-    // avail + hang + 0.5.
-    const double limit = double(avail) + hang + 0.5;
+    const std::int32_t* latin = font.LatinAdvances();
+    // Advances are summed in exact units and rounded once, so the width of every prefix is
+    // what measuring it whole would give; the longest fitting prefix is found in one walk. A
+    // prefix fits while its rounded width minus hang is at most avail, that is while the sum
+    // stays below avail + hang + 0.5 pixels.
+    const std::int64_t limit =
+        (std::int64_t(avail) + hang) * kAdvanceUnitsPerPixel + kAdvanceUnitsPerPixel / 2;
     const char32_t* text = Chars.data() + start;
-    double sum = 0;
+    std::int64_t sum = 0;
     int n = 0;
     for (; n < m; ++n) {
         const char32_t c = text[n];
-        const float cached = c < 256 ? latin[c] : -1.0f;
-        const double next = sum + (cached >= 0 ? double(cached) : font.AdvanceOf(c));
+        const std::int32_t cached = c < 256 ? latin[c] : -1;
+        const std::int64_t next = sum + (cached >= 0 ? cached : font.AdvanceUnitsOf(c));
         if (next >= limit)
             break;
         sum = next;
     }
-    width = int(std::lround(sum)) - hang;
+    width = RoundUnits(sum) - hang;
     return n;
 }
 

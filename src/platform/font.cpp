@@ -31,7 +31,7 @@ TFontHandle::TFontHandle(const std::string& family, int pixelSize, TFontStyles s
     Metrics.tmAveCharWidth = fm.averageCharWidth();
     Metrics.tmMaxCharWidth = fm.maxWidth();
     Metrics.tmOverhang = 0;
-    FLatin.fill(-1.0f);
+    FLatin.fill(-1);
 }
 
 double TFontHandle::Measure(char32_t c) const {
@@ -43,30 +43,36 @@ double TFontHandle::Measure(char32_t c) const {
     return MetricsF.horizontalAdvance(QString::fromUcs4(ucs4, 1));
 }
 
-double TFontHandle::Advance(char32_t c) const {
+std::int32_t TFontHandle::AdvanceUnits(char32_t c) const {
+    // The engine's advances are in its 1/64 pixel unit, so this keeps them exactly.
+    auto units = [&] { return std::int32_t(std::lround(Measure(c) * kAdvanceUnitsPerPixel)); };
     if (c < 256) {
-        float& slot = FLatin[c];
+        std::int32_t& slot = FLatin[c];
         if (slot < 0)
-            slot = float(Measure(c));
+            slot = units();
         return slot;
     }
     auto it = FOthers.find(c);
     if (it == FOthers.end())
-        it = FOthers.emplace(c, float(Measure(c))).first;
+        it = FOthers.emplace(c, units()).first;
     return it->second;
 }
 
-const float* TFontHandle::LatinTable() const {
+double TFontHandle::Advance(char32_t c) const {
+    return double(AdvanceUnits(c)) / kAdvanceUnitsPerPixel;
+}
+
+const std::int32_t* TFontHandle::LatinTable() const {
     return FLatin.data();
 }
 
 int TFontHandle::TextWidth(std::u32string_view text) const {
-    double sum = 0;
+    std::int64_t sum = 0;
     for (char32_t c : text) {
-        const float cached = c < 256 ? FLatin[c] : -1.0f;
-        sum += cached >= 0 ? double(cached) : Advance(c);
+        const std::int32_t cached = c < 256 ? FLatin[c] : -1;
+        sum += cached >= 0 ? cached : AdvanceUnits(c);
     }
-    return int(std::lround(sum));
+    return RoundUnits(sum);
 }
 
 std::shared_ptr<const TFontHandle> AcquireFontHandle(const std::string& family, int pixelSize,
@@ -182,7 +188,11 @@ double TFont::AdvanceOf(char32_t c) const {
     return Handle().Advance(c);
 }
 
-const float* TFont::LatinAdvances() const {
+std::int32_t TFont::AdvanceUnitsOf(char32_t c) const {
+    return Handle().AdvanceUnits(c);
+}
+
+const std::int32_t* TFont::LatinAdvances() const {
     return Handle().LatinTable();
 }
 

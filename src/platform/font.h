@@ -31,6 +31,14 @@ struct TTextMetric {
     int tmOverhang = 0; // always 0: outline fonts have none
 };
 
+// Advances are kept in the font engine's unit, 1/64 pixel: sums of them are exact, so the
+// width of a text is the same however it is cut into pieces before adding.
+constexpr int kAdvanceUnitsPerPixel = 64;
+// A sum of advance units to whole pixels, halves up (sums are never negative).
+constexpr int RoundUnits(std::int64_t units) {
+    return int((units + kAdvanceUnitsPerPixel / 2) / kAdvanceUnitsPerPixel);
+}
+
 class TFontHandle; // the realised font and its advance cache (platform internals)
 
 class TFont {
@@ -64,9 +72,11 @@ public:
     // Width of the text: the sum of its characters' advances, rounded once.
     int TextWidth(std::u32string_view text) const;
     double AdvanceOf(char32_t c) const;
-    // Advances of the characters 0..255, for loops that measure character by character.
-    // Characters are measured on first use: a negative entry is to be had from AdvanceOf.
-    const float* LatinAdvances() const;
+    std::int32_t AdvanceUnitsOf(char32_t c) const;
+    // Advances of the characters 0..255 in advance units, for loops that measure character
+    // by character. Characters are measured on first use: a negative entry is to be had
+    // from AdvanceUnitsOf.
+    const std::int32_t* LatinAdvances() const;
     int TextHeight() const { return Metrics().tmHeight; }
 
     // The shared realised font (for the canvas and widgets of the platform layer).

@@ -18,8 +18,10 @@ public:
     TFontHandle(const std::string& family, int pixelSize, TFontStyles style);
 
     double Advance(char32_t c) const;
-    // The cache of characters 0..255; an entry not measured yet is negative.
-    const float* LatinTable() const;
+    // In 1/kAdvanceUnitsPerPixel pixel.
+    std::int32_t AdvanceUnits(char32_t c) const;
+    // The cache of characters 0..255 in those units; an entry not measured yet is negative.
+    const std::int32_t* LatinTable() const;
     int TextWidth(std::u32string_view text) const;
 
     QFont Font;
@@ -29,8 +31,8 @@ public:
 private:
     double Measure(char32_t c) const;
 
-    mutable std::array<float, 256> FLatin;
-    mutable std::unordered_map<char32_t, float> FOthers;
+    mutable std::array<std::int32_t, 256> FLatin;
+    mutable std::unordered_map<char32_t, std::int32_t> FOthers;
 };
 
 // The shared handle for a font description; every TFont with the same family, pixel size and
