@@ -404,13 +404,16 @@ namespace {
 
 // Bytes a text run takes as they stand: printable ASCII that starts no tag or entity.
 // Bytes >= 0x80 are decoded, and controls, blanks and line ends are folded, by NextChar.
+// Entries are 0 or 1, so the run loop can combine them without branching.
 struct TRunBytes {
-    bool Plain[256] = {};
-    bool Blank[256] = {};
+    unsigned char Plain[256] = {};
+    unsigned char Blank[256] = {};
+    unsigned char Space[256] = {};
     constexpr TRunBytes() {
         for (int b = 0x21; b < 0x80; ++b)
             Plain[b] = b != '&' && b != '<' && b != '>';
-        Blank[int(' ')] = Blank[int('\t')] = Blank[int('\r')] = Blank[int('\n')] = true;
+        Blank[int(' ')] = Blank[int('\t')] = Blank[int('\r')] = Blank[int('\n')] = 1;
+        Space[int(' ')] = 1;
     }
 };
 constexpr TRunBytes kRunBytes;
@@ -425,8 +428,22 @@ int TakeRunBytes(std::string_view input, char32_t* run, int n, int limit, bool f
     const auto* p = start;
     while (n < limit && p < end) {
         const auto* const stop = p + std::min<std::ptrdiff_t>(end - p, limit - n);
+        // Below ahead, the byte after p exists.
+        const auto* const ahead = stop < end ? stop : end - 1;
         char32_t* out = run + n;
-        while (p < stop && kRunBytes.Plain[*p])
+        // Words and the single spaces between them: a space before plain text is what
+        // folding would give. Taking both in one loop leaves it only at the end of a line.
+        const unsigned keepSpaces = foldBlanks ? 0 : 1;
+        while (p < ahead) {
+            const unsigned char b = *p;
+            const unsigned take =
+                kRunBytes.Plain[b] | (kRunBytes.Space[b] & (keepSpaces | kRunBytes.Plain[p[1]]));
+            if (take == 0)
+                break;
+            *out++ = b;
+            ++p;
+        }
+        if (p == ahead && p < stop && kRunBytes.Plain[*p])
             *out++ = *p++;
         n = int(out - run);
         if (p == stop)
