@@ -1,11 +1,15 @@
 // Renders the first 800 x 600 viewport of an HTML file with QTextDocument, the way
 // lectorn --render does with our engine, for comparing whole-process time and memory.
+// Prints the milliseconds of its parse, layout and first paint to standard output.
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -16,8 +20,11 @@ int main(int argc, char** argv) {
     QFile file(argv[2]);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
+    const QString html = QString::fromUtf8(file.readAll());
+    QElapsedTimer timer;
+    timer.start();
     QTextDocument doc;
-    doc.setHtml(QString::fromUtf8(file.readAll()));
+    doc.setHtml(html);
     doc.setTextWidth(800);
     doc.documentLayout()->documentSize();
     QImage viewport(800, 600, QImage::Format_RGB32);
@@ -25,5 +32,6 @@ int main(int argc, char** argv) {
     QPainter p(&viewport);
     doc.drawContents(&p, QRectF(0, 0, 800, 600));
     p.end();
+    std::printf("%.1f\n", double(timer.nsecsElapsed()) / 1e6);
     return viewport.save(argv[1]) ? 0 : 1;
 }

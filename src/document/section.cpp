@@ -33,6 +33,10 @@ TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, 
 }
 
 void TSection::AppendRaw(std::u32string_view s) {
+    // Paragraphs arrive a hundred characters at a time: start with room for a few of them
+    // rather than doubling up from nothing (FinishBuilding gives the rest back).
+    if (Chars.capacity() < Chars.size() + s.size())
+        Chars.reserve(std::max({Chars.size() + s.size(), 2 * Chars.capacity(), std::size_t(384)}));
     Chars.append(s);
     IndexCount = int(Chars.size());
 }
