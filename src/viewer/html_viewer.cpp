@@ -4,6 +4,7 @@
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "platform/heap.h"
 #include "platform/qt_cursor.h"
 #include "util/process_objects.h"
 #include "util/string_helpers.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+
+#include <filesystem>
 
 namespace lectorn {
 namespace {
@@ -310,6 +313,11 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     if (!found || !BookFileExists(*found))
         throw EInOutError(kCantLocateFileMessage + fileName);
     ResetDocument();
+    // Blocks, runs and lines of a book take about seven times its file's size.
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(*found, sizeError);
+    if (!sizeError)
+        PrepareHeapFor(std::size_t(fileSize) * 7);
     TParseResult result;
     std::exception_ptr error;
     try {

@@ -1,0 +1,33 @@
+#include "platform/heap.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace lectorn {
+namespace {
+
+TEST(PrepareHeapFor, GrowsOnceAndTheHeapKeepsWorking) {
+    PrepareHeapFor(1000); // too small to do anything
+    PrepareHeapFor(std::size_t(24) << 20);
+    const std::size_t arena = mallinfo2().arena;
+    EXPECT_GE(mallinfo2().fordblks, std::size_t(24) << 20);
+    // Ready already: no second growth.
+    PrepareHeapFor(std::size_t(24) << 20);
+    EXPECT_EQ(mallinfo2().arena, arena);
+    // The prepared stretch serves and takes back allocations of every size.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (std::size_t size = 16; size < (std::size_t(4) << 20); size = size * 3 / 2 + 1) {
+        blocks.emplace_back(new char[size]);
+        std::memset(blocks.back().get(), 0x5a, size);
+    }
+    blocks.clear();
+    EXPECT_GE(mallinfo2().fordblks, std::size_t(24) << 20);
+}
+
+} // namespace
+} // namespace lectorn
