@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Below this a book opens fast anyway.
 constexpr std::size_t kSmallest = std::size_t(8) << 20;
+// malloc's own limit for blocks taken from the heap.
+constexpr std::size_t kLargestHeapBlock = std::size_t(32) << 20;
 // The heap's growth is asked for with blocks below the size that malloc maps on its own.
 constexpr std::size_t kProbe = std::size_t(64) << 10;
 
@@ -26,9 +28,11 @@ void PrepareHeapFor(std::size_t bytes) {
     // A heap that has grown for an earlier book and kept it is ready.
     if (mallinfo2().fordblks >= bytes)
         return;
-    // The next growth takes the whole stretch, and freeing never gives it back.
+    // The next growth takes the whole stretch, and freeing never gives it back; large
+    // blocks (the book's bytes themselves) come from it too instead of pages of their own.
     mallopt(M_TOP_PAD, int(bytes));
     mallopt(M_TRIM_THRESHOLD, int(bytes * 2));
+    mallopt(M_MMAP_THRESHOLD, int(std::min(bytes, kLargestHeapBlock)));
     auto* const before = static_cast<char*>(sbrk(0));
     void* probes[64];
     int n = 0;

@@ -313,11 +313,11 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     if (!found || !BookFileExists(*found))
         throw EInOutError(kCantLocateFileMessage + fileName);
     ResetDocument();
-    // Blocks, runs and lines of a book take about seven times its file's size.
+    // The book's bytes, and its blocks, runs and lines at about seven times their size.
     std::error_code sizeError;
     const auto fileSize = std::filesystem::file_size(*found, sizeError);
     if (!sizeError)
-        PrepareHeapFor(std::size_t(fileSize) * 7);
+        PrepareHeapFor(std::size_t(fileSize) * 8);
     TParseResult result;
     std::exception_ptr error;
     try {
