@@ -382,6 +382,10 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
     CursorStart = curs;
     FlowHeight = 0;
     LineList.clear();
+    // A reading width takes about a hundred characters a line: start from that guess rather
+    // than growing the list from nothing.
+    if (LineList.capacity() == 0)
+        LineList.reserve(std::size_t(IndexCount / 100 + 1));
     indenter.SetListLevel(y, Level);
     if (IndexCount == 0) {
         FlowHeight = CoverHeight = ClearSpace(y, indenter);
