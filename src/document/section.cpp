@@ -33,10 +33,12 @@ TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, 
 }
 
 void TSection::AppendRaw(std::u32string_view s) {
-    // Paragraphs arrive a hundred characters at a time: start with room for a few of them
-    // rather than doubling up from nothing (FinishBuilding gives the rest back).
+    // Paragraphs arrive a hundred characters at a time: once a second piece comes, make
+    // room for a few more rather than doubling up from there (FinishBuilding gives the rest
+    // back). A one-piece text (a preformatted line) gets its exact size.
     if (Chars.capacity() < Chars.size() + s.size())
-        Chars.reserve(std::max({Chars.size() + s.size(), 2 * Chars.capacity(), std::size_t(384)}));
+        Chars.reserve(std::max({Chars.size() + s.size(), 2 * Chars.capacity(),
+                                Chars.empty() ? std::size_t(0) : std::size_t(384)}));
     Chars.append(s);
     IndexCount = int(Chars.size());
 }
