@@ -34,6 +34,10 @@ TEST(Tokenizer, BlanksFoldTheSameWhateverFollowsThem) {
     EXPECT_EQ(Symbols(std::string(99, 'q') + " \r\n r"),
               Strings({"symText '" + std::string(99, 'q') + " '", "symText 'r'"}));
     EXPECT_EQ(Symbols("x \n\n"), Strings({"symText 'x '"}));
+    // Preformatted: every space stays, line ends fold to CR, pieces are still a hundred long.
+    EXPECT_EQ(Symbols("a  b \r\n c", true), Strings({"symText 'a  b \r c'"}));
+    EXPECT_EQ(Symbols(std::string(99, 'q') + "  r", true),
+              Strings({"symText '" + std::string(99, 'q') + " '", "symText ' r'"}));
 }
 
 TEST(Tokenizer, CommentsAndDeclarationsVanish) {
