@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 
+#include <optional>
+
 namespace lectorn {
 
 class T32ScrollBar : public QScrollBar {
@@ -20,6 +22,21 @@ public:
     int BigMax = 0;
     int BigPage = 0;
     int LargeChange = 1; // page step of Page Up/Down and of clicks beside the thumb
+
+protected:
+    void sliderChange(SliderChange change) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // What the last repaint showed: a new position that shows the same needs none.
+    struct TShown {
+        QRect Thumb;
+        bool AtMin = false;
+        bool AtMax = false;
+        bool operator==(const TShown&) const = default;
+    };
+    TShown Shown() const;
+    std::optional<TShown> FShown;
 };
 
 } // namespace lectorn

@@ -232,6 +232,46 @@ TEST_F(Viewer, EndAndDownStopAtTheBottom) {
     EXPECT_EQ(V->VerticalPos(), V->ViewPanel->height() - 16);
 }
 
+// Counts the paints a widget gets.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        Count += e->type() == QEvent::Paint;
+        return false;
+    }
+    int Count = 0;
+};
+
+TEST_F(Viewer, TheBarRepaintsOnlyWhenItsThumbMoves) {
+    std::string body;
+    for (int i = 0; i < 3000; ++i)
+        body += "<p>line " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    const int middle = V->DocHeight() / 2;
+    V->SetVerticalPos(middle);
+    Painted();
+    const TPaintCounter paints(V->VertBar);
+    // A line step in a long book moves the thumb by a fraction of a pixel.
+    Key(Qt::Key_Down);
+    Painted();
+    EXPECT_EQ(V->VertBar->value(), middle + 16);
+    EXPECT_EQ(paints.Count, 0);
+    // A jump moves it; so does coming back to the top (the up arrow's end is reached).
+    V->SetVerticalPos(middle / 2);
+    Painted();
+    EXPECT_GE(paints.Count, 1);
+    const int afterJump = paints.Count;
+    Key(Qt::Key_Home);
+    Painted();
+    EXPECT_GT(paints.Count, afterJump);
+    // A new size shows a new thumb even where the position stays.
+    const int beforeResize = paints.Count;
+    V->resize(600, 300);
+    Painted();
+    EXPECT_GT(paints.Count, beforeResize);
+}
+
 TEST_F(Viewer, DoubleClickSelectsAWord) {
     V->LoadHtmlBuffer("word, caf\xC3\xA9 \xC3\xBC"
                       "ber end");
