@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lectorn {
 namespace {
 
@@ -418,6 +422,39 @@ struct TRunBytes {
 };
 constexpr TRunBytes kRunBytes;
 
+#if defined(__SSE2__)
+// The bytes of v that Plain holds: 0x21..0x7f (0x80 and up are negative as signed bytes)
+// except '&', '<' and '>'.
+__m128i PlainBytes(__m128i v) {
+    __m128i ok = _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20));
+    ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), ok);
+    ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), ok);
+    return _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), ok);
+}
+
+// Widens the sixteen bytes at p into out and returns how many of them, from the first, the
+// byte loop of TakeRunBytes would take (p[16] must exist; out must have room for sixteen).
+int TakeSixteen(const unsigned char* p, char32_t* out, bool foldBlanks) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i spaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
+    if (foldBlanks)
+        spaces = _mm_and_si128(
+            spaces, PlainBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1))));
+    // One bit per byte taken; the bits above the sixteen are clear, so the first byte not
+    // taken is found within seventeen bits.
+    const unsigned taken = unsigned(_mm_movemask_epi8(_mm_or_si128(PlainBytes(bytes), spaces)));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+    return __builtin_ctz(~taken);
+}
+#endif
+
 // Copies plain bytes of input into run from n on, up to its end; the count reached. When
 // blanks fold, a stretch of blanks followed by a plain byte becomes one space; blanks
 // before anything else are left for the caller (a comment may follow them).
@@ -434,6 +471,16 @@ int TakeRunBytes(std::string_view input, char32_t* run, int n, int limit, bool f
         // Words and the single spaces between them: a space before plain text is what
         // folding would give. Taking both in one loop leaves it only at the end of a line.
         const unsigned keepSpaces = foldBlanks ? 0 : 1;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they all qualify; the loop below finishes.
+        while (end - p >= 17 && run + limit - out >= 16) {
+            const int k = TakeSixteen(p, out, foldBlanks);
+            p += k;
+            out += k;
+            if (k < 16)
+                break;
+        }
+#endif
         while (p < ahead) {
             const unsigned char b = *p;
             const unsigned take =

@@ -40,6 +40,29 @@ TEST(Tokenizer, BlanksFoldTheSameWhateverFollowsThem) {
               Strings({"symText '" + std::string(99, 'q') + " '", "symText ' r'"}));
 }
 
+TEST(Tokenizer, WhatSeparatesWordsReadsTheSameAtEveryOffset) {
+    // Runs are read sixteen bytes at a time: put each kind of separator at every offset of
+    // those blocks and across their edges.
+    struct Case {
+        const char* separator;
+        const char* folded;
+        const char* kept; // preformatted
+    } cases[] = {
+        {" ", " ", " "},          {"  ", " ", "  "},
+        {"\n", " ", "\r"},        {" \r\n ", " ", " \r "},
+        {"\t", " ", " "},         {"&amp;", "&", "&"},
+        {"<b>", "", ""},          {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+        {"\x7f", "\x7f", "\x7f"},
+    };
+    for (const Case& c : cases)
+        for (int k = 0; k <= 40; ++k) {
+            const std::string x(std::size_t(k), 'x'), y(std::size_t(40 - k), 'y');
+            const std::string html = x + c.separator + y + ". " + x;
+            EXPECT_EQ(Text(html), x + c.folded + y + ". " + x) << k << " " << c.separator;
+            EXPECT_EQ(Text(html, true), x + c.kept + y + ". " + x) << k << " " << c.separator;
+        }
+}
+
 TEST(Tokenizer, CommentsAndDeclarationsVanish) {
     struct Case {
         const char* html;
