@@ -9,7 +9,8 @@
 #include "viewer/html_viewer.h"
 
 #include <QImage>
-#include <QPixmap>
+#include <QPoint>
+#include <QRegion>
 
 #include <ostream>
 
@@ -81,7 +82,13 @@ int RunRender(const TCommandLine& cmd, std::ostream& err) {
     try {
         auto viewer = ReaderViewer(cmd, cmd.Width, cmd.Height);
         viewer->SetVerticalPos(cmd.Scroll);
-        const bool saved = SavePng(viewer->grab().toImage(), cmd.OutFile);
+        // Painted straight into the picture that is written (grab would paint a pixmap
+        // and copy it): the flags are grab's own.
+        QImage shot(viewer->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        viewer->render(&shot, QPoint(), QRegion(),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        const bool saved = SavePng(shot, cmd.OutFile);
         // The process ends right after the picture: tearing a large book down would cost
         // more than painting it.
         (void)viewer.release();

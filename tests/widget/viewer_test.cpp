@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -414,6 +415,25 @@ TEST_F(Viewer, ASmallBookLooksAsReviewed) {
 
 namespace lectorn {
 namespace {
+
+TEST_F(Viewer, TheRenderCommandWritesWhatTheViewerShows) {
+    V->SetDefFontName("Verdana");
+    V->SetBorderStyle(htNone);
+    V->resize(400, 300);
+    const std::string book = std::string(LECTORN_SOURCE_DIR) + "/tests/layout/basic.html";
+    V->LoadHtmlFile(book);
+    const QImage shown = V->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const QString out = Dir.filePath("render.png");
+    QProcess program;
+    program.start(LECTORN_PROGRAM, {"--render", out, "--width", "400", "--height", "300",
+                                    QString::fromStdString(book)});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QImage written = QImage(out).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(written.size(), shown.size());
+    EXPECT_TRUE(written == shown);
+}
 
 TEST_F(Viewer, AFormSubmissionIsReportedAfterTheEventThatCausedIt) {
     std::vector<std::string> seen;
