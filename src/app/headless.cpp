@@ -84,7 +84,7 @@ int RunRender(const TCommandLine& cmd, std::ostream& err) {
         viewer->SetVerticalPos(cmd.Scroll);
         // Painted straight into the picture that is written (grab would paint a pixmap
         // and copy it): the flags are grab's own.
-        QImage shot(viewer->size(), QImage::Format_ARGB32_Premultiplied);
+        QImage shot(viewer->size(), QImage::Format_RGB32);
         shot.fill(Qt::transparent);
         viewer->render(&shot, QPoint(), QRegion(),
                        QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
