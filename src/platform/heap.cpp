@@ -24,7 +24,8 @@ void PrepareHeapFor(std::size_t bytes) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     if (bytes < kSmallest)
         return;
-    bytes = std::min(bytes, std::size_t(1) << 30);
+    // mallopt takes ints: stay well inside them.
+    bytes = std::min(bytes, std::size_t(256) << 20);
     // A heap that has grown for an earlier book and kept it is ready.
     if (mallinfo2().fordblks >= bytes)
         return;
