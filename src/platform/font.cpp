@@ -58,10 +58,6 @@ std::int32_t TFontHandle::AdvanceUnits(char32_t c) const {
     return it->second;
 }
 
-double TFontHandle::Advance(char32_t c) const {
-    return double(AdvanceUnits(c)) / kAdvanceUnitsPerPixel;
-}
-
 const std::int32_t* TFontHandle::LatinTable() const {
     return FLatin.data();
 }
@@ -182,10 +178,6 @@ int TFont::FontHeight() const {
 
 int TFont::TextWidth(std::u32string_view text) const {
     return Handle().TextWidth(text);
-}
-
-double TFont::AdvanceOf(char32_t c) const {
-    return Handle().Advance(c);
 }
 
 std::int32_t TFont::AdvanceUnitsOf(char32_t c) const {

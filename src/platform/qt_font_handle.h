@@ -17,7 +17,6 @@ class TFontHandle {
 public:
     TFontHandle(const std::string& family, int pixelSize, TFontStyles style);
 
-    double Advance(char32_t c) const;
     // In 1/kAdvanceUnitsPerPixel pixel.
     std::int32_t AdvanceUnits(char32_t c) const;
     // The cache of characters 0..255 in those units; an entry not measured yet is negative.

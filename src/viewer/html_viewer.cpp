@@ -423,16 +423,12 @@ void ThtmlQuen::DoLayout() {
     FDocWidth = 0;
     int curs = 0;
     const int b = FBorderStyle == htNone ? 1 : 3;
+    // With a vertical bar its width is kept free, and the margin counts below the text too.
+    const bool bar = FScrollBars == ssVertical || FScrollBars == ssBoth;
+    const int w = width() - (bar ? FScrollBarWidth : 0) - b - 2 * FMarginWidth;
     int docWidth = 0;
-    if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
-        const int w = width() - FScrollBarWidth - b - 2 * FMarginWidth;
-        FDocHeight = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, docWidth, curs) +
-                     2 * FMarginHeight;
-    } else {
-        const int w = width() - b - 2 * FMarginWidth;
-        FDocHeight = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, docWidth, curs) +
-                     FMarginHeight;
-    }
+    FDocHeight = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, docWidth, curs) +
+                 (bar ? 2 : 1) * FMarginHeight;
     FDocWidth = docWidth;
     FLayoutWidth = width();
     LayingOut = wasLayingOut;

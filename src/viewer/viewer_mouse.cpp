@@ -2,6 +2,7 @@
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
+#include "viewer/shift_state.h"
 
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -19,20 +20,7 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
 }
 
 TShiftState ShiftOf(const QMouseEvent* e) {
-    TShiftState s = 0;
-    if (e->modifiers() & Qt::ShiftModifier)
-        s |= ssShift;
-    if (e->modifiers() & Qt::ControlModifier)
-        s |= ssCtrl;
-    if (e->modifiers() & Qt::AltModifier)
-        s |= ssAlt;
-    if (e->buttons() & Qt::LeftButton)
-        s |= ssLeft;
-    if (e->buttons() & Qt::RightButton)
-        s |= ssRight;
-    if (e->buttons() & Qt::MiddleButton)
-        s |= ssMiddle;
-    return s;
+    return ShiftStateOf(e->modifiers(), e->buttons());
 }
 
 } // namespace

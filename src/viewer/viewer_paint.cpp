@@ -2,6 +2,7 @@
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
+#include "viewer/shift_state.h"
 
 #include "platform/qt_canvas.h"
 
@@ -136,13 +137,7 @@ void ThtmlQuen::HorzBarScroll(int) {
 }
 
 void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
-    TShiftState shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (event->modifiers() & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (event->modifiers() & Qt::AltModifier)
-        shift |= ssAlt;
+    const TShiftState shift = ShiftStateOf(event->modifiers());
     if (OnKeyDown)
         OnKeyDown(event->key(), shift);
     const int old = VertBar->BigPos;
