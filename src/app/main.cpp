@@ -4,6 +4,7 @@
 #include "app/headless.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "platform/font_configuration.h"
 #include "util/process_objects.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         // The tools need no display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        lectorn::LoadFontConfiguration();
         QApplication app(argc, argv);
         lectorn::TProcessObjectsScope objects;
         if (cmd.Action == lectorn::TCommandAction::DumpLayout)
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     case lectorn::TCommandAction::Run:
         break;
     }
+    lectorn::LoadFontConfiguration();
     lectorn::TLectornApplication app(argc, argv);
     lectorn::TProcessObjectsScope objects;
     lectorn::TForm1 form(lectorn::SettingsFileName(), cmd.BookPath, lectorn::MakeDesktopServices());
