@@ -15,6 +15,12 @@ bool IsMarker(char32_t c) {
     return c == kImageMarker || c == kControlMarker;
 }
 
+// The advance of c in the font's exact units, from its Latin table when it has one.
+inline std::int32_t AdvanceOf(char32_t c, const std::int32_t* latin, const TMyFont& font) {
+    const std::int32_t cached = c < 256 ? latin[c] : -1;
+    return cached >= 0 ? cached : font.AdvanceUnitsOf(c);
+}
+
 template <class List> auto FirstAtOrAfter(const List& list, int pos) {
     return std::lower_bound(list.begin(), list.end(), pos,
                             [](const auto& obj, int p) { return obj->Pos < p; });
@@ -50,8 +56,10 @@ void TSection::AppendText(std::u32string_view s) {
         s.remove_prefix(1);
     if (!s.empty() && s.front() == U' ' && !Chars.empty()) {
         // Blanks after floating images only: the images take no place in the text.
-        const bool onlyFloats = std::all_of(Chars.begin(), Chars.end(),
-                                            [&](char32_t c) { return c == kImageMarker; }) &&
+        bool onlyMarkers = true;
+        for (std::size_t i = 0; i < Chars.size() && onlyMarkers; ++i)
+            onlyMarkers = Chars[i] == kImageMarker;
+        const bool onlyFloats = onlyMarkers &&
                                 std::all_of(InlineImages.begin(), InlineImages.end(),
                                             [](const auto& img) { return img->Placement() >= 3; });
         if (onlyFloats)
@@ -158,17 +166,20 @@ int TSection::FitStretch(int start, int m, int avail, int& width) const {
     // stays below avail + hang + 0.5 pixels.
     const std::int64_t limit =
         (std::int64_t(avail) + hang) * kAdvanceUnitsPerPixel + kAdvanceUnitsPerPixel / 2;
-    const char32_t* text = Chars.data() + start;
     std::int64_t sum = 0;
-    int n = 0;
-    for (; n < m; ++n) {
-        const char32_t c = text[n];
-        const std::int32_t cached = c < 256 ? latin[c] : -1;
-        const std::int64_t next = sum + (cached >= 0 ? cached : font.AdvanceUnitsOf(c));
-        if (next >= limit)
-            break;
-        sum = next;
-    }
+    const int n = Chars.Visit([&](const auto* units) {
+        const auto* text = units + start;
+        std::int64_t total = 0;
+        int k = 0;
+        for (; k < m; ++k) {
+            const std::int64_t next = total + AdvanceOf(text[k], latin, font);
+            if (next >= limit)
+                break;
+            total = next;
+        }
+        sum = total;
+        return k;
+    });
     width = RoundUnits(sum) - hang;
     return n;
 }
@@ -176,9 +187,15 @@ int TSection::FitStretch(int start, int m, int avail, int& width) const {
 int TSection::StretchWidth(int start, int n) const {
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
-    return run->RunFont.TextWidth(
-               std::u32string_view(Chars).substr(std::size_t(start), std::size_t(n))) -
-           run->Overhang;
+    const TMyFont& font = run->RunFont;
+    const std::int32_t* latin = font.LatinAdvances();
+    const std::int64_t sum = Chars.Visit([&](const auto* units) {
+        std::int64_t total = 0;
+        for (int k = 0; k < n; ++k)
+            total += AdvanceOf(units[start + k], latin, font);
+        return total;
+    });
+    return RoundUnits(sum) - run->Overhang;
 }
 
 int TSection::TextWidth(int start, int n, bool trimTrailing) const {
@@ -317,9 +334,11 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
     line.Start = p;
     line.LineLen = n;
     line.Top = y - DocTop;
-    const auto text = std::u32string_view(Chars).substr(std::size_t(p), std::size_t(n));
+    bool onlyMarkers = true;
+    for (int i = p; i < p + n && onlyMarkers; ++i)
+        onlyMarkers = IsMarker(Chars[std::size_t(i)]);
     int d = 0;
-    if (!std::all_of(text.begin(), text.end(), IsMarker)) {
+    if (!onlyMarkers) {
         int first, last;
         FontRuns.RunAtIndex(p, first);
         FontRuns.RunAtIndex(p + n - 1, last);

@@ -6,6 +6,7 @@
 
 #include "document/font_obj.h"
 #include "document/section_base.h"
+#include "document/section_text.h"
 #include "parser/symbols.h"
 
 #include <vector>
@@ -79,7 +80,7 @@ public:
     virtual bool ShowsBullet() const { return true; }
     virtual char32_t NumberStyle() const { return U'1'; }
 
-    std::u32string Chars;
+    TSectionText Chars;
     TFontList FontRuns;
     TFreeList<TInlineImage> InlineImages;     // in text order
     TFreeList<TInlineControl> InlineControls; // in text order

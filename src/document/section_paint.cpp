@@ -175,8 +175,7 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
             else if (p < selStart)
                 n = std::min(n, selStart - p);
         }
-        const std::u32string_view piece =
-            std::u32string_view(Chars).substr(std::size_t(p), std::size_t(n));
+        const std::u32string piece = Chars.substr(std::size_t(p), std::size_t(n));
         canvas.Font.Assign(run->RunFont);
         if (selected) {
             canvas.SetBkMode(OPAQUE);
@@ -323,8 +322,8 @@ void TSection::CopySelection() {
         if (f == 0)
             for (int i = 0; i < line.LineIndent / kListIndentStep; ++i)
                 sink->AppendText(U"   ");
-        const std::u32string_view text =
-            std::u32string_view(Chars).substr(std::size_t(line.Start + f), std::size_t(e - f));
+        const std::u32string text =
+            Chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
         if (e == line.LineLen)
             sink->AppendTextLine(text);
         else

@@ -42,7 +42,7 @@ TEST_F(Body, ParagraphAlignmentIsCarriedByBr) {
 TEST_F(Body, StylesAreSwitchesNotCounters) {
     Parse("<B>a<B>b</B>c<I>d</I>");
     const TSection* s = Sections()[0];
-    EXPECT_EQ(s->Chars, U"abcd");
+    EXPECT_EQ(s->Chars.str(), U"abcd");
     int index;
     EXPECT_EQ(s->FontRuns.RunAtIndex(1, index)->RunFont.Style() & fsBold, fsBold);
     EXPECT_EQ(s->FontRuns.RunAtIndex(2, index)->RunFont.Style() & fsBold, 0);

@@ -39,7 +39,7 @@ protected:
         for (const auto& b : Doc) {
             std::string s = b->KindName();
             if (auto* sec = dynamic_cast<const TSection*>(b.get()); sec && !sec->Chars.empty())
-                s += " '" + ToUtf8(sec->Chars) + "'";
+                s += " '" + ToUtf8(sec->Chars.str()) + "'";
             out.push_back(s);
         }
         return out;
@@ -65,7 +65,7 @@ protected:
     // The section whose text is `text`.
     const TSection* Find(std::u32string_view text) const {
         for (const TSection* s : Sections())
-            if (s->Chars == text)
+            if (s->Chars.str() == text)
                 return s;
         return nullptr;
     }

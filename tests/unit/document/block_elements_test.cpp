@@ -67,13 +67,13 @@ TEST_F(BlockElements, RuleAttributes) {
 
 TEST_F(BlockElements, EmptyPreformattedBlockGetsASpaceAndKeepsLeadingBlanks) {
     auto* empty = AddBlock<TPreFormated>(0, BaseFont(), nullptr, 1);
-    EXPECT_EQ(empty->Chars, U" ");
+    EXPECT_EQ(empty->Chars.str(), U" ");
     auto pre = std::make_unique<TPreFormated>(0, BaseFont(), nullptr, 1);
     pre->AppendText(U"  two  spaces");
     pre->AppendText(U" ");
     TPreFormated* raw = pre.get();
     Doc.Add(std::move(pre));
-    EXPECT_EQ(raw->Chars, U"  two  spaces ");
+    EXPECT_EQ(raw->Chars.str(), U"  two  spaces ");
     Layout();
     EXPECT_EQ(raw->LineList.size(), 1u);
 }

@@ -13,9 +13,9 @@ TEST_F(LayoutRules, PiecesAppendedWithSpacesKeepOneSpace) {
     s->AppendText(U" two");
     s->AppendText(U"");
     s->AppendText(U" three");
-    EXPECT_EQ(s->Chars, U"one two three");
+    EXPECT_EQ(s->Chars.str(), U"one two three");
     TSection* leading = AddText(U" lead");
-    EXPECT_EQ(leading->Chars, U"lead");
+    EXPECT_EQ(leading->Chars.str(), U"lead");
 }
 
 TEST_F(LayoutRules, EmptyParagraphTakesOneLineOfItsFont) {
