@@ -2,12 +2,16 @@
 # Peak memory and wall time of rendering each test book: lectorn --render next to the same
 # render through QTextDocument, with the file's size; and the whole lectorn process against
 # QTextDocument's parse, layout and first paint alone (measured inside its process), as a
-# ratio. Times are medians of RUNS runs (default 5). Build first (./test.sh).
+# ratio. Times are medians of RUNS runs (default 5). Fonts are the tests' pinned set; FONTS=system
+# uses the system's font configuration instead. Build first (./test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LECTORN_BUILD_DIR:-$root/build}
 runs=${RUNS:-5}
-export QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE="$root/tests/fonts.conf"
+export QT_QPA_PLATFORM=offscreen
+if [ "${FONTS:-pinned}" != system ]; then
+  export FONTCONFIG_FILE="$root/tests/fonts.conf"
+fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
