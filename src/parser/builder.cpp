@@ -127,6 +127,9 @@ public:
 
     // Runs also when an error passes: what was built stays in the document.
     void Finish() {
+        // Preformatted or plain text read before a comment the input ends in is kept.
+        if (!PreText.empty())
+            FlushPre();
         AddSection();
         T.TagAttributes.Clear();
     }
@@ -847,6 +850,7 @@ TParseResult RunParse(TSectionList& document, TAnchorList& anchors, std::string_
             builder.BuildHtml();
         else
             builder.BuildPlainText();
+        tokenizer.RaiseDeferredError();
     } catch (const EParseError&) {
         builder.Finish();
         if (rethrowParseError)

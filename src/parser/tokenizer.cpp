@@ -7,6 +7,7 @@
 #include "util/string_helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -164,7 +165,13 @@ void TTokenizer::SkipBlanks() {
     }
 }
 
+void TTokenizer::RaiseDeferredError() {
+    if (FDeferredError)
+        std::rethrow_exception(std::exchange(FDeferredError, nullptr));
+}
+
 void TTokenizer::NextSymbol() {
+    RaiseDeferredError();
     TokenText.clear();
     if (CurrentChar == kEndOfInput) {
         CurrentSymbol = symEof;
@@ -520,22 +527,29 @@ bool TTokenizer::ReadTextRun() {
     // The run is gathered in a fixed buffer: this loop sees nearly every character of a book.
     char32_t run[kTextRunLength];
     int n = 0;
-    while (n < kTextRunLength && (CurrentChar == CR || CurrentChar >= 32) && CurrentChar != U'&' &&
-           CurrentChar != U'<' && CurrentChar != U'>') {
-        if (!KeepBlanks && (CurrentChar == U' ' || CurrentChar == CR)) {
-            run[n++] = U' ';
-            SkipBlanks();
-        } else {
-            run[n++] = CurrentChar;
-            // What follows is taken straight from the input while it needs no decoding or
-            // folding; the rest goes through NextChar.
-            if (!FHasPending && FKind != TSourceKind::Include) {
-                std::size_t taken = 0;
-                n = TakeRunBytes(FInput.Rest(), run, n, kTextRunLength, !KeepBlanks, taken);
-                FInput.Skip(taken);
+    try {
+        while (n < kTextRunLength && (CurrentChar == CR || CurrentChar >= 32) &&
+               CurrentChar != U'&' && CurrentChar != U'<' && CurrentChar != U'>') {
+            if (!KeepBlanks && (CurrentChar == U' ' || CurrentChar == CR)) {
+                run[n++] = U' ';
+                SkipBlanks();
+            } else {
+                run[n++] = CurrentChar;
+                // What follows is taken straight from the input while it needs no decoding or
+                // folding; the rest goes through NextChar.
+                if (!FHasPending && FKind != TSourceKind::Include) {
+                    std::size_t taken = 0;
+                    n = TakeRunBytes(FInput.Rest(), run, n, kTextRunLength, !KeepBlanks, taken);
+                    FInput.Skip(taken);
+                }
+                NextChar();
             }
-            NextChar();
         }
+    } catch (const EParseError&) {
+        // The text before a comment the input ends in is kept.
+        if (n == 0)
+            throw;
+        FDeferredError = std::current_exception();
     }
     if (n == 0)
         return false;
@@ -545,6 +559,7 @@ bool TTokenizer::ReadTextRun() {
 }
 
 void TTokenizer::NextTextAreaSymbol() {
+    RaiseDeferredError();
     TokenText.clear();
     if (CurrentChar == kEndOfInput) {
         CurrentSymbol = symEof;
@@ -580,6 +595,7 @@ void TTokenizer::NextTextAreaSymbol() {
 }
 
 void TTokenizer::NextScriptSymbol() {
+    RaiseDeferredError();
     TokenText.clear();
     if (CurrentChar == kEndOfInput) {
         CurrentSymbol = symEof;

@@ -7,6 +7,7 @@
 #include "parser/symbols.h"
 #include "platform/encoding.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ public:
 
     TSourceKind SourceKind() const { return FKind; }
     int CharSet() const { return FCharSet; }
+    // An input that ends inside a comment while a text run is read delivers the run first;
+    // the error is raised by the next symbol read, or here.
+    void RaiseDeferredError();
 
 private:
     void NextCharSlow();
@@ -105,6 +109,7 @@ private:
     char32_t FPendingChar = 0;
     bool FHasPending = false;
     bool FInsideDeclaration = false;
+    std::exception_ptr FDeferredError;
 };
 
 } // namespace lectorn

@@ -203,6 +203,30 @@ TEST_F(Body, UnterminatedCommentsKeepWhatWasBuilt) {
     EXPECT_THROW(ParseHtmlFile(Doc, Anchors, path.string()), EInOutError);
 }
 
+TEST_F(Body, TextReadBeforeAnUnterminatedCommentIsKept) {
+    // Text still being read when the input ends inside a comment: in a run, after a run of
+    // its paragraph, in preformatted text.
+    const struct {
+        const char* Html;
+        std::u32string Text;
+    } cases[] = {
+        {"Hello world <!-- open", U"Hello world \r\n"},
+        {"Hello <B>bold <!-- open", U"Hello bold \r\n"},
+        {"<P>First<P>Second<!-- open", U"First\r\n\r\nSecond\r\n"},
+        {"<PRE>one\ntwo <!-- open", U"one\r\ntwo \r\n"},
+    };
+    for (const auto& c : cases) {
+        Doc.Clear();
+        EXPECT_THROW(ParseHtmlBuffer(Doc, Anchors, c.Html), EParseError) << c.Html;
+        Layout();
+        EXPECT_EQ(ToUtf8(AllText()), ToUtf8(c.Text)) << c.Html;
+    }
+    Doc.Clear();
+    EXPECT_NO_THROW(ParseTextBuffer(Doc, Anchors, "plain one\nplain two <!-- open"));
+    Layout();
+    EXPECT_EQ(ToUtf8(AllText()), "plain one\r\nplain two \r\n");
+}
+
 TEST_F(Body, SubscriptsAndSuperscripts) {
     Parse("x<SUB>2</SUB>y<SUP>3</SUP>");
     const TSection* s = Sections()[0];
