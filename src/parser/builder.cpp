@@ -710,11 +710,11 @@ private:
         CurrentSection = NewPreLine();
     }
 
-    void AppendPreChar(char32_t c) {
-        PreText.push_back(c);
+    // The current character and the plain text after it.
+    void AppendPreText() {
+        T.TakePlainText(PreText);
         if (PreText.size() > 200)
             FlushPre();
-        T.NextChar();
     }
 
     void EndPre() {
@@ -796,7 +796,7 @@ private:
                 }
                 }
             } else {
-                AppendPreChar(c);
+                AppendPreText();
             }
         }
         EndPre();
@@ -813,7 +813,7 @@ private:
             } else if (c == kEndOfInput) {
                 break;
             } else {
-                AppendPreChar(c);
+                AppendPreText();
             }
         }
         EndPre();

@@ -558,6 +558,19 @@ bool TTokenizer::ReadTextRun() {
     return true;
 }
 
+void TTokenizer::TakePlainText(std::u32string& text) {
+    char32_t run[kTextRunLength];
+    int n = 0;
+    run[n++] = CurrentChar;
+    if (!FHasPending && FKind != TSourceKind::Include) {
+        std::size_t taken = 0;
+        n = TakeRunBytes(FInput.Rest(), run, n, kTextRunLength, false, taken);
+        FInput.Skip(taken);
+    }
+    text.append(run, std::size_t(n));
+    NextChar();
+}
+
 void TTokenizer::NextTextAreaSymbol() {
     RaiseDeferredError();
     TokenText.clear();

@@ -58,6 +58,10 @@ public:
     // Content readers for TEXTAREA and SCRIPT: raw runs, line ends as symEol.
     void NextTextAreaSymbol();
     void NextScriptSymbol();
+    // Preformatted and plain text: appends the current character to text, with the plain
+    // characters and single spaces that follow it, and moves past them; what NextChar would
+    // give one at a time.
+    void TakePlainText(std::u32string& text);
 
     // The current character after line-end folding, and its ASCII upper case.
     char32_t CurrentChar = 0;
