@@ -4,7 +4,6 @@
 #include "parser/builder.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
-#include "platform/files.h"
 #include "platform/qt_png.h"
 #include "viewer/html_viewer.h"
 
@@ -17,10 +16,7 @@
 namespace lectorn {
 
 int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err) {
-    if (!BookFileExists(cmd.BookPath)) {
-        err << kCantLocateFileMessage << cmd.BookPath << "\n";
-        return 1;
-    }
+    // A missing book is reported by the parse, with the same message as the viewer's.
     TSectionList document;
     document.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
     TAnchorList anchors;

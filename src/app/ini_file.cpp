@@ -7,7 +7,6 @@
 #include <fstream>
 
 namespace lectorn {
-namespace {} // namespace
 
 bool ParseIniInteger(const std::string& raw, int& value) {
     const std::string s = TrimBlanks(raw);

@@ -127,7 +127,8 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     Viewer->SetBorderStyle(htFocused);
     Viewer->SetDefFontName("Verdana");
     Viewer->SetDefPreFontName("Courier New");
-    BuildMenus();
+    const TIniFile ini(FIniFileName);
+    BuildMenus(ini);
     WireViewer();
     connect(Edit1, &QLineEdit::textChanged, this,
             [this](const QString& text) { SetCaption("Lectorn " + text.toStdString()); });
@@ -136,7 +137,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     connect(FwdButton, &QPushButton::clicked, this, [this] { FwdBackClick(false); });
 
     // FormCreate: settings, caption, history items, drops, the marker cursor.
-    const TReaderSettings s = ReadSettings(TIniFile(FIniFileName));
+    const TReaderSettings s = ReadSettings(ini);
     LastBook = s.LastBook;
     move(s.Left, s.Top);
     resize(s.Width, s.Height);
@@ -150,14 +151,14 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
                         : QCoreApplication::applicationDirPath().toStdString();
     setWindowTitle(kAppTitle);
     ShowImages->setChecked(Viewer->ViewImages());
-    Viewer->SetHistoryMaxCount(50);
+    Viewer->SetHistoryMaxCount(kHistoryItems);
     setAcceptDrops(true);
     SetScreenCursor(kMarkerCursor, MarkerCursor());
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::BuildMenus() {
+void TForm1::BuildMenus(const TIniFile& ini) {
     auto action = [this](QMenu* menu, const char* caption, std::function<void()> handler) {
         QAction* a = menu->addAction(caption);
         if (handler)
@@ -195,7 +196,7 @@ void TForm1::BuildMenus() {
     Mypos->setVisible(false);
     // The maker's address is a setting of the reader's own ("links"/"website").
     const QString site = QString::fromStdString(
-        TIniFile(FIniFileName).ReadString("links", "website", "https://lectorn.example.org/"));
+        ini.ReadString("links", "website", "https://lectorn.example.org/"));
     MakerSiteItem = action(Options1, site.toUtf8().constData(),
                            [this, site] { FDesktop->OpenUrl(site.toStdString()); });
     HistoryMenuItem = bar->addMenu("&History");
@@ -514,11 +515,11 @@ void TForm1::OpenInNewWindowClick() {
 
 void TForm1::DropFile(const std::string& fileName) {
     const std::string e = UpperExtension(fileName);
-    if (e == ".HTM" || e == ".HTML")
+    if (IsHtmlExtension(e))
         Viewer->LoadHtmlFile(fileName);
     else if (e == ".TXT")
         Viewer->LoadPlainFile(fileName);
-    else if (e == ".BMP" || e == ".GIF" || e == ".JPG" || e == ".JPEG" || e == ".PNG")
+    else if (IsPictureExtension(e))
         Viewer->LoadPictureFile(fileName);
 }
 

@@ -84,7 +84,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void BuildMenus();
+    void BuildMenus(const TIniFile& ini);
     void WireViewer();
     void SetCaption(const std::string& caption);
     void HistoryChange();

@@ -65,7 +65,7 @@ int TCell::Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) {
     Indenter.ResetEdges(x, x + Indenter.ColumnWidth);
     Indenter.PaintClipWidth = clipW;
     const int viewTop = RootDocument ? RootDocument->ViewTop : 0;
-    if (FTops.size() != Count() || Count() == 0) {
+    if (!TopsAreCurrent()) {
         for (const auto& block : *this)
             y = block->Draw(canvas, area, Indenter, x, y);
         return y;

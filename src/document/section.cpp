@@ -7,18 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace lectorn {
 namespace {
 
 bool IsMarker(char32_t c) {
     return c == kImageMarker || c == kControlMarker;
-}
-
-// The advance of c in the font's exact units, from its Latin table when it has one.
-inline std::int32_t AdvanceOf(char32_t c, const std::int32_t* latin, const TMyFont& font) {
-    const std::int32_t cached = c < 256 ? latin[c] : -1;
-    return cached >= 0 ? cached : font.AdvanceUnitsOf(c);
 }
 
 template <class List> auto FirstAtOrAfter(const List& list, int pos) {
@@ -172,7 +167,9 @@ int TSection::FitStretch(int start, int m, int avail, int& width) const {
         std::int64_t total = 0;
         int k = 0;
         for (; k < m; ++k) {
-            const std::int64_t next = total + AdvanceOf(text[k], latin, font);
+            const char32_t c = text[k];
+            const std::int32_t cached = c < 256 ? latin[c] : -1;
+            const std::int64_t next = total + (cached >= 0 ? cached : font.AdvanceUnitsOf(c));
             if (next >= limit)
                 break;
             total = next;
@@ -187,15 +184,12 @@ int TSection::FitStretch(int start, int m, int avail, int& width) const {
 int TSection::StretchWidth(int start, int n) const {
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
-    const TMyFont& font = run->RunFont;
-    const std::int32_t* latin = font.LatinAdvances();
-    const std::int64_t sum = Chars.Visit([&](const auto* units) {
-        std::int64_t total = 0;
-        for (int k = 0; k < n; ++k)
-            total += AdvanceOf(units[start + k], latin, font);
-        return total;
+    const int width = Chars.Visit([&](const auto* units) {
+        using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units)>>;
+        return run->RunFont.TextWidth(
+            std::basic_string_view<Unit>(units + start, std::size_t(n)));
     });
-    return RoundUnits(sum) - run->Overhang;
+    return width - run->Overhang;
 }
 
 int TSection::TextWidth(int start, int n, bool trimTrailing) const {

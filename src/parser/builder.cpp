@@ -128,8 +128,7 @@ public:
     // Runs also when an error passes: what was built stays in the document.
     void Finish() {
         // Preformatted or plain text read before a comment the input ends in is kept.
-        if (!PreText.empty())
-            FlushPre();
+        FlushPre();
         AddSection();
         T.TagAttributes.Clear();
     }

@@ -523,6 +523,17 @@ int TakeRunBytes(std::string_view input, char32_t* run, int n, int limit, bool f
 
 } // namespace
 
+int TTokenizer::TakeInputRun(char32_t* run, int n, bool foldBlanks) {
+    // What follows is taken straight from the input while it needs no decoding or folding;
+    // the rest goes through NextChar.
+    if (FHasPending || FKind == TSourceKind::Include)
+        return n;
+    std::size_t taken = 0;
+    n = TakeRunBytes(FInput.Rest(), run, n, kTextRunLength, foldBlanks, taken);
+    FInput.Skip(taken);
+    return n;
+}
+
 bool TTokenizer::ReadTextRun() {
     // The run is gathered in a fixed buffer: this loop sees nearly every character of a book.
     char32_t run[kTextRunLength];
@@ -535,13 +546,7 @@ bool TTokenizer::ReadTextRun() {
                 SkipBlanks();
             } else {
                 run[n++] = CurrentChar;
-                // What follows is taken straight from the input while it needs no decoding or
-                // folding; the rest goes through NextChar.
-                if (!FHasPending && FKind != TSourceKind::Include) {
-                    std::size_t taken = 0;
-                    n = TakeRunBytes(FInput.Rest(), run, n, kTextRunLength, !KeepBlanks, taken);
-                    FInput.Skip(taken);
-                }
+                n = TakeInputRun(run, n, !KeepBlanks);
                 NextChar();
             }
         }
@@ -560,14 +565,8 @@ bool TTokenizer::ReadTextRun() {
 
 void TTokenizer::TakePlainText(std::u32string& text) {
     char32_t run[kTextRunLength];
-    int n = 0;
-    run[n++] = CurrentChar;
-    if (!FHasPending && FKind != TSourceKind::Include) {
-        std::size_t taken = 0;
-        n = TakeRunBytes(FInput.Rest(), run, n, kTextRunLength, false, taken);
-        FInput.Skip(taken);
-    }
-    text.append(run, std::size_t(n));
+    run[0] = CurrentChar;
+    text.append(run, std::size_t(TakeInputRun(run, 1, false)));
     NextChar();
 }
 

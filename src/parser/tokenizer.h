@@ -102,6 +102,9 @@ private:
     bool ReadNumericEntity();
     void ReadNamedEntity();
     bool ReadTextRun();
+    // Appends to run (kTextRunLength long, n filled) the characters after the current one
+    // that the input holds as they stand, and moves past them; the count reached.
+    int TakeInputRun(char32_t* run, int n, bool foldBlanks);
     void ReadIncludeDirective();
 
     TByteDecoder FInput;

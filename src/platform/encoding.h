@@ -53,7 +53,7 @@ public:
         }
         return NextMultiByte();
     }
-    // The next character when it is plain ASCII (consumed), else 0 (nothing consumed).
+    // The next character when it is plain ASCII, else 0; nothing is consumed (Skip does).
     char32_t PeekAscii() const {
         if (FPos >= FBytes.size())
             return 0;

@@ -1,6 +1,6 @@
 #include "platform/files.h"
 
-#include <QString>
+#include "platform/text_case.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,10 +12,6 @@ namespace fs = std::filesystem;
 namespace lectorn {
 namespace {
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
-}
-
 // The entry of `dir` named `name` ignoring case, first in sorted order.
 std::optional<fs::path> MatchInDirectory(const fs::path& dir, const std::string& name) {
     std::error_code ec;
@@ -23,7 +19,7 @@ std::optional<fs::path> MatchInDirectory(const fs::path& dir, const std::string&
     for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (SameIgnoringCase(entry, name))
+        if (EqualsIgnoringCase(entry, name))
             matches.push_back(entry);
     }
     if (matches.empty())

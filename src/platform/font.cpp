@@ -62,7 +62,7 @@ const std::int32_t* TFontHandle::LatinTable() const {
     return FLatin.data();
 }
 
-int TFontHandle::TextWidth(std::u32string_view text) const {
+template <class Unit> int TFontHandle::TextWidth(std::basic_string_view<Unit> text) const {
     std::int64_t sum = 0;
     for (char32_t c : text) {
         const std::int32_t cached = c < 256 ? FLatin[c] : -1;
@@ -70,6 +70,8 @@ int TFontHandle::TextWidth(std::u32string_view text) const {
     }
     return RoundUnits(sum);
 }
+template int TFontHandle::TextWidth(std::u32string_view text) const;
+template int TFontHandle::TextWidth(std::u16string_view text) const;
 
 std::shared_ptr<const TFontHandle> AcquireFontHandle(const std::string& family, int pixelSize,
                                                      TFontStyles style) {
@@ -177,6 +179,10 @@ int TFont::FontHeight() const {
 }
 
 int TFont::TextWidth(std::u32string_view text) const {
+    return Handle().TextWidth(text);
+}
+
+int TFont::TextWidth(std::u16string_view text) const {
     return Handle().TextWidth(text);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/text_case.h"
 
 #include <QChar>
+#include <QString>
 
 namespace lectorn {
 
@@ -18,6 +19,10 @@ char32_t ToUpperChar(char32_t c) {
 }
 bool IsLetterOrDigit(char32_t c) {
     return QChar::isLetterOrNumber(c);
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace lectorn

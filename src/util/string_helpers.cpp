@@ -77,6 +77,14 @@ std::string UpperExtension(std::string_view path) {
     return ext;
 }
 
+bool IsHtmlExtension(std::string_view e) {
+    return e == ".HTM" || e == ".HTML";
+}
+
+bool IsPictureExtension(std::string_view e) {
+    return e == ".BMP" || e == ".GIF" || e == ".JPG" || e == ".JPEG" || e == ".PNG";
+}
+
 bool StrToInt(std::u32string_view s, int& value) {
     std::size_t i = 0;
     bool negative = false;

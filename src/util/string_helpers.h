@@ -23,6 +23,9 @@ std::u32string LowerAscii(std::u32string_view s);
 // The extension of a path's file name, upper-cased (ASCII) with its ".", cut to five
 // characters as link routing compares it (".HTML", ".JPEG"); empty when there is none.
 std::string UpperExtension(std::string_view path);
+// Extensions as UpperExtension gives them: HTML books, and the pictures the reader shows.
+bool IsHtmlExtension(std::string_view upperExtension);
+bool IsPictureExtension(std::string_view upperExtension);
 // Equal but for the case of ASCII letters.
 bool EqualsIgnoringAsciiCase(std::u32string_view a, std::u32string_view b);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

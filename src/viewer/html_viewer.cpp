@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/qt_cursor.h"
+#include "platform/text_case.h"
 #include "util/process_objects.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
@@ -53,10 +54,6 @@ std::string AbsolutePath(const std::string& path) {
         return path;
     return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath())
         .toStdString();
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -187,14 +184,8 @@ void ThtmlQuen::ReapplyFontsKeepingPosition() {
     SectionList.ReapplyFonts();
     if (FProcessing)
         return;
-    SetProcessing(true);
-    try {
-        RelayoutKeepingPosition(pos);
-    } catch (...) {
-        SetProcessing(false);
-        throw;
-    }
-    SetProcessing(false);
+    const TProcessingScope processing(*this);
+    RelayoutKeepingPosition(pos);
 }
 
 void ThtmlQuen::RelayoutKeepingPosition(int pos) {
@@ -304,11 +295,7 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
         fileName.erase(hash);
     }
     FRefreshDelay = 0;
-    SetProcessing(true);
-    struct TProcessingOff {
-        ThtmlQuen* V;
-        ~TProcessingOff() { V->SetProcessing(false); }
-    } processingOff{this};
+    const TProcessingScope processing(*this);
     const auto found = FindFileIgnoringCase(fileName);
     if (!found || !BookFileExists(*found))
         throw EInOutError(kCantLocateFileMessage + fileName);
@@ -383,9 +370,9 @@ void ThtmlQuen::LoadPictureFile(const std::string& fileName) {
 void ThtmlQuen::LoadHtmlBuffer(std::string_view buffer) {
     if (FProcessing)
         return;
-    SetProcessing(true);
-    FRefreshDelay = 0;
-    try {
+    {
+        const TProcessingScope processing(*this);
+        FRefreshDelay = 0;
         ResetDocument();
         StopSound();
         const TParseResult result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
@@ -394,11 +381,7 @@ void ThtmlQuen::LoadHtmlBuffer(std::string_view buffer) {
         HorzBar->setValue(0);
         ViewPanel->update();
         FCurrentFileName.clear();
-    } catch (...) {
-        SetProcessing(false);
-        throw;
     }
-    SetProcessing(false);
     if (FRefreshDelay > 0 && OnMetaRefresh)
         OnMetaRefresh(FRefreshDelay, FRefreshURL);
 }
@@ -438,16 +421,10 @@ void ThtmlQuen::DoLayout() {
 void ThtmlQuen::Reformat() {
     if (FProcessing)
         return;
-    SetProcessing(true);
-    try {
-        const int pos = DocPosition();
-        DoLayout();
-        SetDocPosition(pos);
-    } catch (...) {
-        SetProcessing(false);
-        throw;
-    }
-    SetProcessing(false);
+    const TProcessingScope processing(*this);
+    const int pos = DocPosition();
+    DoLayout();
+    SetDocPosition(pos);
 }
 
 void ThtmlQuen::Reload() {

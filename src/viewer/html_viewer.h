@@ -181,6 +181,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Processing is on for the life of the scope and off however the scope ends.
+    struct TProcessingScope {
+        explicit TProcessingScope(ThtmlQuen& viewer) : Viewer(viewer) {
+            Viewer.SetProcessing(true);
+        }
+        ~TProcessingScope() { Viewer.SetProcessing(false); }
+        TProcessingScope(const TProcessingScope&) = delete;
+        TProcessingScope& operator=(const TProcessingScope&) = delete;
+        ThtmlQuen& Viewer;
+    };
+
     void SetProcessing(bool value);
     void ReapplyFontsKeepingPosition();
     void SetMargin(int& margin, int value);
@@ -204,6 +215,10 @@ private:
     void VerticalScrolled(int value);
     void HorzBarScroll(int value);
     void ScrollPanel(int oldPos, int newPos);
+    // Puts the document's top at y kept within the document (bar and list); returns it.
+    int PlaceViewTop(int y);
+    // The document y of a panel y.
+    int DocY(int panelY) const { return panelY + SectionList.ViewTop - FMarginHeight; }
     int PanelHeight() const;
     TCanvas& MeasureCanvas();
 

@@ -44,7 +44,7 @@ void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* e) {
 
 bool ThtmlQuen::GetLinkAt(int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
                           TInlineControl*& formControl) {
-    return SectionList.LinkAtPoint(MeasureCanvas(), x, y + SectionList.ViewTop - FMarginHeight,
+    return SectionList.LinkAtPoint(MeasureCanvas(), x, DocY(y),
                                    urlTarget, formControl);
 }
 
@@ -53,7 +53,7 @@ int ThtmlQuen::IndexAt(int x, int y, bool* overText, int* caretY) {
     TCell* cell = nullptr;
     bool over = false;
     const int r = SectionList.IndexAtPoint(
-        MeasureCanvas(), x, y + SectionList.ViewTop - FMarginHeight, cx, cy, ch, cell, over);
+        MeasureCanvas(), x, DocY(y), cx, cy, ch, cell, over);
     if (overText)
         *overText = r >= 0 && over;
     if (caretY)
@@ -94,7 +94,7 @@ void ThtmlQuen::PanelMouseMove(TShiftState shift, int x, int y) {
             target = ToUtf8(link->Target);
         }
     } else if ((OnImageClick || OnImageOver) &&
-               SectionList.ImageObjAtPoint(x, y + SectionList.ViewTop - FMarginHeight, image, ix,
+               SectionList.ImageObjAtPoint(x, DocY(y), image, ix,
                                            iy)) {
         ViewPanel->setCursor(ToQCursor(crArrow));
         if (OnImageOver)
@@ -125,7 +125,7 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
         TInlineImage* image = nullptr;
         int ix = 0, iy = 0;
         const bool inImage =
-            SectionList.ImageObjAtPoint(x, y + SectionList.ViewTop - FMarginHeight, image, ix, iy);
+            SectionList.ImageObjAtPoint(x, DocY(y), image, ix, iy);
         if (OnImageClick && inImage)
             OnImageClick(image, button, shift, ix, iy);
         if (button == mbRight && OnRightClick) {
@@ -190,7 +190,7 @@ void ThtmlQuen::FollowHotSpot() {
     }
     s = ExpandSourceName(s);
     const std::string ext = UpperExtension(s);
-    if (ext == ".HTM" || ext == ".HTML") {
+    if (IsHtmlExtension(ext)) {
         if (auto found = FindFileIgnoringCase(s))
             s = *found;
         if (s != FCurrentFileName) {
@@ -198,7 +198,7 @@ void ThtmlQuen::FollowHotSpot() {
         } else if (GoToAnchor(dest)) {
             AddHistory(FCurrentFileName, FTitle, dkHTML, oldPos);
         }
-    } else if (ext == ".BMP" || ext == ".GIF" || ext == ".JPG" || ext == ".JPEG" || ext == ".PNG") {
+    } else if (IsPictureExtension(ext)) {
         LoadPictureFile(s);
     }
 }

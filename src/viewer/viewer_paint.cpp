@@ -107,10 +107,15 @@ void ThtmlQuen::DoScrollBars() {
     VertBar->SetBigRange(VertBar->BigPos, panelHeight + 1, 0, FDocHeight);
 }
 
-void ThtmlQuen::ScrollTo(int y) {
+int ThtmlQuen::PlaceViewTop(int y) {
     y = std::max(std::min(y, FDocHeight - PanelHeight()), 0);
     VertBar->SetBigPos(y);
     SectionList.SetViewTop(y);
+    return y;
+}
+
+void ThtmlQuen::ScrollTo(int y) {
+    PlaceViewTop(y);
     ViewPanel->update();
 }
 
@@ -126,10 +131,7 @@ void ThtmlQuen::ScrollPanel(int oldPos, int newPos) {
 
 void ThtmlQuen::VerticalScrolled(int value) {
     const int old = VertBar->BigPos;
-    const int y = std::max(std::min(value, FDocHeight - PanelHeight()), 0);
-    VertBar->SetBigPos(y);
-    SectionList.SetViewTop(y);
-    ScrollPanel(old, y);
+    ScrollPanel(old, PlaceViewTop(value));
 }
 
 void ThtmlQuen::HorzBarScroll(int) {
@@ -174,9 +176,7 @@ void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    pos = std::max(0, std::min(std::max(pos, 0), FDocHeight - PanelHeight()));
-    VertBar->SetBigPos(pos);
-    SectionList.SetViewTop(pos);
+    pos = PlaceViewTop(pos);
     if (std::abs(old - pos) == small)
         ViewPanel->scroll(0, old - pos);
     else if (old != pos)
@@ -189,12 +189,11 @@ void ThtmlQuen::resizeEvent(QResizeEvent* event) {
     // only its bars placed.
     if (width() == FLastWidth || FProcessing || width() == FLayoutWidth) {
         DoScrollBars();
-        FLastWidth = width();
     } else {
         ViewPanel->EraseOnce = true;
         Reformat();
-        FLastWidth = width();
     }
+    FLastWidth = width();
     if (PanelHeight() > FDocHeight)
         SetDocPosition(0);
     else

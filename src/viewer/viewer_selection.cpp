@@ -58,9 +58,7 @@ void ThtmlQuen::DragScrollStep() {
         pos += 8 * small;
     else
         pos += small;
-    pos = std::max(0, std::min(pos, FDocHeight - PanelHeight()));
-    SectionList.SetViewTop(pos);
-    VertBar->SetBigPos(pos);
+    PlaceViewTop(pos);
     const QPoint panelPoint = ViewPanel->mapFromGlobal(QCursor::pos());
     ExtendSelection(panelPoint.x(), panelPoint.y());
     ViewPanel->update();
