@@ -1,6 +1,7 @@
 #include "document/cell.h"
 
 #include "document/block_elements.h"
+#include "document/line_planner.h"
 #include "document/section_list.h"
 #include "parser/parse_color.h"
 #include "platform/exceptions.h"
@@ -25,6 +26,7 @@ int TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& 
     CursorStart = curs;
     int h = 0;
     docWidth = 0;
+    TLinePlanner planner(*this, width);
     for (std::size_t i = 0; i < Count();) {
         TSectionBase* block = (*this)[i];
         try {
@@ -38,6 +40,7 @@ int TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& 
             Delete(i);
         }
     }
+    planner.LaidOut();
     IndexCount = curs - CursorStart;
     FTops.clear();
     FMaxBottoms.clear();

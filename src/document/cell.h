@@ -45,6 +45,9 @@ public:
     IndentManager Indenter;
     bool HasBackground = false;
     TColor BackColor = clWhite;
+    // From this many characters of paragraphs on, their lines are planned on several threads
+    // before the layout (below it threads cost more than they save).
+    long LinePlanningThreshold = 100000;
 
 protected:
     bool TopsAreCurrent() const;

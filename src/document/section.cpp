@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace lectorn {
 namespace {
+
+// An available width no text reaches.
+constexpr int kUnboundedWidth = 1 << 24;
 
 bool IsMarker(char32_t c) {
     return c == kImageMarker || c == kControlMarker;
@@ -149,12 +153,17 @@ int TSection::StretchAt(int pos) const {
     return std::max(end - pos, 0);
 }
 
-int TSection::FitStretch(int start, int m, int avail, int& width) const {
+template <bool kPlanning>
+int TSection::FitStretch(int start, int m, int avail, int& width, TGlyphMiss* miss) const {
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const TMyFont& font = run->RunFont;
     const int hang = run->Overhang;
-    const std::int32_t* latin = font.LatinAdvances();
+    const std::int32_t* latin = kPlanning ? font.MeasuredLatinAdvances() : font.LatinAdvances();
+    if (kPlanning && !latin) {
+        *miss = {&font, Chars[std::size_t(start)]};
+        return -1;
+    }
     // Advances are summed in exact units and rounded once, so the width of every prefix is
     // what measuring it whole would give; the longest fitting prefix is found in one walk. A
     // prefix fits while its rounded width minus hang is at most avail, that is while the sum
@@ -168,8 +177,19 @@ int TSection::FitStretch(int start, int m, int avail, int& width) const {
         int k = 0;
         for (; k < m; ++k) {
             const char32_t c = text[k];
-            const std::int32_t cached = c < 256 ? latin[c] : -1;
-            const std::int64_t next = total + (cached >= 0 ? cached : font.AdvanceUnitsOf(c));
+            std::int32_t advance = c < 256 ? latin[c] : -1;
+            if (advance < 0) {
+                if constexpr (kPlanning) {
+                    advance = font.MeasuredAdvanceUnitsOf(c);
+                    if (advance < 0) {
+                        *miss = {&font, c};
+                        return -1;
+                    }
+                } else {
+                    advance = font.AdvanceUnitsOf(c);
+                }
+            }
+            const std::int64_t next = total + advance;
             if (next >= limit)
                 break;
             total = next;
@@ -192,7 +212,8 @@ int TSection::StretchWidth(int start, int n) const {
     return width - run->Overhang;
 }
 
-int TSection::TextWidth(int start, int n, bool trimTrailing) const {
+template <bool kPlanning>
+int TSection::TextWidthOf(int start, int n, bool trimTrailing, TGlyphMiss* miss) const {
     if (trimTrailing)
         while (n > 1 && Chars[std::size_t(start + n - 1)] == U' ')
             --n;
@@ -216,10 +237,29 @@ int TSection::TextWidth(int start, int n, bool trimTrailing) const {
             }
         }
         const int m = std::min(std::max(StretchAt(p), 1), end - p);
-        width += StretchWidth(p, m);
+        if constexpr (kPlanning) {
+            // The width of the whole stretch, as StretchWidth gives it; one wider than the
+            // unbounded width is left to the layout.
+            int w;
+            const int fit = FitStretch<true>(p, m, kUnboundedWidth, w, miss);
+            if (fit < 0)
+                return 0;
+            if (fit < m) {
+                int index;
+                *miss = {&FontRuns.RunAtIndex(p, index)->RunFont, Chars[std::size_t(p + fit)]};
+                return 0;
+            }
+            width += w;
+        } else {
+            width += StretchWidth(p, m);
+        }
         p += m;
     }
     return width;
+}
+
+int TSection::TextWidth(int start, int n, bool trimTrailing) const {
+    return TextWidthOf<false>(start, n, trimTrailing, nullptr);
 }
 
 int TSection::CharsThatFit(int width, int start, int count) const {
@@ -247,7 +287,7 @@ int TSection::CharsThatFit(int width, int start, int count) const {
         }
         const int m = std::min(std::max(StretchAt(p), 1), count - done);
         int ext;
-        const int fit = FitStretch(p, m, width - x, ext);
+        const int fit = FitStretch<false>(p, m, width - x, ext, nullptr);
         done += fit;
         if (fit < m)
             return done;
@@ -272,8 +312,9 @@ int TSection::ClearSpace(int y, const IndentManager& indenter) const {
     }
 }
 
+template <bool kPlanning>
 int TSection::FitText(int width, int p, int remaining, int y, IndentManager& indenter, int& floatHt,
-                      std::vector<TInlineImage*>& deferred) {
+                      std::vector<TInlineImage*>& deferred, TGlyphMiss* miss) {
     int x = 0;
     int count = 0;
     bool first = true;
@@ -307,7 +348,9 @@ int TSection::FitText(int width, int p, int remaining, int y, IndentManager& ind
         int ext = 0;
         if (!img && !ctl) {
             m = std::min(std::max(StretchAt(p), 1), remaining - count);
-            fit = FitStretch(p, m, width - x, ext);
+            fit = FitStretch<kPlanning>(p, m, width - x, ext, miss);
+            if (kPlanning && fit < 0)
+                return -1;
         }
         if (count + fit >= remaining)
             return remaining;
@@ -322,16 +365,14 @@ int TSection::FitText(int width, int p, int remaining, int y, IndentManager& ind
     }
 }
 
-void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
-                      std::vector<TInlineImage*>& deferred) {
+LineRec TSection::LineBands(int p, int n, int& descent) const {
     LineRec line;
     line.Start = p;
     line.LineLen = n;
-    line.Top = y - DocTop;
     bool onlyMarkers = true;
     for (int i = p; i < p + n && onlyMarkers; ++i)
         onlyMarkers = IsMarker(Chars[std::size_t(i)]);
-    int d = 0;
+    descent = 0;
     if (!onlyMarkers) {
         int first, last;
         FontRuns.RunAtIndex(p, first);
@@ -340,9 +381,29 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
             const TFontObj* run = FontRuns[std::size_t(i)];
             line.BandHeight = std::max(line.BandHeight, run->FontHeight);
             line.Descent = std::max(line.Descent, run->Descent);
-            d = run->Descent;
+            descent = run->Descent;
         }
     }
+    return line;
+}
+
+void TSection::PlaceLine(LineRec& line, int textWidth, int& y, const IndentManager& indenter) {
+    line.Top = y - DocTop;
+    const int x0 = indenter.LeftEdgeAt(y);
+    if (Justify == 1)
+        line.LineIndent = x0;
+    else if (Justify == 2)
+        line.LineIndent = std::max(x0, (indenter.RightEdgeAt(y) + x0 - textWidth) / 2);
+    else
+        line.LineIndent = indenter.RightEdgeAt(y) - textWidth - 1;
+    FlowHeight += line.Total();
+    y += line.Total();
+}
+
+void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
+                      std::vector<TInlineImage*>& deferred) {
+    int d;
+    LineRec line = LineBands(p, n, d);
     const int l = line.BandHeight;
     for (auto it = FirstAtOrAfter(InlineImages, p); it != InlineImages.end() && (*it)->Pos < p + n;
          ++it) {
@@ -373,23 +434,72 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
         line.SpaceBefore = std::max(line.SpaceBefore, ctl->OnBaseline() ? h - (l - d) : h - l);
         ctl->YValue = y;
     }
-    const int x0 = indenter.LeftEdgeAt(y);
-    if (Justify == 1) {
-        line.LineIndent = x0;
-    } else {
-        const int w = TextWidth(p, n, true);
-        if (Justify == 2)
-            line.LineIndent = std::max(x0, (indenter.RightEdgeAt(y) + x0 - w) / 2);
-        else
-            line.LineIndent = indenter.RightEdgeAt(y) - w - 1;
-    }
+    PlaceLine(line, Justify == 1 ? 0 : TextWidth(p, n, true), y, indenter);
     LineList.push_back(line);
     p += n;
-    FlowHeight += line.Total();
-    y += line.Total();
     for (TInlineImage* img : deferred)
         indenter.AddFloatImage(y, img);
     deferred.clear();
+}
+
+template <bool kPlanning>
+int TSection::LineLength(int width, int p, int y, IndentManager& indenter,
+                         std::vector<TInlineImage*>& deferred, TGlyphMiss* miss) {
+    const int remaining = IndexCount - p;
+    int floatHt;
+    const int fit = FitText<kPlanning>(width, p, remaining, y, indenter, floatHt, deferred, miss);
+    if (kPlanning && fit < 0)
+        return -1;
+    int n = std::max(1, fit);
+    auto at = [&](int i) { return Chars[std::size_t(p + i)]; };
+    if (n < remaining) {
+        if (at(n - 1) == U' ') {
+            while (n < remaining && at(n) == U' ')
+                ++n;
+        } else if (!IsMarker(at(n))) {
+            int q = n - 1;
+            while (q >= 1 && at(q) != U' ' && !IsMarker(at(q)))
+                --q;
+            if (q >= 1) {
+                n = q + 1;
+            } else {
+                // The first word alone does not fit: it overflows the line whole.
+                while (n < remaining && at(n) != U' ' && !IsMarker(at(n)))
+                    ++n;
+                while (n < remaining && at(n) == U' ')
+                    ++n;
+            }
+        }
+    }
+    return n;
+}
+
+int TSection::PlannedWidth(int cellWidth) const {
+    return IsPreformatted() ? 32000 : cellWidth - Level * kListIndentStep;
+}
+
+bool TSection::PlanLines(int width, TLinePlan& plan, TGlyphMiss& miss) {
+    // Without images and controls, nothing here reads or changes the indenter or the list.
+    IndentManager unused;
+    std::vector<TInlineImage*> none;
+    plan.Width = width;
+    plan.Lines.clear();
+    plan.TextWidths.clear();
+    plan.Lines.reserve(std::size_t(IndexCount / 100 + 1));
+    for (int p = 0; p < IndexCount;) {
+        const int n = LineLength<true>(width, p, 0, unused, none, &miss);
+        if (n < 0)
+            return false;
+        int descent;
+        plan.Lines.push_back(LineBands(p, n, descent));
+        if (Justify != 1) {
+            plan.TextWidths.push_back(TextWidthOf<true>(p, n, true, &miss));
+            if (miss.Font)
+                return false;
+        }
+        p += n;
+    }
+    return true;
 }
 
 int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) {
@@ -397,9 +507,10 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
     CursorStart = curs;
     FlowHeight = 0;
     LineList.clear();
+    TLinePlan* plan = std::exchange(FPlan, nullptr);
     // A reading width takes about a hundred characters a line: start from that guess rather
     // than growing the list from nothing.
-    if (LineList.capacity() == 0)
+    if (LineList.capacity() == 0 && !plan)
         LineList.reserve(std::size_t(IndexCount / 100 + 1));
     indenter.SetListLevel(y, Level);
     if (IndexCount == 0) {
@@ -420,6 +531,9 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
             maxWidth = std::max(maxWidth, ctl->Width() + Indent);
 
     std::vector<TInlineImage*> deferred;
+    auto widthAt = [&](int at) {
+        return IsPreformatted() ? 32000 : indenter.RightEdgeAt(at) - indenter.LeftEdgeAt(at);
+    };
     int p = 0;
     bool firstLine = true;
     while (p < IndexCount) {
@@ -435,31 +549,25 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
                 FlowHeight += space;
             }
         }
-        const int width =
-            IsPreformatted() ? 32000 : indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y);
-        const int remaining = IndexCount - p;
-        int floatHt;
-        int n = std::max(1, FitText(width, p, remaining, y, indenter, floatHt, deferred));
-        auto at = [&](int i) { return Chars[std::size_t(p + i)]; };
-        if (n < remaining) {
-            if (at(n - 1) == U' ') {
-                while (n < remaining && at(n) == U' ')
-                    ++n;
-            } else if (!IsMarker(at(n))) {
-                int q = n - 1;
-                while (q >= 1 && at(q) != U' ' && !IsMarker(at(q)))
-                    --q;
-                if (q >= 1) {
-                    n = q + 1;
-                } else {
-                    // The first word alone does not fit: it overflows the line whole.
-                    while (n < remaining && at(n) != U' ' && !IsMarker(at(n)))
-                        ++n;
-                    while (n < remaining && at(n) == U' ')
-                        ++n;
-                }
+        const int width = widthAt(y);
+        if (plan && width == plan->Width && LineList.empty()) {
+            // Each planned line was worked out from the same start for the same width: it
+            // holds while the width does.
+            LineList = std::move(plan->Lines);
+            std::size_t k = 0;
+            for (; k < LineList.size(); ++k) {
+                if (k > 0 && widthAt(y) != width)
+                    break;
+                PlaceLine(LineList[k], plan->TextWidths.empty() ? 0 : plan->TextWidths[k], y,
+                          indenter);
+                p += LineList[k].LineLen;
             }
+            LineList.resize(k);
+            plan = nullptr;
+            continue;
         }
+        plan = nullptr;
+        const int n = LineLength<false>(width, p, y, indenter, deferred, nullptr);
         DoLine(p, n, y, indenter, deferred);
     }
     curs = CursorStart + IndexCount;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/font_obj.h"
+#include "document/line_plan.h"
 #include "document/section_base.h"
 #include "document/section_text.h"
 #include "parser/symbols.h"
@@ -76,6 +77,19 @@ public:
     int CharsThatFit(int width, int start, int count) const;
     int ClearSpace(int y, const IndentManager& indenter) const;
 
+    // Whether the lines can be planned ahead: plain text, without images and controls.
+    bool CanPlanLines() const { return IndexCount > 0 && InlineImages.Empty() && InlineControls.Empty(); }
+    // The width a plan assumes: the cell's width less the list indentation, when no float
+    // narrows it.
+    int PlannedWidth(int cellWidth) const;
+    // Works out the lines at width into plan, reading only what is measured already, so
+    // that planning threads can share the fonts. False, with the character that was
+    // missing, when a character is not measured yet.
+    bool PlanLines(int width, TLinePlan& plan, TGlyphMiss& miss);
+    // The plan the next Arrange follows while its lines get the planned width; it must stay
+    // valid until then, and Arrange drops it (taking its lines).
+    void SetLinePlan(TLinePlan* plan) { FPlan = plan; }
+
     virtual bool IsPreformatted() const { return false; }
     virtual bool ShowsBullet() const { return true; }
     virtual char32_t NumberStyle() const { return U'1'; }
@@ -109,18 +123,35 @@ private:
     int StretchAt(int pos) const;
     // Characters of text from start (at most m) whose width minus hang fits into avail, and
     // their width.
-    int FitStretch(int start, int m, int avail, int& width) const;
+    // While planning, nothing is measured: -1, and the character in miss, when one is not.
+    template <bool kPlanning>
+    int FitStretch(int start, int m, int avail, int& width, TGlyphMiss* miss) const;
     int StretchWidth(int start, int n) const;
+    template <bool kPlanning>
+    int TextWidthOf(int start, int n, bool trimTrailing, TGlyphMiss* miss) const;
+    template <bool kPlanning>
     int FitText(int width, int p, int remaining, int y, IndentManager& indenter, int& floatHt,
-                std::vector<TInlineImage*>& deferred);
+                std::vector<TInlineImage*>& deferred, TGlyphMiss* miss);
+    // The length of the line starting at p: what fits, ended at a space or marker.
+    template <bool kPlanning>
+    int LineLength(int width, int p, int y, IndentManager& indenter,
+                   std::vector<TInlineImage*>& deferred, TGlyphMiss* miss);
     void DoLine(int& p, int n, int& y, IndentManager& indenter,
                 std::vector<TInlineImage*>& deferred);
+    // What of the line of n characters at p does not depend on where it goes; descent is
+    // that of its last run.
+    LineRec LineBands(int p, int n, int& descent) const;
+    // Places the line at y (textWidth: without trailing spaces, unless left-aligned) and
+    // moves y below it.
+    void PlaceLine(LineRec& line, int textWidth, int& y, const IndentManager& indenter);
     int LineAtY(int y) const;
     void DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x, int y,
                   int selStart, int selEnd);
     void DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y);
     void DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
                      int selStart, int selEnd);
+
+    TLinePlan* FPlan = nullptr;
 };
 
 } // namespace lectorn

@@ -62,6 +62,13 @@ const std::int32_t* TFontHandle::LatinTable() const {
     return FLatin.data();
 }
 
+std::int32_t TFontHandle::MeasuredAdvanceUnits(char32_t c) const {
+    if (c < 256)
+        return FLatin[c];
+    const auto it = FOthers.find(c);
+    return it == FOthers.end() ? -1 : it->second;
+}
+
 template <class Unit> int TFontHandle::TextWidth(std::basic_string_view<Unit> text) const {
     std::int64_t sum = 0;
     for (char32_t c : text) {
@@ -192,6 +199,14 @@ std::int32_t TFont::AdvanceUnitsOf(char32_t c) const {
 
 const std::int32_t* TFont::LatinAdvances() const {
     return Handle().LatinTable();
+}
+
+const std::int32_t* TFont::MeasuredLatinAdvances() const {
+    return FHandle ? FHandle->LatinTable() : nullptr;
+}
+
+std::int32_t TFont::MeasuredAdvanceUnitsOf(char32_t c) const {
+    return FHandle ? FHandle->MeasuredAdvanceUnits(c) : -1;
 }
 
 } // namespace lectorn

@@ -77,6 +77,11 @@ public:
     // by character. Characters are measured on first use: a negative entry is to be had
     // from AdvanceUnitsOf.
     const std::int32_t* LatinAdvances() const;
+    // What the two above give without measuring or realising anything, so that other threads
+    // may read them while no thread measures: nullptr when the font is not realised yet, a
+    // negative advance when the character is not measured yet.
+    const std::int32_t* MeasuredLatinAdvances() const;
+    std::int32_t MeasuredAdvanceUnitsOf(char32_t c) const;
     int TextHeight() const { return Metrics().tmHeight; }
 
     // The shared realised font (for the canvas and widgets of the platform layer).

@@ -21,6 +21,8 @@ public:
     std::int32_t AdvanceUnits(char32_t c) const;
     // The cache of characters 0..255 in those units; an entry not measured yet is negative.
     const std::int32_t* LatinTable() const;
+    // The cached advance, or a negative number when c is not measured yet.
+    std::int32_t MeasuredAdvanceUnits(char32_t c) const;
     // Characters one per unit: char32_t, or char16_t for text without surrogates.
     template <class Unit> int TextWidth(std::basic_string_view<Unit> text) const;
 
