@@ -8,6 +8,7 @@
 #include <atomic>
 #include <barrier>
 #include <deque>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -80,11 +81,10 @@ private:
 
 } // namespace
 
-// What each thread finds and plans; the plans stay where they are until the layout is done.
+// What each thread finds and plans.
 struct TLinePlanner::TWorker {
     TCensus Census;
     std::vector<TSection*> Sections;
-    std::deque<TLinePlan> Plans;
 };
 
 TLinePlanner::TLinePlanner(TCell& cell, int width) : FCell(cell) {
@@ -106,41 +106,57 @@ void TLinePlanner::Plan(int width) {
     std::barrier sync{std::ptrdiff_t(threads)};
     auto work = [&](unsigned t) {
         TWorker& worker = FWorkers[t];
-        for (;;) {
-            const std::size_t first = next.fetch_add(kBatch, std::memory_order_relaxed);
-            if (first >= blocks)
-                break;
-            for (std::size_t i = first; i < std::min(first + kBatch, blocks); ++i)
-                if (auto* section = dynamic_cast<TSection*>(FCell[i]);
-                    section && section->CanPlanLines()) {
-                    worker.Census.Take(*section);
-                    worker.Sections.push_back(section);
-                }
+        try {
+            for (;;) {
+                const std::size_t first = next.fetch_add(kBatch, std::memory_order_relaxed);
+                if (first >= blocks)
+                    break;
+                for (std::size_t i = first; i < std::min(first + kBatch, blocks); ++i)
+                    if (auto* section = dynamic_cast<TSection*>(FCell[i]);
+                        section && section->CanPlanLines()) {
+                        worker.Census.Take(*section);
+                        worker.Sections.push_back(section);
+                    }
+            }
+        } catch (...) {
+            // Out of memory: the paragraphs this thread did not get to go unplanned.
         }
         sync.arrive_and_wait();
         // The calling thread measures what is missing (a font is measured on the thread
         // that realised it) while the others wait.
         if (t == 0) {
-            std::vector<TGlyphMiss> misses;
-            for (const TWorker& w : FWorkers)
-                w.Census.AddMisses(misses);
-            for (const TGlyphMiss& miss : misses)
-                miss.Font->AdvanceUnitsOf(miss.Char);
+            try {
+                std::vector<TGlyphMiss> misses;
+                for (const TWorker& w : FWorkers)
+                    w.Census.AddMisses(misses);
+                for (const TGlyphMiss& miss : misses)
+                    miss.Font->AdvanceUnitsOf(miss.Char);
+            } catch (...) {
+                // The others must not wait for ever; what failed fails again, and is
+                // reported, when the layout measures it.
+            }
         }
         sync.arrive_and_wait();
-        // A paragraph that still misses a character is laid out without a plan.
+        // A paragraph that still misses a character, or that cannot be planned, is laid out
+        // without a plan.
         for (TSection* section : worker.Sections) {
-            TLinePlan& plan = worker.Plans.emplace_back();
-            TGlyphMiss miss;
-            if (section->PlanLines(section->PlannedWidth(width), plan, miss))
-                section->SetLinePlan(&plan);
-            else
-                worker.Plans.pop_back();
+            try {
+                TGlyphMiss miss;
+                section->PlanLines(section->PlannedWidth(width), miss);
+            } catch (...) {
+                section->DropLinePlan();
+            }
         }
     };
     std::vector<std::jthread> helpers;
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.emplace_back(work, t);
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(work, t);
+    } catch (const std::system_error&) {
+        // Fewer threads then: the ones that did not start are not waited for.
+        for (std::size_t t = helpers.size() + 1; t < threads; ++t)
+            sync.arrive_and_drop();
+    }
     work(0);
 }
 
@@ -151,7 +167,7 @@ TLinePlanner::~TLinePlanner() {
     // blocks still in the cell (layout may have deleted some).
     for (const auto& block : FCell)
         if (auto* section = dynamic_cast<TSection*>(block.get()))
-            section->SetLinePlan(nullptr);
+            section->DropLinePlan();
 }
 
 } // namespace lectorn

@@ -478,39 +478,48 @@ int TSection::PlannedWidth(int cellWidth) const {
     return IsPreformatted() ? 32000 : cellWidth - Level * kListIndentStep;
 }
 
-bool TSection::PlanLines(int width, TLinePlan& plan, TGlyphMiss& miss) {
+bool TSection::PlanLines(int width, TGlyphMiss& miss) {
     // Without images and controls, nothing here reads or changes the indenter or the list.
     IndentManager unused;
     std::vector<TInlineImage*> none;
-    plan.Width = width;
-    plan.Lines.clear();
-    plan.TextWidths.clear();
-    plan.Lines.reserve(std::size_t(IndexCount / 100 + 1));
+    LineList.clear();
+    if (LineList.capacity() == 0)
+        LineList.reserve(std::size_t(IndexCount / 100 + 1));
     for (int p = 0; p < IndexCount;) {
         const int n = LineLength<true>(width, p, 0, unused, none, &miss);
         if (n < 0)
             return false;
         int descent;
-        plan.Lines.push_back(LineBands(p, n, descent));
+        LineRec& line = LineList.emplace_back(LineBands(p, n, descent));
         if (Justify != 1) {
-            plan.TextWidths.push_back(TextWidthOf<true>(p, n, true, &miss));
+            line.LineIndent = TextWidthOf<true>(p, n, true, &miss);
             if (miss.Font)
                 return false;
         }
         p += n;
     }
+    FPlannedWidth = width;
     return true;
+}
+
+void TSection::DropLinePlan() {
+    if (FPlannedWidth >= 0)
+        LineList.clear();
+    FPlannedWidth = -1;
 }
 
 int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) {
     DocTop = y;
     CursorStart = curs;
     FlowHeight = 0;
-    LineList.clear();
-    TLinePlan* plan = std::exchange(FPlan, nullptr);
+    // LineList may hold planned lines.
+    const int plannedWidth = std::exchange(FPlannedWidth, -1);
+    bool planned = plannedWidth >= 0;
+    if (!planned)
+        LineList.clear();
     // A reading width takes about a hundred characters a line: start from that guess rather
     // than growing the list from nothing.
-    if (LineList.capacity() == 0 && !plan)
+    if (LineList.capacity() == 0)
         LineList.reserve(std::size_t(IndexCount / 100 + 1));
     indenter.SetListLevel(y, Level);
     if (IndexCount == 0) {
@@ -540,6 +549,10 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
         if (firstLine) {
             firstLine = false;
             if (const int space = ClearSpace(y, indenter); space > 0) {
+                if (planned) {
+                    LineList.clear();
+                    planned = false;
+                }
                 LineRec blank;
                 blank.Start = p;
                 blank.BandHeight = space;
@@ -550,23 +563,20 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
             }
         }
         const int width = widthAt(y);
-        if (plan && width == plan->Width && LineList.empty()) {
+        if (planned) {
             // Each planned line was worked out from the same start for the same width: it
             // holds while the width does.
-            LineList = std::move(plan->Lines);
+            planned = false;
             std::size_t k = 0;
-            for (; k < LineList.size(); ++k) {
-                if (k > 0 && widthAt(y) != width)
-                    break;
-                PlaceLine(LineList[k], plan->TextWidths.empty() ? 0 : plan->TextWidths[k], y,
-                          indenter);
-                p += LineList[k].LineLen;
-            }
+            if (width == plannedWidth)
+                for (; k < LineList.size() && (k == 0 || widthAt(y) == width); ++k) {
+                    LineRec& line = LineList[k];
+                    PlaceLine(line, line.LineIndent, y, indenter);
+                    p += line.LineLen;
+                }
             LineList.resize(k);
-            plan = nullptr;
             continue;
         }
-        plan = nullptr;
         const int n = LineLength<false>(width, p, y, indenter, deferred, nullptr);
         DoLine(p, n, y, indenter, deferred);
     }

@@ -82,13 +82,13 @@ public:
     // The width a plan assumes: the cell's width less the list indentation, when no float
     // narrows it.
     int PlannedWidth(int cellWidth) const;
-    // Works out the lines at width into plan, reading only what is measured already, so
-    // that planning threads can share the fonts. False, with the character that was
-    // missing, when a character is not measured yet.
-    bool PlanLines(int width, TLinePlan& plan, TGlyphMiss& miss);
-    // The plan the next Arrange follows while its lines get the planned width; it must stay
-    // valid until then, and Arrange drops it (taking its lines).
-    void SetLinePlan(TLinePlan* plan) { FPlan = plan; }
+    // Works out the lines for width into LineList ahead of the next Arrange, which places
+    // them while they get that width. Reads only what is measured already, so that planning
+    // threads can share the fonts: false, with the character that was missing, when a
+    // character is not measured yet.
+    bool PlanLines(int width, TGlyphMiss& miss);
+    // Forgets planned lines that no Arrange placed.
+    void DropLinePlan();
 
     virtual bool IsPreformatted() const { return false; }
     virtual bool ShowsBullet() const { return true; }
@@ -151,7 +151,9 @@ private:
     void DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
                      int selStart, int selEnd);
 
-    TLinePlan* FPlan = nullptr;
+    // The width of the lines planned in LineList (their LineIndent holds the width of the
+    // text), or -1.
+    int FPlannedWidth = -1;
 };
 
 } // namespace lectorn
