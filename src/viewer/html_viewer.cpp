@@ -129,10 +129,9 @@ void ThtmlQuen::SetViewImages(bool value) {
     if (value == SectionList.ShowImages || FProcessing)
         return;
     THourglass hourglass;
-    SetProcessing(true);
+    const TProcessingScope processing(*this);
     SectionList.ShowImages = value;
     RelayoutKeepingPosition(DocPosition());
-    SetProcessing(false);
 }
 
 void ThtmlQuen::SetDefBackground(TColor value) {
@@ -224,9 +223,10 @@ void ThtmlQuen::SetScrollBars(TScrollStyle value) {
     if (value == FScrollBars)
         return;
     FScrollBars = value;
-    SetProcessing(true);
-    DoLayout();
-    SetProcessing(false);
+    {
+        const TProcessingScope processing(*this);
+        DoLayout();
+    }
     update();
 }
 
@@ -241,10 +241,9 @@ void ThtmlQuen::SetMargin(int& margin, int value) {
     if (value == margin || FProcessing || value < 0 || value > 50)
         return;
     THourglass hourglass;
-    SetProcessing(true);
+    const TProcessingScope processing(*this);
     margin = value;
     RelayoutKeepingPosition(DocPosition());
-    SetProcessing(false);
 }
 
 void ThtmlQuen::SetMarginHeight(int value) {
@@ -514,7 +513,11 @@ void ThtmlQuen::HandleMeta(const std::string& httpEq, const std::string& name,
         if (StrToInt(FromUtf8(content.substr(0, semi)), v))
             delay = v;
     }
-    const std::string lower = QString::fromStdString(content).toLower().toStdString();
+    // Lowered in ASCII only, so that every index is the same in content.
+    std::string lower = content;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     const std::size_t url = lower.find("url=");
     if (delay >= 1 && url != std::string::npos) {
         FRefreshURL = content.substr(url + 4);

@@ -342,6 +342,38 @@ TEST_F(Viewer, MetaRefreshFiresOnceAfterProcessing) {
     V->LoadHtmlFile(a);
     EXPECT_EQ(refreshes, (std::vector<std::pair<int, std::string>>{{5, "next.htm"}}));
     EXPECT_EQ(metas, 3);
+    // A letter whose lower case is longer in UTF-8 does not move where the URL starts.
+    refreshes.clear();
+    V->LoadHtmlFile(Write("b.htm", "<meta http-equiv=refresh content=\"3; \xc4\xb0 URL=b2.htm\">"));
+    EXPECT_EQ(refreshes, (std::vector<std::pair<int, std::string>>{{3, "b2.htm"}}));
+}
+
+// A block whose layout fails, as an over-wide table does.
+struct TFailingBlock : TSectionBase {
+    int Arrange(TCanvas&, int, IndentManager&, int&, int&) override {
+        throw EProcessError("Table has too many Columns");
+    }
+};
+
+TEST_F(Viewer, ARelayoutThatFailsEndsProcessing) {
+    V->LoadHtmlBuffer("text");
+    V->SectionList.Add(std::make_unique<TFailingBlock>());
+    V->SectionList.OnLayoutError = [](const std::string& m) { throw std::runtime_error(m); };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"margin", [&] { V->SetMarginWidth(20); }},
+        {"scroll bars", [&] { V->SetScrollBars(ssVertical); }},
+        {"images", [&] { V->SetViewImages(!V->ViewImages()); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(change(), std::runtime_error);
+        EXPECT_FALSE(V->Processing());
+    }
+    // The viewer still loads.
+    V->SectionList.OnLayoutError = [](const std::string&) {};
+    V->LoadHtmlBuffer("next");
+    V->SelectAll();
+    EXPECT_EQ(V->SelectedText(), U"next\r\n");
 }
 
 TEST_F(Viewer, BufferLoadsHaveNoFileAndMarginsStayInRange) {
