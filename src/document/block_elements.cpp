@@ -161,10 +161,15 @@ int TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& 
                           int& curs) {
     const int saved = indenter.ColumnWidth;
     indenter.ColumnWidth = 32000;
+    const int planned = FPlannedTextWidth;
     const int height = TSection::Arrange(canvas, y, indenter, maxWidth, curs);
     indenter.ColumnWidth = saved;
-    int min;
-    WidthBounds(canvas, min, maxWidth);
+    if (planned >= 0) {
+        maxWidth = planned + Indent;
+    } else {
+        int min;
+        WidthBounds(canvas, min, maxWidth);
+    }
     return height;
 }
 

@@ -498,6 +498,12 @@ bool TSection::PlanLines(int width, TGlyphMiss& miss) {
         }
         p += n;
     }
+    if (IsPreformatted()) {
+        const int whole = TextWidthOf<true>(0, IndexCount, false, &miss);
+        if (miss.Font)
+            return false;
+        FPlannedTextWidth = whole;
+    }
     FPlannedWidth = width;
     return true;
 }
@@ -505,7 +511,7 @@ bool TSection::PlanLines(int width, TGlyphMiss& miss) {
 void TSection::DropLinePlan() {
     if (FPlannedWidth >= 0)
         LineList.clear();
-    FPlannedWidth = -1;
+    FPlannedWidth = FPlannedTextWidth = -1;
 }
 
 int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) {
@@ -514,6 +520,7 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
     FlowHeight = 0;
     // LineList may hold planned lines.
     const int plannedWidth = std::exchange(FPlannedWidth, -1);
+    FPlannedTextWidth = -1;
     bool planned = plannedWidth >= 0;
     if (!planned)
         LineList.clear();

@@ -78,7 +78,9 @@ public:
     int ClearSpace(int y, const IndentManager& indenter) const;
 
     // Whether the lines can be planned ahead: plain text, without images and controls.
-    bool CanPlanLines() const { return IndexCount > 0 && InlineImages.Empty() && InlineControls.Empty(); }
+    bool CanPlanLines() const {
+        return IndexCount > 0 && InlineImages.Empty() && InlineControls.Empty();
+    }
     // The width a plan assumes: the cell's width less the list indentation, when no float
     // narrows it.
     int PlannedWidth(int cellWidth) const;
@@ -112,6 +114,10 @@ public:
 
 protected:
     void AppendRaw(std::u32string_view s);
+
+    // For preformatted text: the width of the whole text, worked out with the planned lines
+    // (it depends on no width), or -1.
+    int FPlannedTextWidth = -1;
 
 private:
     TInlineImage* ImageAt(int pos) const;
