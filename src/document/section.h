@@ -81,8 +81,8 @@ public:
     bool CanPlanLines() const {
         return IndexCount > 0 && InlineImages.Empty() && InlineControls.Empty();
     }
-    // The width a plan assumes: the cell's width less the list indentation, when no float
-    // narrows it.
+    // The width a plan assumes: the cell's width less the list indentation, as it is when
+    // no float narrows it; preformatted text has its fixed width.
     int PlannedWidth(int cellWidth) const;
     // Works out the lines for width into LineList ahead of the next Arrange, which places
     // them while they get that width. Reads only what is measured already, so that planning
