@@ -23,6 +23,19 @@ TFontObj::TFontObj(const TMyFont& font, int pos) : Pos(pos), RunFont(font) {
     UpdateMetrics();
 }
 
+const TUrlTarget& TFontObj::Link() const {
+    static const TUrlTarget none;
+    return FLink ? *FLink : none;
+}
+
+void TFontObj::SetLink(const TUrlTarget& link) {
+    // A run without a URL is no link, whatever its target.
+    if (link.Url.empty())
+        FLink.reset();
+    else
+        FLink = std::make_unique<TUrlTarget>(link);
+}
+
 void TFontObj::UpdateMetrics() {
     const TTextMetric m = RunFont.Metrics();
     FontHeight = m.tmHeight + m.tmExternalLeading;

@@ -6,6 +6,8 @@
 #include "parser/attributes.h"
 #include "util/free_list.h"
 
+#include <memory>
+
 namespace lectorn {
 
 class TFontObj {
@@ -22,7 +24,11 @@ public:
         desc = Descent;
         return FontHeight;
     }
-    bool IsLink() const { return !UrlTarget.Url.empty(); }
+    bool IsLink() const { return FLink && !FLink->Url.empty(); }
+    // The run's link; empty when it is none.
+    const TUrlTarget& Link() const;
+    void SetLink(const TUrlTarget& link);
+    void ClearLink() { FLink.reset(); }
 
     int Pos; // text index where the run starts
     TMyFont RunFont;
@@ -31,7 +37,10 @@ public:
     int Overhang = 0;
     int Descent = 0;
     int RunScriptShift = 0; // 0 normal, 1 subscript, 2 superscript
-    TUrlTarget UrlTarget;   // empty URL: no link
+
+private:
+    // Held apart: a book has tens of thousands of runs and few links.
+    std::unique_ptr<TUrlTarget> FLink;
 };
 
 // Ordered by Pos; the first run starts at 0. Lookups are binary searches, so paragraphs with

@@ -34,7 +34,7 @@ TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, 
     runFont.SetStyle(runFont.Style() | activeStyle);
     TFontObj* run = FontRuns.Add(std::make_unique<TFontObj>(runFont, 0));
     if (urlTarget)
-        run->UrlTarget = *urlTarget;
+        run->SetLink(*urlTarget);
 }
 
 void TSection::AppendRaw(std::u32string_view s) {
@@ -79,7 +79,7 @@ void TSection::SwitchFont(const TDocumentDefaults& list, const TMyFont& font,
         last->RunFont.Assign(font);
     } else {
         auto run = std::make_unique<TFontObj>(font, IndexCount);
-        run->UrlTarget = last->UrlTarget;
+        run->SetLink(last->Link());
         last = FontRuns.Add(std::move(run));
     }
     last->RunFont.SetStyle(last->RunFont.Style() | activeStyle);
@@ -93,9 +93,9 @@ void TSection::SetLinkState(Symbol symbol, const TDocumentDefaults& list,
                             TFontStyles activeStyle, int scriptShift) {
     SwitchFont(list, font, activeStyle, scriptShift);
     TFontObj* last = FontRuns.Last();
-    last->UrlTarget.Clear();
+    last->ClearLink();
     if (symbol == symHREF)
-        last->UrlTarget = urlTarget;
+        last->SetLink(urlTarget);
 }
 
 TInlineImage* TSection::PlaceImage(std::unique_ptr<TInlineImage> image) {

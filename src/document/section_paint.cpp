@@ -223,7 +223,7 @@ bool TSection::LinkAtPoint(TCanvas&, int x, int y, std::unique_ptr<TUrlTarget>& 
     const TFontObj* run = FontRuns.RunAtIndex(line.Start + n, index);
     if (!run->IsLink())
         return false;
-    urlTarget = std::make_unique<TUrlTarget>(run->UrlTarget);
+    urlTarget = std::make_unique<TUrlTarget>(run->Link());
     return true;
 }
 

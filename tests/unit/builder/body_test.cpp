@@ -107,12 +107,12 @@ TEST_F(Body, AnchorsAndLinks) {
     EXPECT_EQ(Anchors[U"TOP"], s);
     int index;
     const TFontObj* link = s->FontRuns.RunAtIndex(7, index);
-    EXPECT_EQ(link->UrlTarget.Url, U"x.htm");
-    EXPECT_EQ(link->UrlTarget.Target, U"_blank");
+    EXPECT_EQ(link->Link().Url, U"x.htm");
+    EXPECT_EQ(link->Link().Target, U"_blank");
     EXPECT_EQ(link->RunFont.Style() & fsUnderline, fsUnderline);
     EXPECT_EQ(link->RunFont.Color() & 0xFFFFFF, clBlue);
     const TFontObj* after = s->FontRuns.RunAtIndex(int(s->Chars.size()) - 1, index);
-    EXPECT_TRUE(after->UrlTarget.Url.empty());
+    EXPECT_TRUE(after->Link().Url.empty());
     EXPECT_EQ(after->RunFont.Style() & fsUnderline, 0);
 }
 
