@@ -99,7 +99,10 @@ TLinePlanner::TLinePlanner(TCell& cell, int width) : FCell(cell) {
 }
 
 void TLinePlanner::Plan(int width) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostThreads);
+    // On one processor planning would only add a pass.
+    if (threads < 2)
+        return;
     FWorkers.resize(threads);
     const std::size_t blocks = FCell.Count();
     std::atomic<std::size_t> next{0};
