@@ -71,19 +71,42 @@ void ReportTimePerMB(benchmark::State& state, const std::u32string& text) {
                                                 benchmark::Counter::kInvert);
 }
 
+// The timed part: the whole document laid out at width.
+void LayOutEachIteration(benchmark::State& state, TSectionList& doc, int width) {
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    for (auto _ : state) {
+        int docWidth = 0, curs = 0;
+        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, width, docWidth, curs));
+    }
+}
+
 void LayoutBook(benchmark::State& state) {
     const std::u32string text = BookText();
     TSectionList doc;
     BuildBook(doc, text);
-    TBitmap scratch(1, 1);
-    TCanvas canvas(scratch);
-    for (auto _ : state) {
-        int width = 0, curs = 0;
-        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, int(state.range(0)), width, curs));
-    }
+    LayOutEachIteration(state, doc, int(state.range(0)));
     ReportTimePerMB(state, text);
 }
 BENCHMARK(LayoutBook)->Arg(800)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// A book of many short quotes or lists between paragraphs: each one closed leaves its band.
+void LayoutManyLists(benchmark::State& state) {
+    TSectionList doc;
+    doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
+    const TMyFont font = DefaultFont(doc);
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        auto quote = std::make_unique<TSection>(1 + i % 2, font, nullptr, 1);
+        quote->AppendText(U"A quoted line, or a list item, of a few words.");
+        doc.Add(std::move(quote));
+        auto para = std::make_unique<TSection>(0, font, nullptr, 1);
+        para->AppendText(U"A paragraph between them, long enough to take a line or two at the "
+                         U"reading width of a window on an ordinary desktop screen.");
+        doc.Add(std::move(para));
+    }
+    LayOutEachIteration(state, doc, 800);
+}
+BENCHMARK(LayoutManyLists)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void PaintViewport(benchmark::State& state) {
     TSectionList doc;
@@ -138,12 +161,7 @@ void OneHugeParagraph(benchmark::State& state) {
         }
     s->AppendText(para);
     doc.Add(std::move(s));
-    TBitmap scratch(1, 1);
-    TCanvas canvas(scratch);
-    for (auto _ : state) {
-        int width = 0, curs = 0;
-        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, 800, width, curs));
-    }
+    LayOutEachIteration(state, doc, 800);
     ReportTimePerMB(state, para);
 }
 BENCHMARK(OneHugeParagraph)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

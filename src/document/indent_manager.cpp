@@ -6,12 +6,24 @@ namespace lectorn {
 
 void IndentManagerBasic::AddBand(TFreeList<IndentRec>& list, int offset, int top, int bottom,
                                  int levelTag) {
-    list.Add(std::make_unique<IndentRec>(IndentRec{offset, top, bottom, levelTag}));
+    IndentRec* band =
+        list.Add(std::make_unique<IndentRec>(IndentRec{offset, top, bottom, levelTag}));
+    const bool left = &list == &LeftList;
+    (left ? FLiveLeft : FLiveRight).Bands.push_back(band);
+    if (levelTag == 0) {
+        int& lowest = left ? FFloatsBottomLeft : FFloatsBottomRight;
+        lowest = std::max(lowest, bottom);
+    }
 }
 
 void IndentManagerBasic::ClearAll() {
     LeftList.Clear();
     RightList.Clear();
+    FLiveLeft.Bands.clear();
+    FLiveRight.Bands.clear();
+    FRetiredLeft.clear();
+    FAskedY = INT_MIN;
+    FFloatsBottomLeft = FFloatsBottomRight = -1;
 }
 
 void IndentManagerBasic::ResetEdges(int left, int right) {
@@ -20,41 +32,57 @@ void IndentManagerBasic::ResetEdges(int left, int right) {
     ListLevel = 0;
 }
 
-int IndentManagerBasic::LeftEdgeAt(int y) const {
+void IndentManagerBasic::Retire(const IndentRec& band) const {
+    auto [it, added] = FRetiredLeft.emplace(band.Offset, band.BottomY);
+    if (!added)
+        it->second = std::max(it->second, band.BottomY);
+}
+
+int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLive& live, bool left,
+                                   int y) const {
     int best = 0;
-    for (const auto& r : LeftList)
-        if (r->TopY <= y && y < r->BottomY && r->Offset > best)
+    auto better = [&](const IndentRec& r) {
+        return r.TopY <= y && y < r.BottomY && (left ? r.Offset > best : r.Offset < best);
+    };
+    if (y < FAskedY) {
+        // Drawing, or a look back: every band.
+        for (const auto& r : list)
+            if (better(*r))
+                best = r->Offset;
+        return best;
+    }
+    FAskedY = y;
+    // A float or closed list ending at or above y reaches no Y asked from now on.
+    std::size_t kept = 0;
+    for (IndentRec* r : live.Bands) {
+        if (r->LevelTag == 0 && r->BottomY <= y) {
+            if (left)
+                Retire(*r);
+            continue;
+        }
+        if (better(*r))
             best = r->Offset;
-    return LeftEdge + best;
+        live.Bands[kept++] = r;
+    }
+    live.Bands.resize(kept);
+    return best;
+}
+
+int IndentManagerBasic::LeftEdgeAt(int y) const {
+    return LeftEdge + BestOffset(LeftList, FLiveLeft, true, y);
 }
 
 int IndentManagerBasic::RightEdgeAt(int y) const {
-    int best = 0;
-    for (const auto& r : RightList)
-        if (r->TopY <= y && y < r->BottomY && r->Offset < best)
-            best = r->Offset;
-    return RightEdge + best;
+    return RightEdge + BestOffset(RightList, FLiveRight, false, y);
 }
 
 int IndentManagerBasic::FloatsBottom() const {
-    int bottom = 0;
-    for (const auto* list : {&LeftList, &RightList})
-        for (const auto& r : *list)
-            if (r->LevelTag == 0)
-                bottom = std::max(bottom, r->BottomY);
-    return bottom;
+    return std::max({0, FFloatsBottomLeft, FFloatsBottomRight});
 }
 
 void IndentManagerBasic::ClearBelow(int& leftY, int& rightY) const {
-    auto lowest = [](const TFreeList<IndentRec>& list) {
-        int bottom = -1;
-        for (const auto& r : list)
-            if (r->LevelTag == 0)
-                bottom = std::max(bottom, r->BottomY);
-        return bottom < 0 ? 0 : bottom + 1;
-    };
-    leftY = lowest(LeftList);
-    rightY = lowest(RightList);
+    leftY = FFloatsBottomLeft < 0 ? 0 : FFloatsBottomLeft + 1;
+    rightY = FFloatsBottomRight < 0 ? 0 : FFloatsBottomRight + 1;
 }
 
 void IndentManagerBasic::SetListLevel(int y, int level) {
@@ -63,10 +91,12 @@ void IndentManagerBasic::SetListLevel(int y, int level) {
         for (int d = current + 1; d <= level; ++d)
             AddBand(LeftList, LeftEdgeAt(y) - LeftEdge + kListIndentStep, y, kOpenBandBottom, d);
     } else if (level < current && current > 0) {
-        for (const auto& r : LeftList)
+        // Open list bands are all live.
+        for (IndentRec* r : FLiveLeft.Bands)
             if (r->LevelTag > level) {
                 r->LevelTag = 0;
                 r->BottomY = y - 1;
+                FFloatsBottomLeft = std::max(FFloatsBottomLeft, r->BottomY);
             }
     }
     ListLevel = level;
@@ -74,13 +104,26 @@ void IndentManagerBasic::SetListLevel(int y, int level) {
 
 int IndentManagerBasic::DeeperBottom() const {
     int a = 0;
-    for (const auto& r : LeftList)
+    int bottom = 0;
+    if (ListLevel == 0) {
+        // The current level's band is a float or closed list: any band may be it.
+        for (const auto& r : LeftList)
+            if (r->LevelTag == ListLevel)
+                a = r->Offset;
+        for (const auto& r : LeftList)
+            if (r->Offset > a)
+                bottom = std::max(bottom, r->BottomY);
+        return bottom + 1;
+    }
+    // Open list bands are all live, in list order.
+    for (const IndentRec* r : FLiveLeft.Bands)
         if (r->LevelTag == ListLevel)
             a = r->Offset;
-    int bottom = 0;
-    for (const auto& r : LeftList)
+    for (const IndentRec* r : FLiveLeft.Bands)
         if (r->Offset > a)
             bottom = std::max(bottom, r->BottomY);
+    for (auto it = FRetiredLeft.upper_bound(a); it != FRetiredLeft.end(); ++it)
+        bottom = std::max(bottom, it->second);
     return bottom + 1;
 }
 

@@ -6,6 +6,10 @@
 
 #include "util/free_list.h"
 
+#include <climits>
+#include <map>
+#include <vector>
+
 namespace lectorn {
 
 struct IndentRec {
@@ -51,6 +55,8 @@ public:
 
     int ColumnWidth = 0;
     int PaintClipWidth = 0;
+    // Every band of the layout (drawing asks about any Y). Changed only through the methods
+    // above, which keep the summaries below.
     TFreeList<IndentRec> LeftList;
     TFreeList<IndentRec> RightList;
     int ListLevel = 0;
@@ -59,6 +65,25 @@ public:
 
 protected:
     void AddBand(TFreeList<IndentRec>& list, int offset, int top, int bottom, int levelTag);
+
+private:
+    // Layout asks at a Y that only grows, and a book leaves a band behind for every list and
+    // blockquote it closes: asked at or below the highest Y asked so far, only the bands
+    // that may still reach there are looked at, so that a layout stays linear.
+    struct TLive {
+        std::vector<IndentRec*> Bands; // in list order; open list bands are always here
+    };
+    // The best offset at y: greatest on the left, least on the right, 0 without bands.
+    int BestOffset(const TFreeList<IndentRec>& list, TLive& live, bool left, int y) const;
+    void Retire(const IndentRec& band) const;
+
+    mutable TLive FLiveLeft, FLiveRight;
+    mutable int FAskedY = INT_MIN;
+    // Bands no longer live on the left: the lowest bottom per offset (for DeeperBottom).
+    mutable std::map<int, int> FRetiredLeft;
+    // The lowest bottom of the floats and closed lists of each side, -1 without.
+    int FFloatsBottomLeft = -1;
+    int FFloatsBottomRight = -1;
 };
 
 class IndentManager : public IndentManagerBasic {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace lectorn {
 namespace {
 
@@ -91,6 +94,107 @@ TEST(IndentManager, ListLevelsIndentAndClose) {
     // DeeperBottom: left bands reaching past the current level's indentation.
     m.SetListLevel(300, 1);
     EXPECT_EQ(m.DeeperBottom(), 300);
+}
+
+// The bands kept and searched whole, as the manager must answer.
+struct TPlainBands {
+    std::vector<IndentRec> Left, Right;
+    int LeftEdge = 0, RightEdge = 600, ListLevel = 0;
+
+    int LeftEdgeAt(int y) const {
+        int best = 0;
+        for (const IndentRec& r : Left)
+            if (r.TopY <= y && y < r.BottomY && r.Offset > best)
+                best = r.Offset;
+        return LeftEdge + best;
+    }
+    int RightEdgeAt(int y) const {
+        int best = 0;
+        for (const IndentRec& r : Right)
+            if (r.TopY <= y && y < r.BottomY && r.Offset < best)
+                best = r.Offset;
+        return RightEdge + best;
+    }
+    static int Lowest(const std::vector<IndentRec>& list) {
+        int bottom = -1;
+        for (const IndentRec& r : list)
+            if (r.LevelTag == 0)
+                bottom = std::max(bottom, r.BottomY);
+        return bottom;
+    }
+    int FloatsBottom() const { return std::max({0, Lowest(Left), Lowest(Right)}); }
+    void SetListLevel(int y, int level) {
+        if (ListLevel < level) {
+            for (int d = ListLevel + 1; d <= level; ++d)
+                Left.push_back({LeftEdgeAt(y) - LeftEdge + kListIndentStep, y, kOpenBandBottom, d});
+        } else if (level < ListLevel) {
+            for (IndentRec& r : Left)
+                if (r.LevelTag > level) {
+                    r.LevelTag = 0;
+                    r.BottomY = y - 1;
+                }
+        }
+        ListLevel = level;
+    }
+    int DeeperBottom() const {
+        int a = 0, bottom = 0;
+        for (const IndentRec& r : Left)
+            if (r.LevelTag == ListLevel)
+                a = r.Offset;
+        for (const IndentRec& r : Left)
+            if (r.Offset > a)
+                bottom = std::max(bottom, r.BottomY);
+        return bottom + 1;
+    }
+};
+
+TEST(IndentManager, ManyBandsAnswerAsSearchingThemAllWould) {
+    // A long layout: lists and quotes opened and closed, floats of both sides, each asked
+    // about at the layout's Y as it grows and, as drawing does, at Y already passed.
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    IndentManager m;
+    Init(m, 600);
+    TPlainBands plain;
+    std::vector<std::unique_ptr<Box>> boxes;
+    int y = 0;
+    for (int step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(step);
+        y += pick(3) == 0 ? 0 : pick(40);
+        switch (pick(4)) {
+        case 0: {
+            const int level = pick(4);
+            m.SetListLevel(y, level);
+            plain.SetListLevel(y, level);
+            break;
+        }
+        case 1: {
+            auto& box = boxes.emplace_back(
+                std::make_unique<Box>(pick(120), 1 + pick(300), 3 + pick(2), pick(6)));
+            const int w = box->W + box->S;
+            if (box->P == 3)
+                plain.Left.push_back({plain.LeftEdgeAt(y) - plain.LeftEdge + w, y, y + box->H, 0});
+            else
+                plain.Right.push_back(
+                    {plain.RightEdgeAt(y) - plain.RightEdge - w, y, y + box->H, 0});
+            m.AddFloatImage(y, box.get());
+            break;
+        }
+        default:
+            break;
+        }
+        for (const int at : {y, y + pick(50), pick(y + 1)}) {
+            ASSERT_EQ(m.LeftEdgeAt(at), plain.LeftEdgeAt(at)) << at;
+            ASSERT_EQ(m.RightEdgeAt(at), plain.RightEdgeAt(at)) << at;
+        }
+        int l, r;
+        m.ClearBelow(l, r);
+        const int pl = TPlainBands::Lowest(plain.Left), pr = TPlainBands::Lowest(plain.Right);
+        ASSERT_EQ(std::make_pair(l, r), std::make_pair(pl < 0 ? 0 : pl + 1, pr < 0 ? 0 : pr + 1));
+        ASSERT_EQ(m.FloatsBottom(), plain.FloatsBottom());
+        ASSERT_EQ(m.DeeperBottom(), plain.DeeperBottom());
+    }
+    EXPECT_EQ(m.LeftList.Count(), plain.Left.size());
 }
 
 } // namespace
