@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace lectorn {
@@ -28,14 +31,14 @@ void PutChunk(std::vector<unsigned char>& out, const char (&type)[5], const unsi
     PutBigEndian(out, std::uint32_t(crc));
 }
 
-// Rows of filter byte 0 followed by R, G, B.
-std::vector<unsigned char> RgbRows(const QImage& rgb) {
-    const int w = rgb.width(), h = rgb.height();
+// Rows first..last - 1 as filter byte 0 followed by R, G, B.
+std::vector<unsigned char> RgbRows(const QImage& rgb, int first, int last) {
+    const int w = rgb.width();
     const std::size_t stride = std::size_t(w) * 3 + 1;
-    std::vector<unsigned char> raw(stride * std::size_t(h));
-    for (int y = 0; y < h; ++y) {
+    std::vector<unsigned char> raw(stride * std::size_t(last - first));
+    for (int y = first; y < last; ++y) {
         const auto* px = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        unsigned char* row = raw.data() + stride * std::size_t(y);
+        unsigned char* row = raw.data() + stride * std::size_t(y - first);
         *row++ = 0;
         for (int x = 0; x < w; ++x) {
             *row++ = static_cast<unsigned char>(qRed(px[x]));
@@ -105,6 +108,79 @@ bool Deflate(const std::vector<unsigned char>& raw, std::vector<unsigned char>& 
     return rc == Z_STREAM_END;
 }
 
+// Some rows of a picture compressed as one piece of a deflate stream without its zlib
+// wrapper: the last piece ends the stream, the others end on a byte boundary (a sync flush)
+// so that the pieces can be joined.
+struct TDeflatePiece {
+    std::vector<unsigned char> Rows;
+    bool Last = false;
+    std::vector<unsigned char> Out;
+    uLong Adler = 0;
+    bool Ok = false;
+
+    void Compress() {
+        Adler = adler32(adler32(0, nullptr, 0), Rows.data(), uInt(Rows.size()));
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return;
+        // The bound is for a finished stream; a sync flush adds an empty block.
+        Out.resize(deflateBound(&z, uLong(Rows.size())) + 16);
+        z.next_in = Rows.data();
+        z.avail_in = uInt(Rows.size());
+        z.next_out = Out.data();
+        z.avail_out = uInt(Out.size());
+        const int rc = deflate(&z, Last ? Z_FINISH : Z_SYNC_FLUSH);
+        Ok = Last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+        Out.resize(z.total_out);
+        deflateEnd(&z);
+    }
+};
+
+// A picture of more colours than a palette holds is three bytes a pixel: its rows are made
+// and compressed in pieces on several threads, and joined into one zlib stream.
+bool DeflateRgb(const QImage& rgb, std::vector<unsigned char>& out) {
+    const std::size_t bytes = std::size_t(rgb.height()) * (std::size_t(rgb.width()) * 3 + 1);
+    const int count = int(std::clamp<std::size_t>(bytes >> 18, 1, 4));
+    if (count == 1 || rgb.height() < count)
+        return Deflate(RgbRows(rgb, 0, rgb.height()), out);
+    std::vector<TDeflatePiece> pieces(static_cast<std::size_t>(count));
+    auto make = [&](int i) {
+        TDeflatePiece& piece = pieces[std::size_t(i)];
+        try {
+            piece.Rows = RgbRows(rgb, rgb.height() * i / count, rgb.height() * (i + 1) / count);
+            piece.Last = i + 1 == count;
+            piece.Compress();
+        } catch (const std::bad_alloc&) {
+            piece.Ok = false;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        int started = 1;
+        try {
+            for (; started < count; ++started)
+                helpers.emplace_back(make, started);
+        } catch (const std::system_error&) {
+            // Fewer threads: the pieces that got none are made here.
+        }
+        make(0);
+        for (int i = started; i < count; ++i)
+            make(i);
+    }
+    // The header of the fastest level and a 32 KiB window, the pieces, the rows' Adler-32.
+    out = {0x78, 0x01};
+    uLong adler = pieces[0].Adler;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].Ok)
+            return false;
+        out.insert(out.end(), pieces[i].Out.begin(), pieces[i].Out.end());
+        if (i > 0)
+            adler = adler32_combine(adler, pieces[i].Adler, z_off_t(pieces[i].Rows.size()));
+    }
+    PutBigEndian(out, std::uint32_t(adler));
+    return true;
+}
+
 } // namespace
 
 bool SavePng(const QImage& image, const std::string& path) {
@@ -112,12 +188,10 @@ bool SavePng(const QImage& image, const std::string& path) {
         return false;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     std::vector<unsigned char> palette;
-    std::vector<unsigned char> rows = IndexedRows(rgb, palette);
+    const std::vector<unsigned char> rows = IndexedRows(rgb, palette);
     const bool indexed = !rows.empty();
-    if (!indexed)
-        rows = RgbRows(rgb);
     std::vector<unsigned char> compressed;
-    if (!Deflate(rows, compressed))
+    if (!(indexed ? Deflate(rows, compressed) : DeflateRgb(rgb, compressed)))
         return false;
 
     std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -37,6 +37,18 @@ TEST(SavePng, ReadsBackPixelForPixelAndDropsAlpha) {
     }
 }
 
+TEST(SavePng, ALargePictureOfManyColoursIsCompressedInPiecesThatReadBackAsOne) {
+    // Megabytes of RGB rows: compressed in pieces, whose seams fall between rows that do
+    // not divide evenly.
+    for (const QSize size : {QSize(800, 601), QSize(1921, 1203)}) {
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7) & 0xff, (y * 3) & 0xff, (x / 64 + y) & 0xff));
+        ExpectReadsBack(picture);
+    }
+}
+
 TEST(SavePng, FailsOnAnUnwritablePathOrAnEmptyPicture) {
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::white);
