@@ -1,5 +1,7 @@
 // Arbitrary bytes through the memory source: every symbol read to the end in each of the
-// reading modes the builder uses, then the whole builder and a layout at width 600.
+// reading modes the builder uses, then the whole builder and a layout at width 600, which
+// lines planned ahead on threads must give exactly as well (checked on a quarter of them).
+#include "document/layout_dump.h"
 #include "parser/builder.h"
 #include "parser/tokenizer.h"
 #include "platform/exceptions.h"
@@ -69,6 +71,16 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     TCanvas canvas(scratch);
     int width = 0, curs = 0;
     doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+    // Planning starts threads, which cost the sanitizers more than the rest of an input: a
+    // quarter of the inputs, chosen by their size, are laid out planned too.
+    if (bytes.size() % 4 == 0) {
+        const std::string fitted = DumpLayout(doc);
+        doc.LinePlanningThreshold = 0;
+        curs = 0;
+        doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+        if (DumpLayout(doc) != fitted)
+            __builtin_trap();
+    }
     doc.SelFrom = 0;
     doc.SelTo = doc.IndexCount;
     doc.SelectionCount();
