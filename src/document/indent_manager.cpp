@@ -9,7 +9,7 @@ void IndentManagerBasic::AddBand(TFreeList<IndentRec>& list, int offset, int top
     IndentRec* band =
         list.Add(std::make_unique<IndentRec>(IndentRec{offset, top, bottom, levelTag}));
     const bool left = &list == &LeftList;
-    (left ? FLiveLeft : FLiveRight).Bands.push_back(band);
+    (left ? FLiveLeft : FLiveRight).push_back(band);
     if (levelTag == 0) {
         int& lowest = left ? FFloatsBottomLeft : FFloatsBottomRight;
         lowest = std::max(lowest, bottom);
@@ -19,8 +19,8 @@ void IndentManagerBasic::AddBand(TFreeList<IndentRec>& list, int offset, int top
 void IndentManagerBasic::ClearAll() {
     LeftList.Clear();
     RightList.Clear();
-    FLiveLeft.Bands.clear();
-    FLiveRight.Bands.clear();
+    FLiveLeft.clear();
+    FLiveRight.clear();
     FRetiredLeft.clear();
     FAskedY = INT_MIN;
     FFloatsBottomLeft = FFloatsBottomRight = -1;
@@ -38,7 +38,7 @@ void IndentManagerBasic::Retire(const IndentRec& band) const {
         it->second = std::max(it->second, band.BottomY);
 }
 
-int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLive& live, bool left,
+int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLiveBands& live, bool left,
                                    int y) const {
     int best = 0;
     auto better = [&](const IndentRec& r) {
@@ -54,7 +54,7 @@ int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLive& live
     FAskedY = y;
     // A float or closed list ending at or above y reaches no Y asked from now on.
     std::size_t kept = 0;
-    for (IndentRec* r : live.Bands) {
+    for (IndentRec* r : live) {
         if (r->LevelTag == 0 && r->BottomY <= y) {
             if (left)
                 Retire(*r);
@@ -62,9 +62,9 @@ int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLive& live
         }
         if (better(*r))
             best = r->Offset;
-        live.Bands[kept++] = r;
+        live[kept++] = r;
     }
-    live.Bands.resize(kept);
+    live.resize(kept);
     return best;
 }
 
@@ -92,7 +92,7 @@ void IndentManagerBasic::SetListLevel(int y, int level) {
             AddBand(LeftList, LeftEdgeAt(y) - LeftEdge + kListIndentStep, y, kOpenBandBottom, d);
     } else if (level < current && current > 0) {
         // Open list bands are all live.
-        for (IndentRec* r : FLiveLeft.Bands)
+        for (IndentRec* r : FLiveLeft)
             if (r->LevelTag > level) {
                 r->LevelTag = 0;
                 r->BottomY = y - 1;
@@ -116,10 +116,10 @@ int IndentManagerBasic::DeeperBottom() const {
         return bottom + 1;
     }
     // Open list bands are all live, in list order.
-    for (const IndentRec* r : FLiveLeft.Bands)
+    for (const IndentRec* r : FLiveLeft)
         if (r->LevelTag == ListLevel)
             a = r->Offset;
-    for (const IndentRec* r : FLiveLeft.Bands)
+    for (const IndentRec* r : FLiveLeft)
         if (r->Offset > a)
             bottom = std::max(bottom, r->BottomY);
     for (auto it = FRetiredLeft.upper_bound(a); it != FRetiredLeft.end(); ++it)

@@ -68,16 +68,14 @@ protected:
 
 private:
     // Layout asks at a Y that only grows, and a book leaves a band behind for every list and
-    // blockquote it closes: asked at or below the highest Y asked so far, only the bands
-    // that may still reach there are looked at, so that a layout stays linear.
-    struct TLive {
-        std::vector<IndentRec*> Bands; // in list order; open list bands are always here
-    };
+    // blockquote it closes: asked at a Y no smaller than any asked before, only the live
+    // bands, those that may still reach there, are looked at, so that a layout stays linear.
+    using TLiveBands = std::vector<IndentRec*>; // in list order; open list bands stay live
     // The best offset at y: greatest on the left, least on the right, 0 without bands.
-    int BestOffset(const TFreeList<IndentRec>& list, TLive& live, bool left, int y) const;
+    int BestOffset(const TFreeList<IndentRec>& list, TLiveBands& live, bool left, int y) const;
     void Retire(const IndentRec& band) const;
 
-    mutable TLive FLiveLeft, FLiveRight;
+    mutable TLiveBands FLiveLeft, FLiveRight;
     mutable int FAskedY = INT_MIN;
     // Bands no longer live on the left: the lowest bottom per offset (for DeeperBottom).
     mutable std::map<int, int> FRetiredLeft;
