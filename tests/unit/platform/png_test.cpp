@@ -11,7 +11,10 @@ namespace lectorn {
 namespace {
 
 void ExpectReadsBack(const QImage& picture) {
-    const auto file = std::filesystem::temp_directory_path() / "lectorn-png-test.png";
+    // One file per test: ctest runs the tests side by side.
+    const auto file = std::filesystem::temp_directory_path() /
+                      (std::string("lectorn-png-") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
     ASSERT_TRUE(SavePng(picture, file.string()));
     const QImage back(QString::fromStdString(file.string()));
     std::filesystem::remove(file);
