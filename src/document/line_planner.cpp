@@ -19,6 +19,12 @@ constexpr unsigned kMostThreads = 8;
 // Paragraphs taken at a time by a thread.
 constexpr std::size_t kBatch = 64;
 
+// A character a font has not measured yet.
+struct TGlyphMiss {
+    const TFont* Font = nullptr;
+    char32_t Char = 0;
+};
+
 // The characters one thread found in its paragraphs that their fonts have not measured yet,
 // each once per realised font.
 class TCensus {
@@ -144,8 +150,7 @@ void TLinePlanner::Plan(int width) {
         // without a plan.
         for (TSection* section : worker.Sections) {
             try {
-                TGlyphMiss miss;
-                section->PlanLines(section->PlannedWidth(width), miss);
+                section->PlanLines(section->PlannedWidth(width));
             } catch (...) {
                 section->DropLinePlan();
             }

@@ -15,6 +15,9 @@ namespace {
 
 // An available width no text reaches.
 constexpr int kUnboundedWidth = 1 << 24;
+// What the planning variants give when a character is not measured yet (no count or width
+// is negative: outline fonts have no overhang).
+constexpr int kUnmeasured = -1;
 
 bool IsMarker(char32_t c) {
     return c == kImageMarker || c == kControlMarker;
@@ -154,16 +157,14 @@ int TSection::StretchAt(int pos) const {
 }
 
 template <bool kPlanning>
-int TSection::FitStretch(int start, int m, int avail, int& width, TGlyphMiss* miss) const {
+int TSection::FitStretch(int start, int m, int avail, int& width) const {
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const TMyFont& font = run->RunFont;
     const int hang = run->Overhang;
     const std::int32_t* latin = kPlanning ? font.MeasuredLatinAdvances() : font.LatinAdvances();
-    if (kPlanning && !latin) {
-        *miss = {&font, Chars[std::size_t(start)]};
-        return -1;
-    }
+    if (kPlanning && !latin)
+        return kUnmeasured;
     // Advances are summed in exact units and rounded once, so the width of every prefix is
     // what measuring it whole would give; the longest fitting prefix is found in one walk. A
     // prefix fits while its rounded width minus hang is at most avail, that is while the sum
@@ -181,10 +182,8 @@ int TSection::FitStretch(int start, int m, int avail, int& width, TGlyphMiss* mi
             if (advance < 0) {
                 if constexpr (kPlanning) {
                     advance = font.MeasuredAdvanceUnitsOf(c);
-                    if (advance < 0) {
-                        *miss = {&font, c};
-                        return -1;
-                    }
+                    if (advance < 0)
+                        return kUnmeasured;
                 } else {
                     advance = font.AdvanceUnitsOf(c);
                 }
@@ -213,7 +212,7 @@ int TSection::StretchWidth(int start, int n) const {
 }
 
 template <bool kPlanning>
-int TSection::TextWidthOf(int start, int n, bool trimTrailing, TGlyphMiss* miss) const {
+int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
     if (trimTrailing)
         while (n > 1 && Chars[std::size_t(start + n - 1)] == U' ')
             --n;
@@ -241,14 +240,8 @@ int TSection::TextWidthOf(int start, int n, bool trimTrailing, TGlyphMiss* miss)
             // The width of the whole stretch, as StretchWidth gives it; one wider than the
             // unbounded width is left to the layout.
             int w;
-            const int fit = FitStretch<true>(p, m, kUnboundedWidth, w, miss);
-            if (fit < 0)
-                return 0;
-            if (fit < m) {
-                int index;
-                *miss = {&FontRuns.RunAtIndex(p, index)->RunFont, Chars[std::size_t(p + fit)]};
-                return 0;
-            }
+            if (FitStretch<true>(p, m, kUnboundedWidth, w) != m)
+                return kUnmeasured;
             width += w;
         } else {
             width += StretchWidth(p, m);
@@ -259,7 +252,7 @@ int TSection::TextWidthOf(int start, int n, bool trimTrailing, TGlyphMiss* miss)
 }
 
 int TSection::TextWidth(int start, int n, bool trimTrailing) const {
-    return TextWidthOf<false>(start, n, trimTrailing, nullptr);
+    return TextWidthOf<false>(start, n, trimTrailing);
 }
 
 int TSection::CharsThatFit(int width, int start, int count) const {
@@ -287,7 +280,7 @@ int TSection::CharsThatFit(int width, int start, int count) const {
         }
         const int m = std::min(std::max(StretchAt(p), 1), count - done);
         int ext;
-        const int fit = FitStretch<false>(p, m, width - x, ext, nullptr);
+        const int fit = FitStretch<false>(p, m, width - x, ext);
         done += fit;
         if (fit < m)
             return done;
@@ -314,7 +307,7 @@ int TSection::ClearSpace(int y, const IndentManager& indenter) const {
 
 template <bool kPlanning>
 int TSection::FitText(int width, int p, int remaining, int y, IndentManager& indenter, int& floatHt,
-                      std::vector<TInlineImage*>& deferred, TGlyphMiss* miss) {
+                      std::vector<TInlineImage*>& deferred) {
     int x = 0;
     int count = 0;
     bool first = true;
@@ -348,9 +341,9 @@ int TSection::FitText(int width, int p, int remaining, int y, IndentManager& ind
         int ext = 0;
         if (!img && !ctl) {
             m = std::min(std::max(StretchAt(p), 1), remaining - count);
-            fit = FitStretch<kPlanning>(p, m, width - x, ext, miss);
-            if (kPlanning && fit < 0)
-                return -1;
+            fit = FitStretch<kPlanning>(p, m, width - x, ext);
+            if (kPlanning && fit == kUnmeasured)
+                return kUnmeasured;
         }
         if (count + fit >= remaining)
             return remaining;
@@ -444,12 +437,12 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
 
 template <bool kPlanning>
 int TSection::LineLength(int width, int p, int y, IndentManager& indenter,
-                         std::vector<TInlineImage*>& deferred, TGlyphMiss* miss) {
+                         std::vector<TInlineImage*>& deferred) {
     const int remaining = IndexCount - p;
     int floatHt;
-    const int fit = FitText<kPlanning>(width, p, remaining, y, indenter, floatHt, deferred, miss);
-    if (kPlanning && fit < 0)
-        return -1;
+    const int fit = FitText<kPlanning>(width, p, remaining, y, indenter, floatHt, deferred);
+    if (kPlanning && fit == kUnmeasured)
+        return kUnmeasured;
     int n = std::max(1, fit);
     auto at = [&](int i) { return Chars[std::size_t(p + i)]; };
     if (n < remaining) {
@@ -478,7 +471,7 @@ int TSection::PlannedWidth(int cellWidth) const {
     return IsPreformatted() ? 32000 : cellWidth - Level * kListIndentStep;
 }
 
-bool TSection::PlanLines(int width, TGlyphMiss& miss) {
+bool TSection::PlanLines(int width) {
     // Without images and controls, nothing here reads or changes the indenter or the list.
     IndentManager unused;
     std::vector<TInlineImage*> none;
@@ -486,21 +479,21 @@ bool TSection::PlanLines(int width, TGlyphMiss& miss) {
     if (LineList.capacity() == 0)
         LineList.reserve(std::size_t(IndexCount / 100 + 1));
     for (int p = 0; p < IndexCount;) {
-        const int n = LineLength<true>(width, p, 0, unused, none, &miss);
-        if (n < 0)
+        const int n = LineLength<true>(width, p, 0, unused, none);
+        if (n == kUnmeasured)
             return false;
         int descent;
         LineRec& line = LineList.emplace_back(LineBands(p, n, descent));
         if (Justify != 1) {
-            line.LineIndent = TextWidthOf<true>(p, n, true, &miss);
-            if (miss.Font)
+            line.LineIndent = TextWidthOf<true>(p, n, true);
+            if (line.LineIndent == kUnmeasured)
                 return false;
         }
         p += n;
     }
     if (IsPreformatted()) {
-        const int whole = TextWidthOf<true>(0, IndexCount, false, &miss);
-        if (miss.Font)
+        const int whole = TextWidthOf<true>(0, IndexCount, false);
+        if (whole == kUnmeasured)
             return false;
         FPlannedTextWidth = whole;
     }
@@ -584,7 +577,7 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
             LineList.resize(k);
             continue;
         }
-        const int n = LineLength<false>(width, p, y, indenter, deferred, nullptr);
+        const int n = LineLength<false>(width, p, y, indenter, deferred);
         DoLine(p, n, y, indenter, deferred);
     }
     curs = CursorStart + IndexCount;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "document/font_obj.h"
-#include "document/line_plan.h"
 #include "document/section_base.h"
 #include "document/section_text.h"
 #include "parser/symbols.h"
@@ -86,9 +85,8 @@ public:
     int PlannedWidth(int cellWidth) const;
     // Works out the lines for width into LineList ahead of the next Arrange, which places
     // them while they get that width. Reads only what is measured already, so that planning
-    // threads can share the fonts: false, with the character that was missing, when a
-    // character is not measured yet.
-    bool PlanLines(int width, TGlyphMiss& miss);
+    // threads can share the fonts: false when a character is not measured yet.
+    bool PlanLines(int width);
     // Forgets planned lines that no Arrange placed.
     void DropLinePlan();
 
@@ -129,19 +127,17 @@ private:
     int StretchAt(int pos) const;
     // Characters of text from start (at most m) whose width minus hang fits into avail, and
     // their width.
-    // While planning, nothing is measured: -1, and the character in miss, when one is not.
-    template <bool kPlanning>
-    int FitStretch(int start, int m, int avail, int& width, TGlyphMiss* miss) const;
+    // While planning, nothing is measured: these give -1 when a character is not measured.
+    template <bool kPlanning> int FitStretch(int start, int m, int avail, int& width) const;
     int StretchWidth(int start, int n) const;
-    template <bool kPlanning>
-    int TextWidthOf(int start, int n, bool trimTrailing, TGlyphMiss* miss) const;
+    template <bool kPlanning> int TextWidthOf(int start, int n, bool trimTrailing) const;
     template <bool kPlanning>
     int FitText(int width, int p, int remaining, int y, IndentManager& indenter, int& floatHt,
-                std::vector<TInlineImage*>& deferred, TGlyphMiss* miss);
+                std::vector<TInlineImage*>& deferred);
     // The length of the line starting at p: what fits, ended at a space or marker.
     template <bool kPlanning>
     int LineLength(int width, int p, int y, IndentManager& indenter,
-                   std::vector<TInlineImage*>& deferred, TGlyphMiss* miss);
+                   std::vector<TInlineImage*>& deferred);
     void DoLine(int& p, int n, int& y, IndentManager& indenter,
                 std::vector<TInlineImage*>& deferred);
     // What of the line of n characters at p does not depend on where it goes; descent is

@@ -24,12 +24,10 @@ bool Narrow(const char32_t* in, std::size_t n, char16_t* out) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
         high = _mm_or_si128(high, _mm_or_si128(a, b));
-        const __m128i packed =
-            _mm_packs_epi32(_mm_sub_epi32(a, bias32), _mm_sub_epi32(b, bias32));
+        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(a, bias32), _mm_sub_epi32(b, bias32));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(packed, bias16));
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi32(high, 16), _mm_setzero_si128())) !=
-        0xffff)
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi32(high, 16), _mm_setzero_si128())) != 0xffff)
         return false;
 #endif
     for (; i < n; ++i) {
@@ -106,9 +104,7 @@ std::size_t TSectionText::find(std::u32string_view s, std::size_t from) const {
 std::u32string TSectionText::substr(std::size_t pos, std::size_t n) const {
     pos = std::min(pos, FSize);
     n = std::min(n, FSize - pos);
-    if (FWide)
-        return FUnits32.substr(pos, n);
-    return std::u32string(FUnits16.get() + pos, FUnits16.get() + pos + n);
+    return Visit([&](const auto* units) { return std::u32string(units + pos, units + pos + n); });
 }
 
 } // namespace lectorn

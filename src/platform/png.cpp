@@ -93,19 +93,29 @@ std::vector<unsigned char> IndexedRows(const QImage& rgb, std::vector<unsigned c
     return raw;
 }
 
-bool Deflate(const std::vector<unsigned char>& raw, std::vector<unsigned char>& out) {
+// Deflates bytes at the fastest level, with the zlib wrapper (windowBits MAX_WBITS) or
+// without it (-MAX_WBITS). Z_FINISH ends the stream; Z_SYNC_FLUSH ends on a byte boundary,
+// so that another piece can follow.
+bool DeflateBytes(const std::vector<unsigned char>& bytes, int windowBits, int flush,
+                  std::vector<unsigned char>& out) {
     z_stream z{};
-    if (deflateInit(&z, 1) != Z_OK)
+    if (deflateInit2(&z, 1, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    out.resize(deflateBound(&z, uLong(raw.size())));
-    z.next_in = const_cast<unsigned char*>(raw.data());
-    z.avail_in = uInt(raw.size());
+    // The bound is for a finished stream; a sync flush adds an empty block.
+    out.resize(deflateBound(&z, uLong(bytes.size())) + 16);
+    z.next_in = const_cast<unsigned char*>(bytes.data());
+    z.avail_in = uInt(bytes.size());
     z.next_out = out.data();
     z.avail_out = uInt(out.size());
-    const int rc = deflate(&z, Z_FINISH);
+    const int rc = deflate(&z, flush);
     out.resize(z.total_out);
     deflateEnd(&z);
-    return rc == Z_STREAM_END;
+    return flush == Z_FINISH ? rc == Z_STREAM_END
+                             : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+}
+
+bool Deflate(const std::vector<unsigned char>& raw, std::vector<unsigned char>& out) {
+    return DeflateBytes(raw, MAX_WBITS, Z_FINISH, out);
 }
 
 // Some rows of a picture compressed as one piece of a deflate stream without its zlib
@@ -120,19 +130,7 @@ struct TDeflatePiece {
 
     void Compress() {
         Adler = adler32(adler32(0, nullptr, 0), Rows.data(), uInt(Rows.size()));
-        z_stream z{};
-        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            return;
-        // The bound is for a finished stream; a sync flush adds an empty block.
-        Out.resize(deflateBound(&z, uLong(Rows.size())) + 16);
-        z.next_in = Rows.data();
-        z.avail_in = uInt(Rows.size());
-        z.next_out = Out.data();
-        z.avail_out = uInt(Out.size());
-        const int rc = deflate(&z, Last ? Z_FINISH : Z_SYNC_FLUSH);
-        Ok = Last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
-        Out.resize(z.total_out);
-        deflateEnd(&z);
+        Ok = DeflateBytes(Rows, -MAX_WBITS, Last ? Z_FINISH : Z_SYNC_FLUSH, Out);
     }
 };
 

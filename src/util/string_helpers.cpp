@@ -64,6 +64,23 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return EqualsFolded(a, b);
 }
 
+std::size_t FindIgnoringAsciiCase(std::string_view s, std::string_view lowerWhat) {
+    if (s.size() < lowerWhat.size())
+        return std::string::npos;
+    for (std::size_t i = 0; i + lowerWhat.size() <= s.size(); ++i) {
+        bool match = true;
+        for (std::size_t j = 0; j < lowerWhat.size() && match; ++j) {
+            char c = s[i + j];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+            match = c == lowerWhat[j];
+        }
+        if (match)
+            return i;
+    }
+    return std::string::npos;
+}
+
 std::string UpperExtension(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);

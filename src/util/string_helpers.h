@@ -29,6 +29,9 @@ bool IsPictureExtension(std::string_view upperExtension);
 // Equal but for the case of ASCII letters.
 bool EqualsIgnoringAsciiCase(std::u32string_view a, std::u32string_view b);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// Index of the first place s holds lowerWhat (lower case) but for the case of ASCII letters;
+// npos when there is none. Other bytes, and so indices, stay as they are in s.
+std::size_t FindIgnoringAsciiCase(std::string_view s, std::string_view lowerWhat);
 // Parses a whole optionally signed decimal integer; false when it is not one (or overflows).
 bool StrToInt(std::u32string_view s, int& value);
 

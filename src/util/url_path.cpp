@@ -1,5 +1,7 @@
 #include "util/url_path.h"
 
+#include "util/string_helpers.h"
+
 namespace lectorn {
 namespace {
 
@@ -24,23 +26,6 @@ void PercentDecode(std::string& s) {
         s[pct] = char(hi * 16 + lo);
         s.erase(pct + 1, 2);
     }
-}
-
-std::size_t FindIgnoringAsciiCase(const std::string& s, std::string_view what) {
-    if (s.size() < what.size())
-        return std::string::npos;
-    for (std::size_t i = 0; i + what.size() <= s.size(); ++i) {
-        bool match = true;
-        for (std::size_t j = 0; j < what.size() && match; ++j) {
-            char c = s[i + j];
-            if (c >= 'A' && c <= 'Z')
-                c = char(c + 32);
-            match = c == what[j];
-        }
-        if (match)
-            return i;
-    }
-    return std::string::npos;
 }
 
 } // namespace

@@ -513,12 +513,7 @@ void ThtmlQuen::HandleMeta(const std::string& httpEq, const std::string& name,
         if (StrToInt(FromUtf8(content.substr(0, semi)), v))
             delay = v;
     }
-    // Lowered in ASCII only, so that every index is the same in content.
-    std::string lower = content;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    const std::size_t url = lower.find("url=");
+    const std::size_t url = FindIgnoringAsciiCase(content, "url=");
     if (delay >= 1 && url != std::string::npos) {
         FRefreshURL = content.substr(url + 4);
         FRefreshDelay = delay;
