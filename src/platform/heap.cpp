@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace lectorn {
 namespace {
@@ -27,21 +28,28 @@ void PrepareHeapFor(std::size_t bytes) {
     // mallopt takes ints: stay well inside them.
     bytes = std::min(bytes, std::size_t(256) << 20);
     // A heap that has grown for an earlier book and kept it is ready.
-    if (mallinfo2().fordblks >= bytes)
+    const std::size_t freeBytes = mallinfo2().fordblks;
+    if (freeBytes >= bytes)
         return;
     // The next growth takes the whole stretch, and freeing never gives it back; large
     // blocks (the book's bytes themselves) come from it too instead of pages of their own.
     mallopt(M_TOP_PAD, int(bytes));
     mallopt(M_TRIM_THRESHOLD, int(bytes * 2));
     mallopt(M_MMAP_THRESHOLD, int(std::min(bytes, kLargestHeapBlock)));
+    // Probes are served from free blocks until those that fit one are used up: enough of them
+    // to take all the free space reach the top, which then grows.
+    std::vector<void*> probes;
+    probes.reserve(freeBytes / kProbe + 2);
     auto* const before = static_cast<char*>(sbrk(0));
-    void* probes[64];
-    int n = 0;
-    while (n < 64 && static_cast<char*>(sbrk(0)) == before)
-        probes[n++] = malloc(kProbe);
+    while (probes.size() < probes.capacity() && static_cast<char*>(sbrk(0)) == before) {
+        void* probe = malloc(kProbe);
+        if (!probe)
+            break;
+        probes.push_back(probe);
+    }
     auto* const end = static_cast<char*>(sbrk(0));
-    while (n > 0)
-        free(probes[--n]);
+    for (void* probe : probes)
+        free(probe);
     if (end == before)
         return;
     const auto top = reinterpret_cast<std::uintptr_t>(end) & ~(kHugePage - 1);

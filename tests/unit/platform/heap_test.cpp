@@ -29,5 +29,19 @@ TEST(PrepareHeapFor, GrowsOnceAndTheHeapKeepsWorking) {
     EXPECT_GE(mallinfo2().fordblks, std::size_t(24) << 20);
 }
 
+TEST(PrepareHeapFor, GrowsAlsoWhenMuchOfTheHeapIsFreeButTooLittle) {
+    // Holes of 96 KiB kept apart by small blocks still in use, as an earlier book leaves
+    // them: more of them than a few probes fill.
+    std::vector<std::unique_ptr<char[]>> holes, kept;
+    for (int i = 0; i < 250; ++i) {
+        holes.emplace_back(new char[std::size_t(96) << 10]);
+        kept.emplace_back(new char[64]);
+    }
+    holes.clear();
+    const std::size_t wanted = mallinfo2().fordblks + (std::size_t(16) << 20);
+    PrepareHeapFor(wanted);
+    EXPECT_GE(mallinfo2().fordblks, wanted);
+}
+
 } // namespace
 } // namespace lectorn
