@@ -1,7 +1,7 @@
 // The builder on the real books: bytes to blocks, and bytes to a laid-out document at 800,
 // the two steps a book's opening takes before its first paint.
 #include "document/section_list.h"
-#include "parser/builder.h"
+#include "builder/builder.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 

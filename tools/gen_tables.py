@@ -37,5 +37,5 @@ def entities():
 
 with open("src/platform/codepage_tables.inc", "w") as f:
     f.write(codepages())
-with open("src/parser/entity_tables.inc", "w") as f:
+with open("src/html/entity_tables.inc", "w") as f:
     f.write(entities())

@@ -2,7 +2,7 @@
 // reading modes the builder uses, then the whole builder and a layout at width 600, which
 // lines planned ahead on threads must give exactly as well (checked on a quarter of them).
 #include "document/layout_dump.h"
-#include "parser/builder.h"
+#include "builder/builder.h"
 #include "parser/tokenizer.h"
 #include "platform/exceptions.h"
 #include "util/process_objects.h"

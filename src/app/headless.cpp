@@ -1,7 +1,7 @@
 #include "app/headless.h"
 
 #include "document/layout_dump.h"
-#include "parser/builder.h"
+#include "builder/builder.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/qt_png.h"

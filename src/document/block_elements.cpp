@@ -1,7 +1,7 @@
 #include "document/block_elements.h"
 
 #include "document/section_list.h"
-#include "parser/parse_color.h"
+#include "html/parse_color.h"
 #include "platform/muldiv.h"
 #include "util/draw_helpers.h"
 #include "util/string_helpers.h"

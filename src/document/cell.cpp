@@ -3,7 +3,7 @@
 #include "document/block_elements.h"
 #include "document/line_planner.h"
 #include "document/section_list.h"
-#include "parser/parse_color.h"
+#include "html/parse_color.h"
 #include "platform/exceptions.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "document/my_font.h"
-#include "parser/attributes.h"
+#include "html/attributes.h"
 #include "util/free_list.h"
 
 #include <memory>

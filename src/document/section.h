@@ -7,7 +7,7 @@
 #include "document/font_obj.h"
 #include "document/section_base.h"
 #include "document/section_text.h"
-#include "parser/symbols.h"
+#include "html/symbols.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 
 #include "document/indent_manager.h"
 #include "document/inline_objects.h"
-#include "parser/attributes.h"
+#include "html/attributes.h"
 #include "platform/canvas.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "parser/tokenizer.h"
 
-#include "parser/keyword_tables.h"
+#include "html/keyword_tables.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "util/limits.h"

@@ -3,8 +3,8 @@
 // parsing context, so two parses can never share state.
 #pragma once
 
-#include "parser/attributes.h"
-#include "parser/symbols.h"
+#include "html/attributes.h"
+#include "html/symbols.h"
 #include "platform/encoding.h"
 
 #include <exception>

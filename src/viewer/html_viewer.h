@@ -5,7 +5,7 @@
 #pragma once
 
 #include "document/section_list.h"
-#include "parser/builder.h"
+#include "builder/builder.h"
 #include "util/memory_stream.h"
 
 #include <QScrollBar>

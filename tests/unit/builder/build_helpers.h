@@ -3,7 +3,7 @@
 
 #include "document/block_elements.h"
 #include "document/layout_dump.h"
-#include "parser/builder.h"
+#include "builder/builder.h"
 #include "platform/encoding.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "parser/keyword_tables.h"
+#include "html/keyword_tables.h"
 #include "token_helpers.h"
 
 #include <gtest/gtest.h>

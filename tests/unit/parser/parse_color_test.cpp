@@ -1,4 +1,4 @@
-#include "parser/parse_color.h"
+#include "html/parse_color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "parser/keyword_tables.h"
+#include "html/keyword_tables.h"
 
 #include <algorithm>
 #include <array>
@@ -166,7 +166,7 @@ constexpr std::u32string_view kLatin1Entities[96] = {
     U"eth",    U"ntilde", U"ograve", U"oacute", U"ocirc",  U"otilde", U"ouml",   U"divide",
     U"oslash", U"ugrave", U"uacute", U"ucirc",  U"uuml",   U"yacute", U"thorn",  U"yuml"};
 
-#include "parser/entity_tables.inc"
+#include "html/entity_tables.inc"
 
 struct TColorName {
     std::u32string_view Name;

@@ -1,5 +1,5 @@
 // Generated from the symbol list in symbols.h (same order).
-#include "parser/symbols.h"
+#include "html/symbols.h"
 
 namespace lectorn {
 namespace {

@@ -1,7 +1,7 @@
-#include "parser/builder.h"
+#include "builder/builder.h"
 
 #include "document/block_elements.h"
-#include "parser/parse_color.h"
+#include "html/parse_color.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"

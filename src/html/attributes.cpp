@@ -1,4 +1,4 @@
-#include "parser/attributes.h"
+#include "html/attributes.h"
 
 namespace lectorn {
 

@@ -1,7 +1,7 @@
 // The reader's HTML vocabulary: tags, attributes, character entities and colour names.
 #pragma once
 
-#include "parser/symbols.h"
+#include "html/symbols.h"
 #include "platform/colors.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
-#include "parser/parse_color.h"
+#include "html/parse_color.h"
 
-#include "parser/keyword_tables.h"
+#include "html/keyword_tables.h"
 #include "util/string_helpers.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The attributes of one tag and the link record of a font run.
 #pragma once
 
-#include "parser/symbols.h"
+#include "html/symbols.h"
 #include "util/free_list.h"
 
 #include <optional>
