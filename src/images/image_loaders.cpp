@@ -1,5 +1,6 @@
 #include "images/image_loaders.h"
 
+#include "images/bmp_check.h"
 #include "images/jpeg_decoder.h"
 #include "platform/files.h"
 #include "platform/image_codecs.h"
@@ -25,8 +26,13 @@ std::unique_ptr<TBitmap> DecodeWithCodec(std::string_view bytes, TCodecFormat fo
 std::unique_ptr<TBitmap> DecodePicture(std::string_view bytes, int scaleDenom) {
     try {
         switch (ImageFormatOf(bytes)) {
-        case ifBmp:
-            return DecodeWithCodec(bytes, TCodecFormat::Bmp);
+        case ifBmp: {
+            if (!BmpDataIsSound(bytes))
+                return nullptr;
+            auto bmp = std::make_unique<TBitmap>();
+            return DecodeBmp16(bytes, *bmp) ? std::move(bmp)
+                                            : DecodeWithCodec(bytes, TCodecFormat::Bmp);
+        }
         case ifPng:
             return DecodeWithCodec(bytes, TCodecFormat::Png);
         case ifJpeg: {

@@ -1,5 +1,6 @@
 #include "images/picture.h"
 
+#include "images/bmp_check.h"
 #include "images/image_loaders.h"
 #include "images/jpeg_decoder.h"
 #include "platform/files.h"
@@ -22,7 +23,7 @@ std::uint64_t GUseClock = 0;
 bool HeaderSize(const std::string& bytes, int& w, int& h) {
     switch (ImageFormatOf(bytes)) {
     case ifBmp:
-        return ReadImageSize(bytes, TCodecFormat::Bmp, w, h);
+        return BmpDataIsSound(bytes) && ReadImageSize(bytes, TCodecFormat::Bmp, w, h);
     case ifPng:
         return ReadImageSize(bytes, TCodecFormat::Png, w, h);
     case ifJpeg:

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <cstdlib>
+
 namespace lectorn {
 namespace {
 
@@ -21,10 +23,10 @@ bool ReadImageSize(std::string_view bytes, TCodecFormat format, int& width, int&
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, FormatName(format));
     const QSize size = reader.size();
-    if (!size.isValid())
+    if (size.width() <= 0 || size.height() == 0)
         return false;
     width = size.width();
-    height = size.height();
+    height = std::abs(size.height()); // top-down BMPs report theirs negative
     return true;
 }
 
