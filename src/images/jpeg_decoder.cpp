@@ -41,8 +41,7 @@ void Progress(j_common_ptr cinfo) {
         ErrorExit(cinfo);
 }
 
-void Prepare(jpeg_decompress_struct& cinfo, TJpegError& err, jpeg_progress_mgr& progress,
-             std::string_view bytes) {
+void Prepare(jpeg_decompress_struct& cinfo, TJpegError& err, jpeg_progress_mgr& progress) {
     cinfo.err = jpeg_std_error(&err.Pub);
     err.Pub.error_exit = ErrorExit;
     err.Pub.emit_message = EmitMessage;
@@ -50,6 +49,10 @@ void Prepare(jpeg_decompress_struct& cinfo, TJpegError& err, jpeg_progress_mgr& 
     jpeg_create_decompress(&cinfo);
     progress.progress_monitor = Progress;
     cinfo.progress = &progress;
+}
+
+// After the setjmp: the memory source refuses empty data with an error of its own.
+void SetSource(jpeg_decompress_struct& cinfo, std::string_view bytes) {
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
 }
@@ -76,9 +79,10 @@ inline std::uint32_t PaletteRgb(TColor c) {
 
 // Runs the decoder; returns false for errors. Frames between here and libjpeg hold no
 // objects with destructors.
-bool Decode(jpeg_decompress_struct& cinfo, TJpegError& err, TTarget& t) {
+bool Decode(jpeg_decompress_struct& cinfo, TJpegError& err, std::string_view bytes, TTarget& t) {
     if (setjmp(err.Jump))
         return false;
+    SetSource(cinfo, bytes);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !HeaderAcceptable(cinfo))
         return false;
     const bool grey = cinfo.num_components == 1;
@@ -148,9 +152,10 @@ bool Decode(jpeg_decompress_struct& cinfo, TJpegError& err, TTarget& t) {
     return !err.Truncated;
 }
 
-bool ReadHeaderOnly(jpeg_decompress_struct& cinfo, TJpegError& err) {
+bool ReadHeaderOnly(jpeg_decompress_struct& cinfo, TJpegError& err, std::string_view bytes) {
     if (setjmp(err.Jump))
         return false;
+    SetSource(cinfo, bytes);
     return jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && HeaderAcceptable(cinfo);
 }
 
@@ -160,9 +165,9 @@ std::optional<TJpegHeader> ReadJpegHeader(std::string_view bytes) {
     jpeg_decompress_struct cinfo;
     TJpegError err;
     jpeg_progress_mgr progress{};
-    Prepare(cinfo, err, progress, bytes);
+    Prepare(cinfo, err, progress);
     std::optional<TJpegHeader> result;
-    if (ReadHeaderOnly(cinfo, err))
+    if (ReadHeaderOnly(cinfo, err, bytes))
         result = TJpegHeader{int(cinfo.image_width), int(cinfo.image_height),
                              cinfo.num_components == 1};
     jpeg_destroy_decompress(&cinfo);
@@ -174,10 +179,10 @@ bool DecodeJpeg(std::string_view bytes, TBitmap& out, int scaleDenom,
     jpeg_decompress_struct cinfo;
     TJpegError err;
     jpeg_progress_mgr progress{};
-    Prepare(cinfo, err, progress, bytes);
+    Prepare(cinfo, err, progress);
     TBitmap pixels;
     TTarget target{&pixels, palette, scaleDenom};
-    const bool ok = Decode(cinfo, err, target);
+    const bool ok = Decode(cinfo, err, bytes, target);
     jpeg_destroy_decompress(&cinfo);
     if (ok)
         out = std::move(pixels);

@@ -209,6 +209,10 @@ TEST(JpegConformance, MalformedFilesFailCleanly) {
         EXPECT_FALSE(DecodePicture(Bytes(dir / huge))) << huge;
     for (const auto& file : FilesIn(dir / "icc", ".jpeg", false))
         EXPECT_TRUE(DecodePicture(Bytes(file))) << file;
+    // libjpeg's memory source refuses empty data with an error of its own.
+    EXPECT_FALSE(ReadJpegHeader(std::string_view()));
+    TBitmap none;
+    EXPECT_FALSE(DecodeJpeg(std::string_view(), none));
     // Every prefix of a good file: truncated anywhere, never a crash, never a picture.
     const std::string good = Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg");
     for (std::size_t n = 0; n + 1 < good.size(); n += 97)
