@@ -133,13 +133,15 @@ void StretchTransparent(TCanvas& canvas, const TBitmap& image, const TBitmap& ma
     if (w0 <= 0 || h0 <= 0 || w <= 0 || h <= 0)
         return;
     // The picture with its transparent pixels cleared to nothing, drawn over what is there.
+    // A picture decoded smaller than its mask (a scaled decode) samples the mask to match.
+    const int mw = mask.Width(), mh = mask.Height();
     TBitmap shown(w0, h0, true);
     for (int row = 0; row < h0; ++row) {
         const std::uint32_t* src = image.ScanLine(row);
-        const std::uint32_t* m = mask.ScanLine(row);
+        const std::uint32_t* m = mh > 0 ? mask.ScanLine(int(long(row) * mh / h0)) : nullptr;
         std::uint32_t* dst = shown.ScanLine(row);
         for (int col = 0; col < w0; ++col) {
-            const bool transparent = m && col < mask.Width() && (m[col] & 0xFFFFFF) == 0xFFFFFF;
+            const bool transparent = m && (m[long(col) * mw / w0] & 0xFFFFFF) == 0xFFFFFF;
             dst[col] = transparent ? 0u : src[col];
         }
     }
