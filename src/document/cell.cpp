@@ -220,7 +220,7 @@ void TCell::Dump(std::string& out, int depth) const {
         block->Dump(out, depth);
 }
 
-TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, int vAlign)
+TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, TVAlign vAlign)
     : VAlign(vAlign), Cell(document) {
     if (!attributes)
         return;

@@ -99,14 +99,14 @@ void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y
     const TSectionList& doc = *OwnerDocument;
     const int xl = StartIndent + x;
     const int wy = y - doc.ViewTop;
-    if (ListType == 1) {
+    if (ListType == TListType::Ordered) {
         const std::u32string label = ListLabel(ItemNumber, NumberStyle());
         canvas.Font.Assign(ListFont ? *ListFont : FontRuns[0]->RunFont);
         canvas.SetBkMode(TRANSPARENT);
         canvas.SetTextAlign(TA_RIGHT | TA_BASELINE);
         canvas.TextOut(xl - 5, wy - line.Descent, label);
         canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
-    } else if (ListType == 2 && ShowsBullet()) {
+    } else if (ListType == TListType::Unordered && ShowsBullet()) {
         const int m = wy - line.BandHeight / 2;
         if (IsLightPage(doc.Background)) {
             static constexpr TColor kLevelColors[] = {RGB(255, 0, 0), RGB(0, 0, 128),
@@ -143,13 +143,13 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         const TFontObj* run = FontRuns.RunAtIndex(p, index);
         if (c == kImageMarker) {
             if (TInlineImage* img = ImageAt(p)) {
-                if (img->Placement() < 3) {
-                    img->Draw(canvas, xx, run, y - line.Descent - viewTop,
+                if (!img->Floats()) {
+                    img->Draw(canvas, xx, run->Context(), y - line.Descent - viewTop,
                               y - line.BandHeight - viewTop);
                     xx += img->BoxWidth();
                 } else {
                     const int top = (first ? lineTop : y) - viewTop;
-                    img->Draw(canvas, indenter.LeftEdge + img->FloatX, run, top, top);
+                    img->Draw(canvas, indenter.LeftEdge + img->FloatX, run->Context(), top, top);
                 }
                 first = false;
                 ++p;

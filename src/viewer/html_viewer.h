@@ -268,6 +268,7 @@ private:
     QTimer FDragTimer;
     std::unique_ptr<TBitmap> FMeasureBitmap;
     std::unique_ptr<TCanvas> FMeasureCanvas;
+    std::unique_ptr<TControlFactory> FControlFactory; // form control windows on ViewPanel
 };
 
 } // namespace lectorn

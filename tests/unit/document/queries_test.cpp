@@ -39,7 +39,7 @@ TEST_F(Queries, CaretMovesPastACharacterAfterHalfItsWidth) {
 }
 
 TEST_F(Queries, PointsLeftOfALineOrBelowTheDocument) {
-    AddText(U"centred", 2);
+    AddText(U"centred", TJustify::Centre);
     AddText(U"second");
     Layout(400);
     Paint(400, 100);
@@ -108,7 +108,7 @@ TEST_F(Queries, CopyBreaksAtDisplayedLineEndsAndIndentsListLines) {
     const int w = Width(U"one two ") + 2;
     AddText(U"one two three");
     AddBlock<TParagraphSpace>();
-    TSection* item = AddText(U"item", 1, 2);
+    TSection* item = AddText(U"item", TJustify::Left, 2);
     Layout(w + 70);
     Doc.SelFrom = 4;
     Doc.SelTo = Doc.IndexCount;
@@ -128,7 +128,7 @@ TEST_F(Queries, CopyBreaksAtDisplayedLineEndsAndIndentsListLines) {
 
 TEST_F(Queries, SelectionCountSkipsMarkers) {
     TSection* s = AddText(U"ab");
-    s->PlaceImage(std::make_unique<TBoxImage>(10, 10, 0));
+    s->PlaceImage(std::make_unique<TBoxImage>(10, 10, TPlacement::Top));
     s->AppendText(U"cd");
     Layout();
     Doc.SelFrom = 0;
