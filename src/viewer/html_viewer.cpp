@@ -306,6 +306,7 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
         PrepareHeapFor(std::size_t(fileSize) * 8);
     TParseResult result;
     std::exception_ptr error;
+    FParsingFile = AbsolutePath(*found);
     try {
         switch (kind) {
         case dkHTML:
@@ -326,6 +327,7 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     } catch (...) {
         error = std::current_exception();
     }
+    FParsingFile.reset();
     const std::string oldFile = FCurrentFileName;
     FCurrentFileName = AbsolutePath(*found);
     FDocKind = kind;
@@ -374,7 +376,15 @@ void ThtmlQuen::LoadHtmlBuffer(std::string_view buffer) {
         FRefreshDelay = 0;
         ResetDocument();
         StopSound();
-        const TParseResult result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
+        FParsingFile = std::string();
+        TParseResult result;
+        try {
+            result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
+        } catch (...) {
+            FParsingFile.reset();
+            throw;
+        }
+        FParsingFile.reset();
         FinishLoad(result);
         ScrollTo(0);
         HorzBar->setValue(0);
@@ -457,13 +467,15 @@ std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
     const std::string s = fileUrl ? UrlToLocalPath(trimmed) : UrlToServerPath(trimmed, FServerRoot);
     if (!s.empty() && s[0] == '/')
         return AbsolutePath(s);
-    if (EqualsIgnoringCase(FBase, "DosPath"))
+    // The BASE of a document being parsed is not known yet; the shown one's is not its.
+    const std::string base = FParsingFile ? std::string() : FBase;
+    const std::string& file = FParsingFile ? *FParsingFile : FCurrentFileName;
+    if (EqualsIgnoringCase(base, "DosPath"))
         return s;
-    if (!FBase.empty())
-        return AbsolutePath(UrlToLocalPath(FBase) + s);
-    const QString dir = FCurrentFileName.empty()
-                            ? QDir::currentPath()
-                            : QFileInfo(QString::fromStdString(FCurrentFileName)).absolutePath();
+    if (!base.empty())
+        return AbsolutePath(UrlToLocalPath(base) + s);
+    const QString dir = file.empty() ? QDir::currentPath()
+                                     : QFileInfo(QString::fromStdString(file)).absolutePath();
     return AbsolutePath(QDir(dir).filePath(QString::fromStdString(s)).toStdString());
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     void LoadHtmlBuffer(std::string_view buffer);
     void Reload();
     virtual void ClearDocument();
+    // HREF or SRC value to a local path. While a document is parsed, names it gives (sounds,
+    // includes) resolve against that document, not the one shown before it.
     virtual std::string ExpandSourceName(const std::string& name);
     void Reformat();
 
@@ -229,6 +232,8 @@ private:
     TDocKind FDocKind = dkHTML;
     std::string FRefreshURL;
     int FRefreshDelay = 0;
+    // The file being parsed (empty for a buffer); unset outside a parse.
+    std::optional<std::string> FParsingFile;
     int FHistoryPos = 0;
     bool FProcessing = false;
     int FLastWidth = 0;
