@@ -242,6 +242,11 @@ TEST_F(BookFeatures, IncludeCommandsInsertFilesDatesAndTimes) {
         w->Viewer->LoadHtmlFile(Write("book.htm", c.html));
         EXPECT_EQ(Text(*w), c.text) << c.html;
     }
+    // Coming from a book in another folder with a BASE of its own changes nothing.
+    QDir(QString::fromStdString(Path(""))).mkdir("sub");
+    w->Viewer->LoadHtmlFile(Write("sub/based.htm", "<base href=\"file:///nowhere/\">x"));
+    w->Viewer->LoadHtmlFile(Write("book.htm", "a<!--#include file=\"part.htm\"-->b"));
+    EXPECT_EQ(Text(*w), "aincluded textb");
     // The time may move on by a minute while the book loads.
     const QString before = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
     w->Viewer->LoadHtmlFile(Write("book.htm", "<!--#time-->"));
