@@ -306,8 +306,8 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
         PrepareHeapFor(std::size_t(fileSize) * 8);
     TParseResult result;
     std::exception_ptr error;
-    FParsingFile = AbsolutePath(*found);
     try {
+        const TParsingScope parsing(*this, AbsolutePath(*found));
         switch (kind) {
         case dkHTML:
             StopSound();
@@ -327,7 +327,6 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     } catch (...) {
         error = std::current_exception();
     }
-    FParsingFile.reset();
     const std::string oldFile = FCurrentFileName;
     FCurrentFileName = AbsolutePath(*found);
     FDocKind = kind;
@@ -376,15 +375,11 @@ void ThtmlQuen::LoadHtmlBuffer(std::string_view buffer) {
         FRefreshDelay = 0;
         ResetDocument();
         StopSound();
-        FParsingFile = std::string();
         TParseResult result;
-        try {
+        {
+            const TParsingScope parsing(*this, std::string());
             result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
-        } catch (...) {
-            FParsingFile.reset();
-            throw;
         }
-        FParsingFile.reset();
         FinishLoad(result);
         ScrollTo(0);
         HorzBar->setValue(0);
@@ -474,8 +469,8 @@ std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
         return s;
     if (!base.empty())
         return AbsolutePath(UrlToLocalPath(base) + s);
-    const QString dir = file.empty() ? QDir::currentPath()
-                                     : QFileInfo(QString::fromStdString(file)).absolutePath();
+    const QString dir =
+        file.empty() ? QDir::currentPath() : QFileInfo(QString::fromStdString(file)).absolutePath();
     return AbsolutePath(QDir(dir).filePath(QString::fromStdString(s)).toStdString());
 }
 

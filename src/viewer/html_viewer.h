@@ -4,8 +4,8 @@
 // coordinates are window pixels of the panel; document Y = panel Y + ViewTop - MarginHeight.
 #pragma once
 
-#include "document/section_list.h"
 #include "builder/builder.h"
+#include "document/section_list.h"
 #include "util/memory_stream.h"
 
 #include <QScrollBar>
@@ -192,6 +192,18 @@ private:
         ~TProcessingScope() { Viewer.SetProcessing(false); }
         TProcessingScope(const TProcessingScope&) = delete;
         TProcessingScope& operator=(const TProcessingScope&) = delete;
+        ThtmlQuen& Viewer;
+    };
+
+    // Names the document being parsed (empty: a buffer) to ExpandSourceName for the life of
+    // the scope.
+    struct TParsingScope {
+        TParsingScope(ThtmlQuen& viewer, std::string file) : Viewer(viewer) {
+            Viewer.FParsingFile = std::move(file);
+        }
+        ~TParsingScope() { Viewer.FParsingFile.reset(); }
+        TParsingScope(const TParsingScope&) = delete;
+        TParsingScope& operator=(const TParsingScope&) = delete;
         ThtmlQuen& Viewer;
     };
 
