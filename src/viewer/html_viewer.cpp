@@ -463,7 +463,8 @@ std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
     if (!s.empty() && s[0] == '/')
         return AbsolutePath(s);
     // The BASE of a document being parsed is not known yet; the shown one's is not its.
-    const std::string base = FParsingFile ? std::string() : FBase;
+    static const std::string kNoBase;
+    const std::string& base = FParsingFile ? kNoBase : FBase;
     const std::string& file = FParsingFile ? *FParsingFile : FCurrentFileName;
     if (EqualsIgnoringCase(base, "DosPath"))
         return s;
