@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/object_click.h"
+#include "app/submit_form.h"
 
 #include "app/about_box.h"
 #include "app/background_sound.h"
@@ -284,6 +286,15 @@ void TForm1::WireViewer() {
         Includes->ViewerInclude(command, std::move(params), buffer);
     };
     Viewer->SectionList.OnLayoutError = [this](const std::string& m) { ShowError(m); };
+    SubmitForm = new TSubmitForm(this);
+    Viewer->OnFormSubmit = [this](const std::string& action, const std::string&,
+                                  const std::string&, const std::string& method,
+                                  std::vector<std::string> results) {
+        SubmitForm->SubmitEvent(action, method, results, Viewer->SubmitSecrets());
+    };
+    Viewer->OnObjectClick = [this](TFormControlObj* obj, const std::string& onClick) {
+        ObjectClick(obj, onClick, ShowInformation);
+    };
 }
 
 bool TForm1::Guard(const std::function<void()>& command) {

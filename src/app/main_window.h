@@ -26,6 +26,7 @@ class TBookInfo;
 class TFindDialog;
 class TIncludes;
 class TMetaRefresh;
+class TSubmitForm;
 class ThtmlQuen;
 struct TRightClickParameters;
 
@@ -85,6 +86,7 @@ public:
     std::unique_ptr<TMetaRefresh> Refresh;
     std::unique_ptr<TBackgroundSound> Sound;
     std::unique_ptr<TIncludes> Includes;
+    TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;

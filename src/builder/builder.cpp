@@ -1,4 +1,5 @@
 #include "builder/builder.h"
+#include "builder/build_form.h"
 
 #include "document/block_elements.h"
 #include "html/parse_color.h"
@@ -483,6 +484,16 @@ private:
         case symPRE:
             BuildPre(level);
             return true;
+        case symINPUT:
+        case symSELECT:
+        case symTEXTAREA:
+            EnsureSection(level);
+            ReadFormControl(T, Doc, *CurrentCell, *CurrentSection, Forms);
+            break;
+        case symFORM:
+        case symEndFORM:
+            ReadFormTag(T, Doc, Forms);
+            break;
         case symSCRIPT:
             ReadScript();
             break;
@@ -785,6 +796,17 @@ private:
                 case symSCRIPT:
                     ReadScript();
                     break;
+                case symINPUT:
+                case symSELECT:
+                case symTEXTAREA:
+                    FlushPre();
+                    if (CurrentSection)
+                        ReadFormControl(T, Doc, *CurrentCell, *CurrentSection, Forms);
+                    break;
+                case symFORM:
+                case symEndFORM:
+                    ReadFormTag(T, Doc, Forms);
+                    break;
                 default: {
                     TFontStyles style = ActiveStyle;
                     if (ApplyStyleSymbol(sym, style)) {
@@ -835,6 +857,7 @@ private:
     int Depth = 0;
     int PreLevel = 0;
     std::u32string PreText; // the part of a preformatted line not yet appended
+    TFormState Forms;
 };
 
 enum class TInput { Html, Text };

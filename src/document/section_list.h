@@ -18,6 +18,8 @@
 
 namespace lectorn {
 
+class TFormControlObj;
+
 // A form of the document: sizes its controls before layout, forgets their placement on scroll.
 class TDocumentForm {
 public:
@@ -83,6 +85,14 @@ public:
     std::function<void(const std::string& Language, const std::string& Script)> ScriptHandler;
     // Called by a form control of the document when it receives the keyboard focus.
     std::function<void(TInlineControl& control)> OnControlFocus;
+    // A form's submission: its ACTION, TARGET, ENCTYPE, METHOD and the 'name=value' lines;
+    // Secret marks the lines of password fields, which nobody should show in the clear.
+    std::function<void(const std::string& Action, const std::string& Target,
+                       const std::string& EncType, const std::string& Method,
+                       std::vector<std::string> Results, std::vector<bool> Secret)>
+        SubmitHandler;
+    // A click on a button, check box or radio button, with its ONCLICK text.
+    std::function<void(TFormControlObj& Obj, const std::string& OnClick)> ObjectClickHandler;
     // True when the window with the keyboard focus is one of the document's controls.
     std::function<bool()> ControlHasFocus;
     // What the viewer does for the objects in the text. Without a handler, pictures are not

@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 
 namespace lectorn {
 namespace {
@@ -57,9 +59,12 @@ public:
             FWidget = box;
             break;
         }
-        case TControlKind::ListBox:
-            FWidget = new QListWidget(parent);
+        case TControlKind::ListBox: {
+            auto* list = new QListWidget(parent);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            FWidget = list;
             break;
+        }
         case TControlKind::ComboBox: {
             auto* combo = new QComboBox(parent);
             combo->setEditable(false);
@@ -67,6 +72,8 @@ public:
             break;
         }
         }
+        // Out of sight until a paint places it.
+        FWidget->move(0, -400);
         FWidget->hide();
         FWidget->installEventFilter(this);
     }
@@ -134,6 +141,8 @@ public:
     }
     bool ItemSelected(int index) const override {
         if (auto* list = qobject_cast<QListWidget*>(FWidget)) {
+            if (list->selectionMode() == QAbstractItemView::SingleSelection)
+                return index >= 0 && list->currentRow() == index;
             const QListWidgetItem* item = list->item(index);
             return item && item->isSelected();
         }
@@ -152,14 +161,71 @@ public:
     }
     void SetMultiSelect(bool multi) override {
         if (auto* list = qobject_cast<QListWidget*>(FWidget))
-            list->setSelectionMode(multi ? QAbstractItemView::MultiSelection
+            list->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
                                          : QAbstractItemView::SingleSelection);
     }
+
+    void ClearItems() override {
+        if (auto* list = qobject_cast<QListWidget*>(FWidget))
+            list->clear();
+        else if (auto* combo = qobject_cast<QComboBox*>(FWidget))
+            combo->clear();
+    }
+    int CurrentItem() const override {
+        if (auto* list = qobject_cast<QListWidget*>(FWidget))
+            return list->currentRow();
+        if (auto* combo = qobject_cast<QComboBox*>(FWidget))
+            return combo->currentIndex();
+        return -1;
+    }
+    void SetCurrentItem(int index) override {
+        if (auto* list = qobject_cast<QListWidget*>(FWidget)) {
+            // Moving the current row of a multi-select box leaves its selection alone.
+            if (list->selectionMode() == QAbstractItemView::SingleSelection)
+                list->setCurrentRow(index);
+            else
+                list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+        } else if (auto* combo = qobject_cast<QComboBox*>(FWidget)) {
+            combo->setCurrentIndex(index);
+        }
+    }
+    void SetMaxLength(int length) override {
+        if (auto* edit = qobject_cast<QLineEdit*>(FWidget))
+            edit->setMaxLength(length);
+    }
+    void SetWordWrap(bool wrap) override {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget)) {
+            memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff
+                                                    : Qt::ScrollBarAlwaysOn);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
+    }
+    void ResetCaret() override {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget)) {
+            QTextCursor cursor = memo->textCursor();
+            cursor.movePosition(QTextCursor::Start);
+            memo->setTextCursor(cursor);
+        } else if (auto* list = qobject_cast<QListWidget*>(FWidget)) {
+            list->scrollToTop();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(FWidget)) {
+            edit->setCursorPosition(0);
+        }
+    }
+    void SetClientSize(int width, int height) override {
+        int frame = 0;
+        if (auto* framed = qobject_cast<QFrame*>(FWidget))
+            frame = 2 * framed->frameWidth();
+        FWidget->resize(width + frame, height + frame);
+    }
+    int NaturalHeight() const override { return FWidget->sizeHint().height(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == FWidget && event->type() == QEvent::FocusIn)
             Fire(OnFocus);
+        else if (watched == FWidget && event->type() == QEvent::FocusOut)
+            Fire(OnFocusOut);
         return false;
     }
 

@@ -97,6 +97,17 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     };
     SectionList.OnLayoutError = [](const std::string&) {};
     SectionList.OnControlFocus = [this](TInlineControl& control) { ControlFocused(control); };
+    SectionList.SubmitHandler = [this](const std::string& action, const std::string& target,
+                                       const std::string& encType, const std::string& method,
+                                       std::vector<std::string> results,
+                                       std::vector<bool> secret) {
+        QueueFormSubmit(action, target, encType, method, std::move(results));
+        FSubmitSecrets = std::move(secret);
+    };
+    SectionList.ObjectClickHandler = [this](TFormControlObj& obj, const std::string& onClick) {
+        if (OnObjectClick)
+            OnObjectClick(&obj, onClick);
+    };
     // The objects in the text reach the view through these.
     FControlFactory = std::make_unique<TQtControlFactory>(ViewPanel);
     SectionList.ControlFactory = FControlFactory.get();
@@ -513,6 +524,7 @@ void ThtmlQuen::QueueFormSubmit(const std::string& action, const std::string& ta
             FSubmitTarget.clear();
             FSubmitEncType.clear();
             FSubmitMethod.clear();
+            FSubmitSecrets.clear();
         },
         Qt::QueuedConnection);
 }
