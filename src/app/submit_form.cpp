@@ -2,11 +2,14 @@
 
 #include "platform/encoding.h"
 
+#include <QClipboard>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace lectorn {
 
@@ -31,7 +34,16 @@ TSubmitForm::TSubmitForm(QWidget* parent) : QDialog(parent) {
     MethodText = new QLineEdit(this);
     MethodText->setReadOnly(true);
     ResultBox = new QListWidget(this);
-    ResultBox->setFocusPolicy(Qt::NoFocus);
+    // Out of the Tab order, but a click gives it the keys, and Ctrl+C copies the lines shown.
+    ResultBox->setFocusPolicy(Qt::ClickFocus);
+    auto* copy = new QShortcut(QKeySequence::Copy, ResultBox, nullptr, nullptr,
+                               Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, [this] {
+        QStringList lines;
+        for (int i = 0; i < ResultBox->count(); ++i)
+            lines << ResultBox->item(i)->text();
+        QGuiApplication::clipboard()->setText(lines.join('\n'));
+    });
     ResultBox->setMinimumSize(392, 145);
     auto* close = new QPushButton("&Close", this);
     close->setDefault(true);
