@@ -78,9 +78,11 @@ int TCell::Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y
     // Blocks wholly above the painted band are passed over (found by binary search on the
     // lowest bottom so far) and painting stops below it: a book of thousands of blocks
     // paints a screen in the time of the blocks on it.
+    // The band is the whole view: blocks outside the clip draw nothing but keep their
+    // controls placed.
     const int shift = y - DocTop;
-    const int bandTop = area.Clip.Top + viewTop - shift;
-    const int bandBottom = area.Clip.Bottom + viewTop - shift;
+    const int bandTop = std::min(area.Clip.Top, area.Visible.Top) + viewTop - shift;
+    const int bandBottom = std::max(area.Clip.Bottom, area.Visible.Bottom) + viewTop - shift;
     auto first = std::lower_bound(FMaxBottoms.begin(), FMaxBottoms.end(), bandTop);
     for (std::size_t i = std::size_t(first - FMaxBottoms.begin()); i < Count(); ++i) {
         if (FTops[i] >= bandBottom)

@@ -25,8 +25,13 @@ bool TFormControlObj::GetSubmitPair(int, std::u32string&) {
 }
 
 void TFormControlObj::Place(int left, int top) {
-    if (TheWindow)
-        TheWindow->Place(left, top);
+    if (!TheWindow)
+        return;
+    TheWindow->Place(left, top);
+    if (!OnView) {
+        OnView = true;
+        Document.ShownControls.push_back(this);
+    }
 }
 
 void TFormControlObj::Hide() {
@@ -41,10 +46,7 @@ void TFormControlObj::CreateWindow(TControlKind kind) {
     TheWindow->OnFocus = [this] {
         if (Document.OnControlFocus)
             Document.OnControlFocus(*this);
-        // The other controls out of view stay reachable by Tab: shown, but off the panel.
-        for (TInlineControl* control : Document.FormControlList)
-            if (control != this && control->HasWindow() && !control->Placed)
-                control->Place(-4000, control->YValue - Document.ViewTop);
+        Document.HideUnplacedControls();
     };
     TheWindow->OnFocusOut = [this] { Document.HideUnplacedControls(); };
 }
@@ -140,8 +142,8 @@ void ThtmlForm::SizeControls(TCanvas&) {
 }
 
 void ThtmlForm::ClearPlacedFlags() {
-    for (TFormControlObj* control : Controls)
-        control->Placed = false;
+    // Only controls on show can be placed: the document clears those (ShownControls), so a
+    // scroll does not walk every control of a long form.
 }
 
 } // namespace lectorn

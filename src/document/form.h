@@ -57,6 +57,7 @@ public:
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
     bool OnBaseline() const override { return FOnBaseline; }
+    bool HasFocus() const override { return TheWindow && TheWindow->HasFocus(); }
     void Place(int left, int top) override;
     void Hide() override;
 

@@ -122,6 +122,9 @@ private:
     // Text index of the first image (control) at or after pos, or the end of the text.
     int NextImagePos(int pos) const;
     int NextControlPos(int pos) const;
+    // Places the controls of a line on the view that the paint does not draw (y: its
+    // baseline band's bottom, as DrawLine takes it).
+    void PlaceLineControls(const LineRec& line, int y);
     // Characters of plain text from pos: up to the next run start, image or control.
     int StretchAt(int pos) const;
     // Characters of text from start (at most m) whose width minus hang fits into avail, and

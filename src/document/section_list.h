@@ -109,6 +109,9 @@ public:
     std::vector<TAnimatedPicture*> AnimatedImages; // not owned
     TFreeList<TImageMap> ImageMaps;
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
+    // The controls whose windows are on the view (placed, or kept off the panel for the
+    // focus): scrolling hides among these only. Each control enters itself when it is shown.
+    std::vector<TInlineControl*> ShownControls;
     std::vector<TDeferredImage> DeferredImages;
     TTimer Timer; // steps animated pictures every 50 ms
 

@@ -68,7 +68,11 @@ int TSection::Draw(TCanvas& canvas, const TPaintArea& paint, IndentManager& inde
     const int result = y + FlowHeight;
     const int viewTop = OwnerDocument->ViewTop;
     const TRect& area = paint.Clip;
-    if (y - viewTop + CoverHeight < area.Top || y - viewTop >= area.Bottom)
+    const TRect& view = paint.Visible;
+    const bool meetsClip = y - viewTop + CoverHeight >= area.Top && y - viewTop < area.Bottom;
+    // Outside the clip, a section only keeps the controls of its lines on the view placed.
+    if (!meetsClip && (InlineControls.Empty() || y - viewTop + CoverHeight < view.Top ||
+                       y - viewTop >= view.Bottom))
         return result;
     canvas.SetTextAlign(TA_BASELINE);
     const int selStart = OwnerDocument->SelFrom - CursorStart;
@@ -79,13 +83,32 @@ int TSection::Draw(TCanvas& canvas, const TPaintArea& paint, IndentManager& inde
         // Lines outside the painted band are skipped, unless a float drawn from them may hang
         // into it.
         const int top = y - viewTop, bottom = y + line.Total() - viewTop;
-        if (line.HasFloat || (bottom >= area.Top && top < area.Bottom))
+        if (meetsClip && (line.HasFloat || (bottom >= area.Top && top < area.Bottom))) {
             DrawLine(canvas, line, int(i), indenter, x, bandBottom, selStart, selEnd);
-        else
+        } else {
             line.DrawX = x + line.LineIndent;
+            if (bottom >= view.Top && top < view.Bottom)
+                PlaceLineControls(line, bandBottom);
+        }
         y += line.Total();
     }
     return result;
+}
+
+void TSection::PlaceLineControls(const LineRec& line, int y) {
+    if (InlineControls.Empty())
+        return;
+    const int viewTop = OwnerDocument->ViewTop;
+    const int end = line.Start + line.LineLen;
+    for (int p = NextControlPos(line.Start); p < end; p = NextControlPos(p + 1)) {
+        TInlineControl* ctl = ControlAt(p);
+        if (!ctl || !ctl->HasWindow())
+            continue;
+        ctl->Placed = true;
+        const int h = ctl->Height();
+        const int left = line.DrawX + TextWidth(line.Start, p - line.Start, false);
+        ctl->Place(left, (ctl->OnBaseline() ? y - h - line.Descent : y - h) - viewTop);
+    }
 }
 
 void TSection::DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x,

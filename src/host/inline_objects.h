@@ -45,10 +45,12 @@ public:
     int Pos = 0;         // text index of its marker
     int YValue = 0;      // document Y of its line's top, set by layout
     bool Placed = false; // placed by the last paint, which places every control it shows
+    bool OnView = false; // its window is shown (in the document's ShownControls)
     virtual bool HasWindow() const { return true; }
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual bool OnBaseline() const { return false; }
+    virtual bool HasFocus() const { return false; }
     // Shows the window at window coordinates.
     virtual void Place(int left, int top) = 0;
     virtual void Hide() = 0;

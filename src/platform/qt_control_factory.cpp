@@ -28,7 +28,11 @@ std::u32string FromQ(const QString& s) {
 
 class TQtControlWindow : public TControlWindow, public QObject {
 public:
-    TQtControlWindow(TControlKind kind, QWidget* parent) {
+    // Windows wait out of sight in parking, a hidden child of panel: the panel then carries
+    // only the controls on show, and scrolling it moves those alone.
+    TQtControlWindow(TControlKind kind, QWidget* panel, QWidget* parking)
+        : FPanel(panel), FParking(parking) {
+        QWidget* parent = parking;
         switch (kind) {
         case TControlKind::Edit:
         case TControlKind::Password: {
@@ -74,7 +78,6 @@ public:
         }
         // Out of sight until a paint places it.
         FWidget->move(0, -400);
-        FWidget->hide();
         FWidget->installEventFilter(this);
     }
 
@@ -87,11 +90,20 @@ public:
     int Width() const override { return FWidget->width(); }
     int Height() const override { return FWidget->height(); }
     void Place(int left, int top) override {
+        if (FPanel && FWidget->parentWidget() != FPanel)
+            FWidget->setParent(FPanel);
         FWidget->move(left, top);
         FWidget->show();
     }
+    QWidget* Widget() const { return FWidget; }
     TPoint Position() const override { return {FWidget->x(), FWidget->y()}; }
-    void Hide() override { FWidget->hide(); }
+    void Hide() override {
+        if (FWidget->parentWidget() == FParking)
+            return;
+        FWidget->hide();
+        if (FParking && !FWidget->hasFocus())
+            FWidget->setParent(FParking);
+    }
     bool IsShown() const override { return FWidget->isVisible(); }
     bool HasFocus() const override { return FWidget->hasFocus(); }
     void SetFocus() override { FWidget->setFocus(Qt::OtherFocusReason); }
@@ -235,13 +247,25 @@ private:
             handler();
     }
 
+    QPointer<QWidget> FPanel;
+    QPointer<QWidget> FParking;
     QPointer<QWidget> FWidget;
 };
 
 } // namespace
 
+QWidget* QtWidgetOf(const TControlWindow* window) {
+    auto* qt = dynamic_cast<const TQtControlWindow*>(window);
+    return qt ? qt->Widget() : nullptr;
+}
+
+TQtControlFactory::TQtControlFactory(QWidget* parent)
+    : FParent(parent), FParking(new QWidget(parent)) {
+    FParking->hide();
+}
+
 std::unique_ptr<TControlWindow> TQtControlFactory::CreateControl(TControlKind kind) {
-    return std::make_unique<TQtControlWindow>(kind, FParent);
+    return std::make_unique<TQtControlWindow>(kind, FParent, FParking);
 }
 
 } // namespace lectorn

@@ -3,6 +3,9 @@
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
+#include "document/form.h"
+#include "platform/qt_control_factory.h"
+
 #include "document/form_controls.h"
 
 #include <QApplication>
@@ -45,10 +48,23 @@ protected:
         QApplication::processEvents();
     }
 
+    // The i-th control window of that widget class, in text order.
     template <class W>
     W* Widget(int i = 0) {
-        const QList<W*> all = V->ViewPanel->findChildren<W*>(Qt::FindDirectChildrenOnly);
-        return i < all.size() ? all[i] : nullptr;
+        for (W* w : Widgets<W>())
+            if (i-- == 0)
+                return w;
+        return nullptr;
+    }
+
+    template <class W>
+    std::vector<W*> Widgets() {
+        std::vector<W*> out;
+        for (TInlineControl* c : V->SectionList.FormControlList)
+            if (auto* w = qobject_cast<W*>(
+                    QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
+                out.push_back(w);
+        return out;
     }
 
     // Clicks a control's window as the user does, and lets the queued report arrive.
@@ -118,7 +134,7 @@ TEST_F(FormsInView, EachKindSubmitsWhatThePageGivesIt) {
         SCOPED_TRACE(c.Html);
         Submitted.clear();
         Load(c.Html);
-        const QList<QPushButton*> buttons = V->ViewPanel->findChildren<QPushButton*>();
+        const std::vector<QPushButton*> buttons = Widgets<QPushButton>();
         ASSERT_FALSE(buttons.empty());
         Click(buttons.back());
         ASSERT_EQ(Submitted.size(), 1u);
@@ -287,7 +303,7 @@ TEST_F(FormsInView, OnlyTheControlsOfTheViewAreShownAndTheyMoveWithTheText) {
     Load(html);
     auto shown = [&] {
         int n = 0;
-        for (QLineEdit* e : V->ViewPanel->findChildren<QLineEdit*>()) {
+        for (QLineEdit* e : Widgets<QLineEdit>()) {
             if (!e->isVisible())
                 continue;
             ++n;

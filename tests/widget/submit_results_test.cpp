@@ -4,6 +4,9 @@
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
+#include "document/form.h"
+#include "platform/qt_control_factory.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -45,10 +48,15 @@ protected:
         QApplication::processEvents();
     }
 
+    // The i-th control window of that widget class, in text order.
     template <class T>
     T* Control(int i = 0) {
-        const QList<T*> all = W->Viewer->ViewPanel->findChildren<T*>();
-        return i < all.size() ? all[i] : nullptr;
+        for (TInlineControl* c : W->Viewer->SectionList.FormControlList)
+            if (auto* w = qobject_cast<T*>(
+                    QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
+                if (i-- == 0)
+                    return w;
+        return nullptr;
     }
 
     static void Click(QWidget* w) {

@@ -88,7 +88,9 @@ TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
 TEST_F(ListsAndPre, TablesAndFormsAreReadPastKeepingTheirText) {
     Parse("<TABLE BORDER><TR><TD>cell one<TD>two</TABLE><FORM><INPUT NAME=q>"
           "<TEXTAREA>typed</TEXTAREA><SELECT><OPTION>opt</SELECT></FORM><IMG SRC=a.gif>after");
-    EXPECT_EQ(AllText(), U"cell onetwotypedoptafter\r\n");
+    // The text area's and the option's text live in their controls, not in the text.
+    EXPECT_EQ(AllText(), U"cell onetwoafter\r\n");
+    EXPECT_EQ(Doc.FormControlList.size(), 3u);
 }
 
 TEST_F(ListsAndPre, DeepNestingIsBounded) {
