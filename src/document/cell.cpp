@@ -79,8 +79,9 @@ int TCell::Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y
     // lowest bottom so far) and painting stops below it: a book of thousands of blocks
     // paints a screen in the time of the blocks on it.
     const int shift = y - DocTop;
-    const int bandTop = area.Clip.Top + viewTop - shift;
-    const int bandBottom = area.Clip.Bottom + viewTop - shift;
+    const TRect covered = area.Covered();
+    const int bandTop = covered.Top + viewTop - shift;
+    const int bandBottom = covered.Bottom + viewTop - shift;
     auto first = std::lower_bound(FMaxBottoms.begin(), FMaxBottoms.end(), bandTop);
     for (std::size_t i = std::size_t(first - FMaxBottoms.begin()); i < Count(); ++i) {
         if (FTops[i] >= bandBottom)
