@@ -2,6 +2,7 @@
 // 800 x 600 viewport), re-layout at 600, a line scroll with its repaint, a full repaint and
 // find near the end.
 #include "platform/files.h"
+#include "platform/heap.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
@@ -31,6 +32,7 @@ std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
     v->SetDefFontName("Verdana");
     v->SetDefBackground(clWhite);
     v->resize(800, 600);
+    v->OnBookMemory = PrepareHeapForBook; // as the reader does
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
     v->LoadHtmlFile(BookPath(name));

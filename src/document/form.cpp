@@ -25,13 +25,8 @@ bool TFormControlObj::GetSubmitPair(int, std::u32string&) {
 }
 
 void TFormControlObj::Place(int left, int top) {
-    if (!TheWindow)
-        return;
-    TheWindow->Place(left, top);
-    if (!OnView) {
-        OnView = true;
-        Document.ShownControls.push_back(this);
-    }
+    if (TheWindow)
+        TheWindow->Place(left, top);
 }
 
 void TFormControlObj::Hide() {

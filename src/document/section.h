@@ -122,9 +122,6 @@ private:
     // Text index of the first image (control) at or after pos, or the end of the text.
     int NextImagePos(int pos) const;
     int NextControlPos(int pos) const;
-    // Places the controls of a line on the view that the paint does not draw (y: its
-    // baseline band's bottom, as DrawLine takes it).
-    void PlaceLineControls(const LineRec& line, int y);
     // Characters of plain text from pos: up to the next run start, image or control.
     int StretchAt(int pos) const;
     // Characters of text from start (at most m) whose width minus hang fits into avail, and
@@ -152,8 +149,12 @@ private:
     void DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x, int y,
                   int selStart, int selEnd);
     void DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y);
+    // Draws the line's text and images and places its controls; without paint, only places
+    // the controls and marks the animations (a line in view but outside the clip).
     void DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
-                     int selStart, int selEnd);
+                     int selStart, int selEnd, bool paint);
+    // Whether an image or a control is in the line.
+    bool HoldsObjects(const LineRec& line) const;
 
     // The width of the lines planned in LineList (their LineIndent holds the width of the
     // text), or -1.

@@ -173,8 +173,10 @@ void TSectionList::HideUnplacedControls() {
                 break;
             }
         for (TInlineControl* kept : {focused, before, after})
-            if (kept && !kept->Placed)
+            if (kept && !kept->Placed) {
                 kept->Place(-4000, kept->YValue - ViewTop);
+                ControlShown(*kept);
+            }
     }
     // Only the controls on show need hiding; the list keeps those still on show.
     std::size_t n = 0;

@@ -57,6 +57,13 @@ public:
     // Sum of FlowHeight of blocks 0 .. min(n - 1, Count - 2).
     int BlockTopY(int n) const;
     void HideUnplacedControls();
+    // Notes a control whose window a paint has put on the view (ShownControls).
+    void ControlShown(TInlineControl& control) {
+        if (!control.OnView) {
+            control.OnView = true;
+            ShownControls.push_back(&control);
+        }
+    }
     void ReapplyFonts() { TCell::ReapplyFonts(); }
 
     TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) override;
@@ -110,7 +117,7 @@ public:
     TFreeList<TImageMap> ImageMaps;
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
     // The controls whose windows are on the view (placed, or kept off the panel for the
-    // focus): scrolling hides among these only. Each control enters itself when it is shown.
+    // focus): scrolling hides among these only.
     std::vector<TInlineControl*> ShownControls;
     std::vector<TDeferredImage> DeferredImages;
     TTimer Timer; // steps animated pictures every 50 ms
