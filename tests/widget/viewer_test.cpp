@@ -4,6 +4,7 @@
 #include "viewer/scroll_bar_32.h"
 
 #include "images/image_obj.h"
+#include "util/process_objects.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 
@@ -609,6 +610,42 @@ TEST_F(Viewer, PicturesAnswerTheMouse) {
     EXPECT_TRUE(QString::fromStdString(over).endsWith("/pic.bmp")) << over;
     EXPECT_EQ(overX, 20);
     EXPECT_EQ(overY, 12);
+}
+
+// The BODY BACKGROUND tile is drawn behind the text and moves with it; with images off a
+// picture shows the pending globe and the page its colour.
+TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
+    const std::string pictures = std::string(LECTORN_SOURCE_DIR) + "/tests/layout/pictures/";
+    std::string body = "<body background=\"" + pictures + "tile.png\"><img src=\"" + pictures +
+                       "red40.png\">";
+    for (int i = 0; i < 60; ++i)
+        body += "<p>line";
+    V->SetBorderStyle(htNone);
+    V->LoadHtmlFile(Write("tiled.htm", body));
+    // The tile: 10-pixel squares, yellow where the square's column and row differ in parity.
+    const auto tile = [](int x, int y) {
+        return (x / 10 + y / 10) % 2 ? qRgb(255, 255, 0) : qRgb(200, 200, 255);
+    };
+    const auto shot = [&] {
+        return V->ViewPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const int scroll : {0, 7, 33}) {
+        V->SetVerticalPos(scroll);
+        const QImage s = shot();
+        for (const QPoint p : {QPoint(300, 100), QPoint(305, 104), QPoint(333, 250)})
+            EXPECT_EQ(s.pixel(p), tile(p.x(), p.y() + scroll)) << scroll << " " << p.x();
+    }
+    V->SetVerticalPos(0);
+    const QImage shown = shot();
+    EXPECT_EQ(shown.pixel(30, 20), qRgb(255, 0, 0)); // the picture at (10, 5), 40 x 40
+    V->SetViewImages(false);
+    const QImage off = shot();
+    // The globe 4 pixels into a 24 x 24 frame; no tile behind the text.
+    const TColor globe = PendingImageBitmap->Pixel(7, 7);
+    EXPECT_EQ(off.pixel(10 + 4 + 7, 5 + 4 + 7), qRgb(GetRValue(globe), GetGValue(globe), GetBValue(globe)));
+    EXPECT_NE(globe, clWhite);
+    EXPECT_NE(off.pixel(30, 35), qRgb(255, 0, 0));
+    EXPECT_EQ(off.pixel(300, 100), qRgb(255, 255, 255));
 }
 
 } // namespace
