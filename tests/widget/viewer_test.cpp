@@ -3,7 +3,9 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "document/section.h"
 #include "images/image_obj.h"
+#include "images/picture.h"
 #include "util/process_objects.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -646,6 +648,75 @@ TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
     EXPECT_NE(globe, clWhite);
     EXPECT_NE(off.pixel(30, 35), qRgb(255, 0, 0));
     EXPECT_EQ(off.pixel(300, 100), qRgb(255, 255, 255));
+}
+
+std::vector<TImageObj*> ImagesOf(TSectionList& doc) {
+    std::vector<TImageObj*> images;
+    for (std::size_t i = 0; i < doc.Count(); ++i)
+        if (auto* section = dynamic_cast<TSection*>(doc[i]))
+            for (const auto& img : section->InlineImages)
+                images.push_back(dynamic_cast<TImageObj*>(img.get()));
+    return images;
+}
+
+const std::string kGutenberg = std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/html/html-gutenberg/";
+
+// Real illustrated books: every picture found and decoded, the image map's areas, and a page of
+// Huckleberry Finn showing its picture's own pixels.
+TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
+    const struct {
+        std::string Book;
+        std::size_t Pictures;
+    } books[] = {{"chiriqui-30621/30621-h/30621-h.htm", 360},
+                 {"complete-angler-9198/9198-h/9198-h.htm", 12}};
+    for (const auto& b : books) {
+        V->LoadHtmlFile(kGutenberg + b.Book);
+        const auto images = ImagesOf(V->SectionList);
+        const auto shown = std::count_if(images.begin(), images.end(),
+                                         [](TImageObj* i) { return !i->IsPlaceholder(); });
+        EXPECT_GE(std::size_t(shown), b.Pictures) << b.Book << " of " << images.size();
+        if (b.Book.find("chiriqui") == std::string::npos)
+            continue;
+        const auto mapped = std::find_if(images.begin(), images.end(),
+                                         [](TImageObj* i) { return i->ClientMap; });
+        ASSERT_NE(mapped, images.end());
+        TRunContext run;
+        const auto notes = (*mapped)->LinkAt(run, 10, 10), label = (*mapped)->LinkAt(run, 10, 100);
+        ASSERT_TRUE(notes && label);
+        EXPECT_EQ(notes->Url, U"images/music241_large.jpg");
+        EXPECT_EQ(label->Url, U"images/music241_chart.png");
+        EXPECT_FALSE((*mapped)->LinkAt(run, 300, 300));
+    }
+
+    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/books/huck-finn_76-h/76-h.htm");
+    const auto images = ImagesOf(V->SectionList);
+    ASSERT_GE(images.size(), 180u);
+    TImageObj& picture = *images[3];
+    ASSERT_FALSE(picture.IsPlaceholder());
+    // Scroll until it is drawn, then put its top in view and compare what shows with the
+    // decoded picture.
+    for (int y = 0; picture.DrawTop == 0 && y < V->DocHeight(); y += 400) {
+        V->SetVerticalPos(y);
+        (void)V->ViewPanel->grab();
+    }
+    V->SetVerticalPos(picture.DrawTop);
+    const QImage shot = V->ViewPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TBitmap* pixels = picture.GetViewBitmap();
+    ASSERT_TRUE(pixels);
+    const int left = picture.DrawLeft, top = picture.DrawTop - V->SectionList.ViewTop;
+    int same = 0, checked = 0;
+    for (int y = 10; y < 200; y += 17)
+        for (int x = 10; x < std::min(pixels->Width(), 500); x += 23) {
+            if (top + y >= shot.height() || left + x >= shot.width())
+                continue;
+            const TColor c = pixels->Pixel(x * pixels->Width() / picture.DrawnWidth,
+                                           y * pixels->Height() / picture.DrawnHeight);
+            same += shot.pixel(left + x, top + y) == qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+            ++checked;
+        }
+    EXPECT_GT(checked, 50);
+    EXPECT_GT(same, checked * 9 / 10);
+
 }
 
 } // namespace
