@@ -154,6 +154,8 @@ void ThtmlQuen::FetchBackground() {
             doc.BackgroundPicture = std::make_unique<TBitmap>(*tile);
     if (fetched.Picture)
         ImageCache.ReleaseImage(TStringBitmapList::KeyOf(doc.BackgroundName));
+    else if (fetched.Delay)
+        doc.DeferredImages.push_back({doc.BackgroundName, nullptr}); // waited for by the page
     doc.BackgroundFetched = true;
 }
 
