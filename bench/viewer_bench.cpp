@@ -3,6 +3,7 @@
 // find near the end.
 #include "images/bitmap_cache.h"
 #include "platform/files.h"
+#include "platform/heap.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
@@ -33,6 +34,7 @@ std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
     v->SetDefFontName("Verdana");
     v->SetDefBackground(clWhite);
     v->resize(800, 600);
+    v->OnBookMemory = PrepareHeapForBook; // as the reader does
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
     v->LoadHtmlFile(BookPath(name));

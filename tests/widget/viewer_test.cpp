@@ -516,6 +516,8 @@ TEST_F(Viewer, AFocusedControlOutsideTheViewIsScrolledToTheMiddle) {
 } // namespace
 } // namespace lectorn
 
+#include "document/section.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -717,6 +719,115 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
     EXPECT_GT(checked, 50);
     EXPECT_GT(same, checked * 9 / 10);
 
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// A control that records where the document shows it.
+struct TRecordingControl : TInlineControl {
+    int Width() const override { return 30; }
+    int Height() const override { return 12; }
+    void Place(int, int top) override {
+        Shown = true;
+        Top = top;
+    }
+    void Hide() override { Shown = false; }
+    bool Shown = false;
+    int Top = 0;
+};
+
+struct TRecordingForm : TDocumentForm {
+    void SizeControls(TCanvas&) override {}
+    void ClearPlacedFlags() override {
+        for (TInlineControl* c : Controls)
+            c->Placed = false;
+    }
+    std::vector<TInlineControl*> Controls;
+};
+
+struct TCountingAnimation : TAnimatedPicture {
+    void SetFrameIndex(int) override {}
+    void SetAnimating(bool) override {}
+    void Step() override { ++Steps; }
+    int Steps = 0;
+};
+
+struct TAnimatedBox : TInlineImage {
+    explicit TAnimatedBox(TAnimatedPicture& animation) : Anim(animation) {}
+    int BoxWidth() const override { return 16; }
+    int BoxHeight() const override { return 16; }
+    int SideSpace() const override { return 0; }
+    TPlacement Placement() const override { return TPlacement::Bottom; }
+    void Arrange(TDocumentHost&, TCanvas&, int, const TRunContext&) override {}
+    void Draw(TCanvas&, int, const TRunContext&, int, int) override {}
+    TAnimatedPicture* Animation() override { return &Anim; }
+    TAnimatedPicture& Anim;
+};
+
+TEST_F(Viewer, ControlsAndAnimationsInViewStayPlacedAndRunningWhileScrollingByLines) {
+    std::string body;
+    for (int i = 0; i < 80; ++i)
+        body += "<p>row " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    TSectionList& doc = V->SectionList;
+    auto form = std::make_unique<TRecordingForm>();
+    TCountingAnimation animation;
+    std::vector<TRecordingControl*> controls;
+    TSection* animated = nullptr;
+    int row = 0;
+    for (const auto& block : doc) {
+        auto* s = dynamic_cast<TSection*>(block.get());
+        if (!s || s->Chars.str().rfind(U"row", 0) != 0)
+            continue;
+        if (row % 3 == 0) {
+            auto* c = static_cast<TRecordingControl*>(
+                s->PlaceControl(std::make_unique<TRecordingControl>()));
+            controls.push_back(c);
+            form->Controls.push_back(c);
+            doc.FormControlList.push_back(c);
+        }
+        if (row == 12) {
+            s->PlaceImage(std::make_unique<TAnimatedBox>(animation));
+            animated = s;
+        }
+        ++row;
+    }
+    ASSERT_TRUE(animated);
+    doc.FormObjs.Add(std::move(form));
+    doc.AddAnimation(animation);
+    V->Reformat();
+    Painted();
+
+    const int panel = V->ViewPanel->height();
+    auto inView = [&](int docTop, int height) {
+        const int top = docTop - V->VerticalPos();
+        return top >= 0 && top + height <= panel;
+    };
+    int stepsInView = 0;
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("line step " + std::to_string(step));
+        Key(Qt::Key_Down);
+        Painted();
+        for (const TRecordingControl* c : controls) {
+            const int top = c->YValue - V->VerticalPos();
+            if (inView(c->YValue, 18)) {
+                EXPECT_TRUE(c->Shown && c->Placed) << "control at " << c->YValue;
+            } else if (top + 18 < 0 || top > panel) {
+                EXPECT_FALSE(c->Shown) << "control at " << c->YValue;
+            }
+        }
+        const int before = animation.Steps;
+        doc.Timer.OnTimer();
+        if (inView(animated->DocTop, animated->FlowHeight)) {
+            EXPECT_EQ(animation.Steps, before + 1) << "a picture in view steps";
+            ++stepsInView;
+        }
+    }
+    EXPECT_GT(stepsInView, 5); // the picture was in view for a good part of the scroll
 }
 
 } // namespace
