@@ -27,6 +27,8 @@ class TFindDialog;
 class TIncludes;
 class TMetaRefresh;
 class TSubmitForm;
+class TImageForm;
+class TImageObj;
 class ThtmlQuen;
 struct TRightClickParameters;
 
@@ -58,6 +60,8 @@ public:
     void FontsClick();
     void GoToNotedPosition();
     void RightClick(const TRightClickParameters& parameters);
+    void ViewImageClick();
+    void CopyImageClick();
     void OpenInNewWindowClick();
     void DropFile(const std::string& fileName);
 
@@ -87,6 +91,9 @@ public:
     std::unique_ptr<TBackgroundSound> Sound;
     std::unique_ptr<TIncludes> Includes;
     TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
+    // The image of the last right-click, while it shows a picture; its image windows.
+    TImageObj* RightClickImage = nullptr;
+    std::vector<TImageForm*> ImageForms;
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;

@@ -38,29 +38,27 @@ int CompareKeys(std::u32string_view a, std::u32string_view b) {
 } // namespace
 
 int TStringBitmapList::IndexOf(std::u32string_view key) const {
-    auto it = std::lower_bound(FItems.begin(), FItems.end(), key,
-                               [](const TEntry& e, std::u32string_view k) {
-                                   return CompareKeys(e.Key, k) < 0;
-                               });
+    auto it = std::lower_bound(
+        FItems.begin(), FItems.end(), key,
+        [](const TEntry& e, std::u32string_view k) { return CompareKeys(e.Key, k) < 0; });
     return it != FItems.end() && CompareKeys(it->Key, key) == 0 ? int(it - FItems.begin()) : -1;
 }
 
 int TStringBitmapList::AddObject(std::u32string_view key, std::unique_ptr<TBitmapItem> item) {
-    auto it = std::upper_bound(FItems.begin(), FItems.end(), key,
-                               [](std::u32string_view k, const TEntry& e) {
-                                   return CompareKeys(k, e.Key) < 0;
-                               });
+    auto it = std::upper_bound(
+        FItems.begin(), FItems.end(), key,
+        [](std::u32string_view k, const TEntry& e) { return CompareKeys(k, e.Key) < 0; });
     if (item)
         ++item->UseCount;
     it = FItems.insert(it, TEntry{std::u32string(key), std::move(item)});
     return int(it - FItems.begin());
 }
 
-TCachedPicture TStringBitmapList::TakeImage(int index) {
+std::shared_ptr<TPicture> TStringBitmapList::TakeImage(int index) {
     TBitmapItem& item = Item(index);
     item.Age = 0;
     ++item.UseCount;
-    return {item.Picture.get(), item.Animated.get()};
+    return item.Picture;
 }
 
 void TStringBitmapList::ReleaseImage(std::u32string_view name) {

@@ -27,6 +27,7 @@ bool GifDrawnThisPaint(const TGIFImage&) { return false; }
 void GifClearDrawnThisPaint(TGIFImage&) {}
 void GifRestart(TGIFImage&) {}
 bool GifStep(TGIFImage&) { return false; }
+TAnimatedPicture* GifAnimation(TGIFImage&) { return nullptr; }
 const TBitmap* GifViewBitmap(TGIFImage&) { return nullptr; }
 
 } // namespace lectorn

@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "util/display_palette.h"
 #include "util/limits.h"
+#include "util/process_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,8 @@ int MaxChannelDifference(const TBitmap& a, const TBitmap& b) {
         const std::uint32_t *p = a.ScanLine(y), *q = b.ScanLine(y);
         for (int x = 0; x < a.Width(); ++x)
             for (int shift = 0; shift < 24; shift += 8)
-                worst = std::max(worst, std::abs(int((p[x] >> shift) & 0xFF) -
-                                                 int((q[x] >> shift) & 0xFF)));
+                worst = std::max(
+                    worst, std::abs(int((p[x] >> shift) & 0xFF) - int((q[x] >> shift) & 0xFF)));
     }
     return worst;
 }
@@ -69,14 +70,14 @@ TEST(ImageFormat, TellsFormatsFromTheirFirstBytes) {
     const struct {
         std::string_view Header;
         TImageFormat Format;
-    } cases[] = {{"GIF89a", ifGif89},          {"GIF87a", ifGif87}, {"GIF8", ifGif87},
-                 {"BM\x10", ifBmp},             {"\x89PNG\r\n", ifPng}, {"\xFF\xD8\xFF", ifJpeg},
-                 {"\xFF", ifUnknown},           {"", ifUnknown},     {"<html>", ifUnknown}};
+    } cases[] = {{"GIF89a", ifGif89}, {"GIF87a", ifGif87},    {"GIF8", ifGif87},
+                 {"BM\x10", ifBmp},   {"\x89PNG\r\n", ifPng}, {"\xFF\xD8\xFF", ifJpeg},
+                 {"\xFF", ifUnknown}, {"", ifUnknown},        {"<html>", ifUnknown}};
     for (const auto& c : cases)
         EXPECT_EQ(ImageFormatOf(c.Header), c.Format) << c.Header;
     // A PNG named .jpg is a PNG.
-    EXPECT_EQ(FileImageFormat((kImages / "jpeg-decoder-reftests/reftest/mozilla/jpg-size-6x6.jpg")
-                                  .string()),
+    EXPECT_EQ(FileImageFormat(
+                  (kImages / "jpeg-decoder-reftests/reftest/mozilla/jpg-size-6x6.jpg").string()),
               ifPng);
     EXPECT_EQ(FileImageFormat("/nonexistent/picture.bmp"), ifUnknown);
 }
@@ -221,7 +222,8 @@ TEST(JpegConformance, MalformedFilesFailCleanly) {
 
 TEST(JpegDecoder, ScalesDownWithTheIdctAndRoundsSizesUp) {
     const std::string bytes = Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg"); // 227 x 149
-    for (const auto& [denom, w, h] : {std::tuple{1, 227, 149}, {2, 114, 75}, {4, 57, 38}, {8, 29, 19}}) {
+    for (const auto& [denom, w, h] :
+         {std::tuple{1, 227, 149}, {2, 114, 75}, {4, 57, 38}, {8, 29, 19}}) {
         auto b = DecodePicture(bytes, denom);
         ASSERT_TRUE(b);
         EXPECT_EQ(b->Width(), w);
@@ -242,7 +244,8 @@ TEST(JpegDecoder, QuantisesToTheDisplayPaletteAndKeepsGrey) {
     for (TColor c : palette)
         inPalette.insert(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
     TBitmap colour;
-    ASSERT_TRUE(DecodeJpeg(Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg"), colour, 1, &palette));
+    ASSERT_TRUE(
+        DecodeJpeg(Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg"), colour, 1, &palette));
     for (int y = 0; y < colour.Height(); ++y)
         for (int x = 0; x < colour.Width(); ++x)
             ASSERT_TRUE(inPalette.count(colour.ScanLine(y)[x])) << x << "," << y;
@@ -251,6 +254,34 @@ TEST(JpegDecoder, QuantisesToTheDisplayPaletteAndKeepsGrey) {
     ASSERT_TRUE(DecodeJpeg(greyBytes, grey, 1, &palette));
     ASSERT_TRUE(DecodeJpeg(greyBytes, plainGrey, 1, nullptr));
     EXPECT_EQ(MaxChannelDifference(grey, plainGrey), 0);
+}
+
+// On a 256-colour screen every picture is shown in display-palette colours, grey JPEGs too
+// (after decoding with their own levels); a copy taken device-independently comes back equal.
+TEST(DisplayBitmap, PicturesTakeThePaletteOnA256ColourScreen) {
+    const int savedDepth = ScreenColorDepth;
+    ScreenColorDepth = 8;
+    DisplayPalette = std::make_unique<TPaletteEntries>(BuildDisplayPalette(SystemPaletteEntries()));
+    std::set<std::uint32_t> inPalette;
+    for (TColor c : *DisplayPalette)
+        inPalette.insert(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    for (const char* name : {"jpeg-libjpeg-turbo/old-2013/testimggray.jpg",
+                             "bmp-bmpsuite/g/rgb24.bmp", "jpeg-libjpeg-turbo/testorig.jpg"}) {
+        auto shown = ToDisplayBitmap(DecodePicture(Bytes(kImages / name)));
+        ASSERT_TRUE(shown) << name;
+        for (int y = 0; y < shown->Height(); y += 3)
+            for (int x = 0; x < shown->Width(); x += 3)
+                ASSERT_TRUE(inPalette.count(shown->ScanLine(y)[x])) << name << " " << x << "," << y;
+    }
+    DisplayPalette.reset();
+    ScreenColorDepth = savedDepth;
+    // On a true-colour screen a picture is shown as it is.
+    auto plain = DecodePicture(Bytes(kImages / "bmp-bmpsuite/g/rgb24.bmp"));
+    const TBitmap copy = *plain;
+    EXPECT_EQ(MaxChannelDifference(*ToDisplayBitmap(std::move(plain)), copy), 0);
+    const TDib dib(copy);
+    EXPECT_EQ(dib.BitsSize(), (24 * copy.Width() + 31) / 32 * 4 * copy.Height());
+    EXPECT_EQ(MaxChannelDifference(dib.CreateDDB(), copy), 0);
 }
 
 TEST(PngDecoder, DecodesPngsAndRefusesHugeOnes) {
