@@ -1,5 +1,6 @@
 #include "builder/build_form.h"
 
+#include "images/image_obj.h"
 #include "util/string_helpers.h"
 
 namespace lectorn {
@@ -108,9 +109,15 @@ TFormControlObj* ReadFormControl(TTokenizer& t, TSectionList& document, TCell& c
         if (typeText == U"hidden")
             return form.Own(
                 std::make_unique<THiddenFormControlObj>(document, form, attributes, pos));
-        if (typeText == U"image")
-            return form.Own(
+        if (typeText == U"image") {
+            // Drawn as an image of the text that submits when clicked.
+            TFormControlObj* control = form.Own(
                 std::make_unique<TImageFormControlObj>(document, form, attributes, pos));
+            auto image = std::make_unique<TImageObj>(attributes);
+            image->SubmitControl = control;
+            section.PlaceImage(std::move(image));
+            return control;
+        }
         if (typeText == U"submit" || typeText == U"reset" || typeText == U"button")
             return place(std::make_unique<TButtonFormControlObj>(document, form, typeText,
                                                                  attributes, pos));

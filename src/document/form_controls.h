@@ -25,6 +25,10 @@ public:
     bool GetSubmitPair(int index, std::u32string& s) override;
     // The viewer's click: submits ClickX and ClickY, once.
     void ImageClicked();
+    void SetClickPoint(int x, int y) override {
+        ClickX = x;
+        ClickY = y;
+    }
 
     int XPos = -1; // the point to send; -1 when none
     int YPos = 0;

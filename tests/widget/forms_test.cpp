@@ -7,6 +7,8 @@
 #include "platform/qt_control_factory.h"
 
 #include "document/form_controls.h"
+#include "document/section.h"
+#include "images/image_obj.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -242,23 +244,25 @@ TEST_F(FormsInView, PasswordsShowStarsButSubmitTheirValue) {
     EXPECT_EQ(LastResults(), Strings{"p=secret"});
 }
 
-TEST_F(FormsInView, AnImageInputSendsItsPointOnce) {
+TEST_F(FormsInView, AnImageInputSendsThePointClickedOnce) {
     for (const char* name : {"map", ""}) {
         SCOPED_TRACE(name);
         Submitted.clear();
-        Load(std::string("<form><input name=a value=1><input type=image src=x.gif name=\"") +
-             name + "\"><input type=submit></form>");
-        TImageFormControlObj* image = nullptr;
-        for (TInlineControl* c : V->SectionList.FormControlList)
-            if (auto* i = dynamic_cast<TImageFormControlObj*>(c))
-                image = i;
+        Load(std::string("<form><input name=a value=1> <input type=image src=missing.gif "
+                         "width=60 height=50 name=\"") +
+             name + "\"> <input type=submit></form>");
+        const TImageObj* image = nullptr;
+        for (const auto& block : V->SectionList)
+            if (auto* s = dynamic_cast<TSection*>(block.get()); s && !s->InlineImages.Empty())
+                image = dynamic_cast<const TImageObj*>(s->InlineImages[0]);
         ASSERT_TRUE(image);
-        image->ClickX = 12;
-        image->ClickY = 34;
-        image->ImageClicked();
+        ASSERT_TRUE(image->SubmitControl);
+        const QPoint p(image->DrawLeft + 12, image->DrawTop - V->SectionList.ViewTop + 34);
+        QTest::mouseClick(V->ViewPanel, Qt::LeftButton, {}, p);
         QApplication::processEvents();
         const std::string prefix = *name ? std::string(name) + "." : "";
         EXPECT_EQ(LastResults(), (Strings{"a=1", prefix + "x=12", prefix + "y=34"}));
+        // The point was sent; a later submit by the button no longer sends it.
         Click(Widget<QPushButton>());
         EXPECT_EQ(LastResults(), Strings{"a=1"});
     }
