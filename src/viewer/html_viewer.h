@@ -293,6 +293,7 @@ private:
     std::string FSubmitAction, FSubmitTarget, FSubmitEncType, FSubmitMethod;
     std::vector<std::string> FSubmitResults;
     std::vector<bool> FSubmitSecrets;
+    unsigned FDocumentSerial = 0; // counts the documents cleared away
 
     std::vector<std::string> FHistoryFiles;
     std::vector<std::string> FHistoryTitles;

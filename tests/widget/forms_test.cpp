@@ -161,6 +161,20 @@ TEST_F(FormsInView, PlainButtonsSubmitNothingAndReportTheirClick) {
     EXPECT_EQ(clicks, Strings{"Press:hello"});
 }
 
+TEST_F(FormsInView, AClickHandlerMayOpenAnotherBook) {
+    Load("<form><input name=a value=1><input type=submit onclick=go></form>");
+    int clicks = 0;
+    V->OnObjectClick = [&](TFormControlObj*, const std::string& onClick) {
+        ++clicks;
+        EXPECT_EQ(onClick, "go");
+        V->LoadHtmlBuffer("<p>another book");
+    };
+    Click(Widget<QPushButton>());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(LastResults(), Strings{"a=1"});
+    EXPECT_TRUE(V->SectionList.FormControlList.empty());
+}
+
 TEST_F(FormsInView, EnterSubmitsOnlyTheLoneTextInput) {
     Load("<form action=/q><input name=q></form>");
     Type(Widget<QLineEdit>(), "word");
