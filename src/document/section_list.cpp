@@ -128,6 +128,8 @@ void TSectionList::HideUnplacedControls() {
 
 int TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& curs) {
     Timer.SetEnabled(false);
+    if (++LayoutPass == 0)
+        LayoutPass = 1;
     for (const auto& form : FormObjs)
         form->SizeControls(canvas);
     const int height = TCell::ArrangeBlocks(canvas, y, width, docWidth, curs);

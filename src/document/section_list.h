@@ -91,6 +91,9 @@ public:
     std::vector<std::pair<std::u32string, void*>> DeferredImages;
     TTimer Timer;                    // steps animated pictures every 50 ms
     SelTextCount* SelSink = nullptr; // the sink of a running selection pass
+    // Counts the layouts of the document (1 during the first): blocks that are laid out more
+    // than once in one layout keep what does not change within it.
+    unsigned LayoutPass = 0;
 
 private:
     void CopySelectionInto(SelTextCount& sink);

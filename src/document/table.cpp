@@ -1,0 +1,1014 @@
+#include "document/table.h"
+
+#include "document/section_list.h"
+#include "html/parse_color.h"
+#include "platform/exceptions.h"
+#include "platform/muldiv.h"
+#include "util/draw_helpers.h"
+#include "util/limits.h"
+#include "util/string_helpers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <tuple>
+
+namespace lectorn {
+namespace {
+
+bool IsReal(const TCellObj& cell) {
+    return cell.ColSpan > 0;
+}
+
+bool HoldsBlocks(const TCellObj& cell) {
+    return cell.ColSpan > 0 && cell.Cell.Count() > 0;
+}
+
+std::unique_ptr<TCellObj> MakeDummyCell(TSectionList* document, int rowSpan) {
+    auto cell = std::make_unique<TCellObj>(document, nullptr, 0);
+    cell->ColSpan = 0;
+    cell->RowSpan = rowSpan;
+    return cell;
+}
+
+void RaiseTooManyColumns() {
+    throw EProcessError(kTooManyColumnsMessage);
+}
+
+int SumOf(const TColumnWidths& w, int first, int count) {
+    int s = 0;
+    for (int k = first; k < first + count; ++k)
+        s += w[std::size_t(k)];
+    return s;
+}
+
+// The part of the painted band not covered by boxes, filled with the brush: the spacing
+// between the cells, walked as horizontal strips between the boxes' edges.
+void FillAround(TCanvas& canvas, const TRect& band, const std::vector<TRect>& boxes) {
+    if (band.IsEmpty())
+        return;
+    std::vector<int> ys{band.Top, band.Bottom};
+    for (const TRect& b : boxes) {
+        if (b.Top > band.Top && b.Top < band.Bottom)
+            ys.push_back(b.Top);
+        if (b.Bottom > band.Top && b.Bottom < band.Bottom)
+            ys.push_back(b.Bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::pair<int, int>> spans;
+    for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int top = ys[i], bottom = ys[i + 1];
+        spans.clear();
+        for (const TRect& b : boxes)
+            if (b.Top <= top && b.Bottom >= bottom && b.Right > band.Left && b.Left < band.Right)
+                spans.emplace_back(std::max(b.Left, band.Left), std::min(b.Right, band.Right));
+        std::sort(spans.begin(), spans.end());
+        int x = band.Left;
+        for (const auto& [left, right] : spans) {
+            if (left > x)
+                canvas.FillRect({x, top, left, bottom});
+            x = std::max(x, right);
+        }
+        if (x < band.Right)
+            canvas.FillRect({x, top, band.Right, bottom});
+    }
+}
+
+} // namespace
+
+// ---- rows ----
+
+void TCellList::SetRowAttributes(const TAttributeList& attributes) {
+    if (const TAttribute* bg = attributes.Find(symBGCOLOR)) {
+        std::u32string text = bg->Text;
+        TColor color;
+        HasBackground = ParseColor(text, color);
+        if (HasBackground)
+            BackColor = color | kPaletteRelative;
+    }
+}
+
+void TCellList::ApplyRowBackground() {
+    if (!HasBackground)
+        return;
+    for (const auto& cell : *this)
+        if (!cell->Cell.HasBackground) {
+            cell->Cell.HasBackground = true;
+            cell->Cell.BackColor = BackColor;
+        }
+}
+
+void TCellList::ReapplyFonts() {
+    for (const auto& cell : *this)
+        cell->ReapplyFonts();
+}
+
+int TCellList::MeasureRow(TCanvas& canvas, const TColumnWidths& colWidths, int cellPadding,
+                          int cellSpacing, int span, bool& more) {
+    more = false;
+    int result = 0;
+    for (std::size_t k = 0; k < Count(); ++k) {
+        TCellObj& cell = *(*this)[k];
+        if (!IsReal(cell))
+            continue;
+        cell.CellW = SumOf(colWidths, int(k), cell.ColSpan);
+        if (cell.RowSpan == span) {
+            int docWidth = 0, curs = 0; // measuring takes no cursor positions
+            cell.ContentHeight = cell.Cell.ArrangeBlocks(
+                canvas, 0, std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), docWidth,
+                curs);
+            result = std::max({result, cell.ContentHeight, cell.GivenHeight - 2 * cellPadding});
+        } else if (cell.RowSpan > span) {
+            more = true;
+        }
+    }
+    return result;
+}
+
+void TCellList::ArrangeRow(TCanvas& canvas, int y, int cellPadding, int cellSpacing, int& curs) {
+    for (const auto& obj : *this) {
+        TCellObj& cell = *obj;
+        if (!HoldsBlocks(cell))
+            continue;
+        const int slack = cell.CellH - cell.ContentHeight - 2 * cellPadding - cellSpacing;
+        cell.YIndent = cell.VAlign == 1 ? slack / 2 : cell.VAlign == 2 ? slack : 0;
+        int docWidth = 0;
+        cell.Cell.ArrangeBlocks(canvas, y + cellPadding + cellSpacing + cell.YIndent,
+                                std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), docWidth,
+                                curs);
+    }
+}
+
+int TCellList::Draw(TCanvas& canvas, const TRect& area, const ThtmlTable& table, int x, int y,
+                    std::vector<TRect>* cutOut) {
+    const TSectionList* doc = table.OwnerDocument;
+    const int viewTop = doc ? doc->ViewTop : 0;
+    const int yw = y - viewTop;
+    if (y + RowSpanHeight - viewTop < area.Top || yw >= area.Bottom)
+        return y + RowHeight;
+    const int spacing = table.CellSpacing, padding = table.CellPadding;
+    int xx = x;
+    for (std::size_t i = 0; i < Count(); ++i) {
+        TCellObj& cell = *(*this)[i];
+        if (HoldsBlocks(cell)) {
+            const TRect box{xx + spacing, yw + spacing, xx + cell.CellW, yw + cell.CellH};
+            if (cell.Cell.HasBackground) {
+                canvas.Brush.Color = cell.Cell.BackColor;
+                canvas.Brush.Style = TBrushStyle::Solid;
+                canvas.FillRect(box);
+            }
+            cell.Cell.Draw(canvas, area, cell.CellW - spacing - 2 * padding,
+                           xx + spacing + padding, y + spacing + padding + cell.YIndent);
+            if (table.Border)
+                Draw3DRect(canvas, doc ? doc->Background : clWhite, box.Left - 1, box.Top - 1,
+                           box.Right, box.Bottom, false);
+            if (cutOut) {
+                const int grow = table.Border ? 1 : 0;
+                cutOut->push_back(
+                    {box.Left - grow, box.Top - grow, box.Right + grow, box.Bottom + grow});
+            }
+        }
+        xx += table.ColWidths[std::min(i, std::size_t(kMaxTableColumns))];
+    }
+    return y + RowHeight;
+}
+
+// ---- the table ----
+
+ThtmlTable::ThtmlTable(TSectionList* document, const TAttributeList& attributes, int justify,
+                       TCell* ownerCell, int level)
+    : Caption(document, nullptr, 0), Justify(justify), Level(level), OwnerCell(ownerCell) {
+    for (const auto& a : attributes) {
+        switch (a->Sym) {
+        case symALIGN: {
+            const std::u32string v = LowerAscii(a->Text);
+            if (v == U"center") {
+                Justify = 2;
+            } else if (v == U"left") {
+                Justify = 1;
+                Float = true;
+            } else if (v == U"right") {
+                Justify = 3;
+                Float = true;
+            }
+            break;
+        }
+        case symBGCOLOR: {
+            std::u32string text = a->Text;
+            TColor color;
+            HasBackground = ParseColor(text, color);
+            if (HasBackground)
+                BackColor = color | kPaletteRelative;
+            break;
+        }
+        case symBORDER:
+            Border = a->IntValue > 0;
+            break;
+        case symCELLPADDING:
+            if (a->IntValue >= 0)
+                CellPadding = std::min(a->IntValue, 50);
+            break;
+        case symCELLSPACING:
+            if (a->IntValue >= 0)
+                CellSpacing = std::min(a->IntValue, 40);
+            break;
+        case symWIDTH:
+            if (a->Text.find(U'%') != std::u32string::npos) {
+                PercentWidth = true;
+                if (a->IntValue >= 1 && a->IntValue <= 100)
+                    WidthValue = a->IntValue * 10;
+            } else {
+                WidthValue = std::min(a->IntValue, kMaxGivenExtent);
+            }
+            break;
+        case symBORDERCOLOR: {
+            std::u32string text = a->Text;
+            TColor color;
+            BorderShown = ParseColor(text, color);
+            if (BorderShown)
+                FrameColor = color;
+            break;
+        }
+        case symHSPACE:
+            HSpace = int(std::min<long long>(20, std::llabs(a->IntValue)));
+            break;
+        default:
+            break;
+        }
+    }
+    if (Border)
+        CellSpacing = std::max(CellSpacing + 2, 1);
+}
+
+void ThtmlTable::Initialize() {
+    if (!HasBackground && OwnerCell && OwnerCell->HasBackground) {
+        HasBackground = true;
+        BackColor = OwnerCell->BackColor;
+    }
+    if (Initialized)
+        return;
+    TSectionList* doc = Caption.Cell.RootDocument;
+    std::size_t longest = 0;
+    for (const auto& row : Rows) {
+        row->ApplyRowBackground();
+        for (std::size_t k = row->Count(); k-- > 0;) {
+            TCellObj& cell = *(*row)[k];
+            if (cell.GivenWidth > 0 && !cell.PercentWidth)
+                UseAbsolute = true;
+            if (HasBackground && !cell.Cell.HasBackground) {
+                cell.Cell.HasBackground = true;
+                cell.Cell.BackColor = BackColor;
+            }
+            if (cell.ColSpan > 1) {
+                // Past 30 columns the table fails anyway: no need to build what it cannot use.
+                if (row->Count() + std::size_t(cell.ColSpan - 1) > std::size_t(kMaxTableColumns))
+                    RaiseTooManyColumns();
+                for (int n = 1; n < cell.ColSpan; ++n)
+                    row->Insert(k + 1, MakeDummyCell(doc, cell.RowSpan));
+            }
+        }
+        longest = std::max(longest, row->Count());
+    }
+    if (longest > std::size_t(kMaxTableColumns))
+        RaiseTooManyColumns();
+    // Rows grow as placeholders go in below cells spanning rows: every column that comes to
+    // exist is visited, so that every cell's span is cut to the rows there are.
+    const std::size_t rows = Rows.Count();
+    for (std::size_t i = 0; i < longest; ++i) {
+        for (std::size_t j = 0; j < rows; ++j) {
+            TCellList& row = *Rows[j];
+            if (i >= row.Count())
+                continue;
+            TCellObj& cell = *row[i];
+            cell.RowSpan = int(std::min<std::size_t>(std::size_t(std::max(cell.RowSpan, 1)),
+                                                     rows - j));
+            for (std::size_t below = j + 1; below < j + std::size_t(cell.RowSpan); ++below) {
+                TCellList& next = *Rows[below];
+                while (next.Count() < i)
+                    next.Add(MakeDummyCell(doc, 1));
+                next.Insert(i, MakeDummyCell(doc, 1));
+                if (next.Count() > std::size_t(kMaxTableColumns))
+                    RaiseTooManyColumns();
+                longest = std::max(longest, next.Count());
+            }
+        }
+    }
+    ColCount = int(longest);
+    Initialized = true;
+}
+
+TColumnBounds ThtmlTable::AbsoluteWidthBounds(TCanvas& canvas) {
+    TColumnBounds b;
+    const int pad = 2 * CellPadding + CellSpacing;
+    for (int span = 1;; ++span) {
+        bool more = false;
+        for (const auto& row : Rows) {
+            for (std::size_t k = 0; k < row->Count(); ++k) {
+                TCellObj& cell = *(*row)[k];
+                if (cell.ColSpan > span)
+                    more = true;
+                if (cell.ColSpan != span)
+                    continue;
+                int mn = 0, mx = 0;
+                cell.Cell.WidthBounds(canvas, mn, mx);
+                mn += pad;
+                mx += pad;
+                if (span == 1) {
+                    if (cell.GivenWidth > 0 && !cell.PercentWidth) {
+                        mn = std::max(mn, cell.GivenWidth + pad);
+                        mx = std::max(mn, cell.GivenWidth + pad);
+                    }
+                    b.MinW[k] = std::max(b.MinW[k], mn);
+                    b.MaxW[k] = std::max(b.MaxW[k], mx);
+                    continue;
+                }
+                // Columns that have no width yet share a spanning cell evenly.
+                auto spread = [&](TColumnWidths& w, int need) {
+                    const int s = SumOf(w, int(k), span);
+                    if (s >= need)
+                        return;
+                    for (int c = int(k); c < int(k) + span; ++c)
+                        w[std::size_t(c)] = s > 0 ? w[std::size_t(c)] +
+                                                        MulDiv(w[std::size_t(c)], need - s, s)
+                                                  : need / span;
+                };
+                spread(b.MinW, mn);
+                spread(b.MaxW, mx);
+            }
+        }
+        if (!more)
+            break;
+    }
+    b.TotalMin = SumOf(b.MinW, 0, ColCount);
+    b.TotalMax = SumOf(b.MaxW, 0, ColCount);
+    return b;
+}
+
+TColumnBounds ThtmlTable::ColumnWidthBounds(TCanvas& canvas, int avail) {
+    TColumnBounds b;
+    ColPercents.fill(0);
+    const int pad = 2 * CellPadding + CellSpacing;
+    TColumnWidths& minW = b.MinW;
+    TColumnWidths& maxW = b.MaxW;
+    for (int span = 1;; ++span) {
+        bool more = false;
+        for (const auto& row : Rows) {
+            for (std::size_t k = 0; k < row->Count(); ++k) {
+                TCellObj& cell = *(*row)[k];
+                if (cell.ColSpan > span)
+                    more = true;
+                if (cell.ColSpan != span)
+                    continue;
+                int mn = 0, mx = 0;
+                cell.Cell.WidthBounds(canvas, mn, mx);
+                mn += pad;
+                mx += pad;
+                int pct = 0;
+                if (cell.PercentWidth)
+                    pct = cell.GivenWidth;
+                else if (cell.GivenWidth > 0 && avail > 0)
+                    pct = std::min(1000, MulDiv(cell.GivenWidth, 1000, avail));
+                if (span == 1) {
+                    minW[k] = std::max(minW[k], mn);
+                    maxW[k] = std::max(maxW[k], mx);
+                    ColPercents[k] = std::max(ColPercents[k], pct);
+                    continue;
+                }
+                const int first = int(k), last = int(k) + span; // spanned columns [first, last)
+                int minSum = 0, maxSum = 0, pctSum = 0, free = 0;
+                for (int c = first; c < last; ++c) {
+                    minSum += minW[std::size_t(c)];
+                    maxSum += maxW[std::size_t(c)];
+                    if (ColPercents[std::size_t(c)] > 0)
+                        pctSum += ColPercents[std::size_t(c)];
+                    else
+                        ++free;
+                }
+                const int minDiff = mn - minSum, maxDiff = mx - maxSum;
+                if (pct > 0 || pctSum > 0) {
+                    const int share = free > 0 ? std::max(0, (pct - pctSum) / free) : 0;
+                    if (free == 0 && pctSum < pct) {
+                        for (int c = first; c < last; ++c)
+                            ColPercents[std::size_t(c)] =
+                                MulDiv(ColPercents[std::size_t(c)], pct, pctSum);
+                    } else if (share > 0) {
+                        for (int c = first; c < last; ++c)
+                            if (ColPercents[std::size_t(c)] == 0)
+                                ColPercents[std::size_t(c)] = share;
+                    }
+                    const int p = std::max(pctSum, pct);
+                    int freeMax = 0, freeNow = 0;
+                    for (int c = first; c < last; ++c)
+                        if (ColPercents[std::size_t(c)] == 0) {
+                            freeMax += maxW[std::size_t(c)];
+                            ++freeNow;
+                        }
+                    if (minDiff > 0) {
+                        for (int c = first; c < last; ++c) {
+                            const std::size_t u = std::size_t(c);
+                            if (free == 0)
+                                minW[u] = std::max(minW[u], MulDiv(mn, ColPercents[u], p));
+                            else if (ColPercents[u] == 0)
+                                // Free columns without any width yet share evenly.
+                                minW[u] += freeMax > 0 ? MulDiv(minDiff, maxW[u], freeMax)
+                                                       : minDiff / freeNow;
+                        }
+                    }
+                    if (maxDiff > 0) {
+                        for (int c = first; c < last; ++c) {
+                            const std::size_t u = std::size_t(c);
+                            if (free == 0)
+                                maxW[u] = std::max(maxW[u], MulDiv(mx, ColPercents[u], p));
+                            else if (ColPercents[u] == 0)
+                                maxW[u] += maxDiff / free;
+                        }
+                    }
+                } else {
+                    if (minDiff > 0)
+                        for (int c = first; c < last; ++c)
+                            minW[std::size_t(c)] =
+                                minSum > 0 ? MulDiv(mn, minW[std::size_t(c)], minSum) : mn / span;
+                    if (maxDiff > 0)
+                        for (int c = first; c < last; ++c)
+                            maxW[std::size_t(c)] =
+                                maxSum > 0 ? MulDiv(mx, maxW[std::size_t(c)], maxSum) : mx / span;
+                }
+            }
+        }
+        if (!more)
+            break;
+    }
+    b.TotalMin = SumOf(minW, 0, ColCount);
+    b.TotalMax = SumOf(maxW, 0, ColCount);
+    return b;
+}
+
+void ThtmlTable::WidthBounds(TCanvas& canvas, int& min, int& max) {
+    Initialize();
+    const TColumnBounds b = UseAbsolute && WidthValue == 0
+                                ? AbsoluteWidthBounds(canvas)
+                                : ColumnWidthBounds(canvas, PercentWidth ? 0 : WidthValue);
+    int totalMin = b.TotalMin + CellSpacing, totalMax = b.TotalMax + CellSpacing;
+    if (!PercentWidth && WidthValue > 0) {
+        totalMin = std::max(totalMin, WidthValue);
+        totalMax = std::max(totalMax, WidthValue);
+    }
+    int captionMax = 0;
+    Caption.Cell.WidthBounds(canvas, CaptionMinWidth, captionMax);
+    min = std::max(CaptionMinWidth, totalMin);
+    max = std::max(CaptionMinWidth, totalMax);
+}
+
+void ThtmlTable::SetWidthsAbs(TCanvas& canvas, int newWidth) {
+    const TColumnBounds b = AbsoluteWidthBounds(canvas);
+    if (b.TotalMin >= newWidth) {
+        ColWidths = b.MinW;
+    } else if (newWidth >= b.TotalMax) {
+        ColWidths = b.MaxW;
+    } else {
+        for (int i = 0; i < ColCount; ++i) {
+            const std::size_t u = std::size_t(i);
+            ColWidths[u] = b.MinW[u] + MulDiv(b.MaxW[u] - b.MinW[u], newWidth - b.TotalMin,
+                                              b.TotalMax - b.TotalMin);
+        }
+    }
+}
+
+void ThtmlTable::SetWidthsToWidth(const TColumnWidths& maxW, const TColumnWidths& minW,
+                                  int newWidth) {
+    std::array<bool, kMaxTableColumns + 1> fixed{};
+    int free = 0, slack = 0, pctSum = 0;
+    for (int i = 0; i < ColCount; ++i) {
+        const std::size_t u = std::size_t(i);
+        if (ColPercents[u] <= 0) {
+            ColWidths[u] = minW[u];
+            ++free;
+            slack += maxW[u] - minW[u];
+            continue;
+        }
+        const int a = MulDiv(newWidth, ColPercents[u], 1000);
+        if (minW[u] < a) {
+            ColWidths[u] = a;
+            pctSum += ColPercents[u];
+        } else {
+            ColWidths[u] = minW[u];
+            fixed[u] = true;
+        }
+    }
+    const auto isPct = [&](std::size_t u) { return ColPercents[u] > 0; };
+    int excess = SumOf(ColWidths, 0, ColCount) - newWidth;
+    if (excess < 0) {
+        for (int i = 0; i < ColCount; ++i) {
+            const std::size_t u = std::size_t(i);
+            if (free == 0) {
+                if (isPct(u) && !fixed[u])
+                    ColWidths[u] += MulDiv(-excess, ColPercents[u], pctSum);
+            } else if (!isPct(u)) {
+                ColWidths[u] += slack <= 0 ? -excess / free
+                                           : MulDiv(-excess, maxW[u] - minW[u], slack);
+            }
+        }
+    } else if (excess > 0) {
+        // Percentage columns that would fall below their minimum keep it and leave the rest
+        // to the others.
+        for (int round = 0; round < 4; ++round) {
+            bool changed = false;
+            for (int i = 0; i < ColCount; ++i) {
+                const std::size_t u = std::size_t(i);
+                if (!isPct(u) || fixed[u])
+                    continue;
+                if (ColWidths[u] - MulDiv(excess, ColPercents[u], pctSum) < minW[u]) {
+                    excess -= ColWidths[u] - minW[u];
+                    ColWidths[u] = minW[u];
+                    fixed[u] = true;
+                    pctSum -= ColPercents[u];
+                    changed = true;
+                }
+            }
+            if (!changed)
+                break;
+        }
+        for (int i = 0; i < ColCount; ++i) {
+            const std::size_t u = std::size_t(i);
+            if (isPct(u) && !fixed[u])
+                ColWidths[u] -= MulDiv(excess, ColPercents[u], pctSum);
+        }
+    }
+    const int d = SumOf(ColWidths, 0, ColCount) - newWidth;
+    if (d <= 0) {
+        ColWidths[0] -= d;
+    } else {
+        for (int i = 0; i < ColCount; ++i)
+            if (!fixed[std::size_t(i)]) {
+                ColWidths[std::size_t(i)] -= d;
+                break;
+            }
+    }
+}
+
+void ThtmlTable::ArrangeColumns(TCanvas& canvas, int newWidth, bool hasWidth) {
+    if (UseAbsolute && !hasWidth) {
+        SetWidthsAbs(canvas, newWidth);
+        return;
+    }
+    TColumnBounds b = ColumnWidthBounds(canvas, newWidth);
+    TColumnWidths& minW = b.MinW;
+    TColumnWidths& maxW = b.MaxW;
+    if (b.TotalMin >= newWidth) {
+        ColWidths = minW;
+        return;
+    }
+    if (hasWidth) {
+        SetWidthsToWidth(maxW, minW, newWidth);
+        return;
+    }
+    const int pctTotal = SumOf(ColPercents, 0, ColCount);
+    if (pctTotal > 0 && pctTotal <= 1000) {
+        // The table width at which every column reaches its maximum with its share.
+        int maxPct = 0, nonPctMax = 0;
+        for (int i = 0; i < ColCount; ++i) {
+            const std::size_t u = std::size_t(i);
+            if (ColPercents[u] > 0)
+                maxPct = std::max(maxPct, MulDiv(maxW[u], 1000, ColPercents[u]));
+            else
+                nonPctMax += maxW[u];
+        }
+        const int implied = pctTotal < 1000 ? MulDiv(nonPctMax, 1000, 1000 - pctTotal)
+                            : nonPctMax > 0 ? 30000
+                                            : 0;
+        const int d = std::max(maxPct, implied);
+        if (newWidth >= d) {
+            const int rest = MulDiv(d, 1000 - pctTotal, 1000);
+            for (int i = 0; i < ColCount; ++i) {
+                const std::size_t u = std::size_t(i);
+                if (ColPercents[u] > 0)
+                    ColWidths[u] = MulDiv(d, ColPercents[u], 1000);
+                else
+                    ColWidths[u] = nonPctMax > 0 ? MulDiv(maxW[u], rest, nonPctMax) : 0;
+            }
+            return;
+        }
+        // Too narrow for every share: columns whose minimum exceeds their share lose it, the
+        // remaining shares shrink until they fit beside the others' minimums.
+        for (;;) {
+            int sum = 0, pctWidth = 0;
+            bool any = false;
+            for (int i = 0; i < ColCount; ++i) {
+                const std::size_t u = std::size_t(i);
+                if (ColPercents[u] > 0) {
+                    const int p = MulDiv(newWidth, ColPercents[u], 1000) - 1;
+                    if (minW[u] > p) {
+                        ColPercents[u] = 0;
+                        sum += minW[u];
+                    } else {
+                        any = true;
+                        pctWidth += p;
+                    }
+                } else {
+                    sum += minW[u];
+                }
+            }
+            if (!any)
+                break;
+            if (newWidth < sum + pctWidth) {
+                for (int i = 0; i < ColCount; ++i) {
+                    const std::size_t u = std::size_t(i);
+                    if (ColPercents[u] > 0)
+                        ColPercents[u] = int(std::int64_t(ColPercents[u]) * (newWidth - sum) /
+                                             pctWidth);
+                }
+                continue;
+            }
+            for (int i = 0; i < ColCount; ++i) {
+                const std::size_t u = std::size_t(i);
+                if (ColPercents[u] > 0)
+                    minW[u] = maxW[u] = MulDiv(newWidth, ColPercents[u], 1000);
+            }
+            b.TotalMin = SumOf(minW, 0, ColCount);
+            b.TotalMax = SumOf(maxW, 0, ColCount);
+            break;
+        }
+    }
+    if (newWidth < b.TotalMax && b.TotalMax != b.TotalMin) {
+        for (int i = 0; i < ColCount; ++i) {
+            const std::size_t u = std::size_t(i);
+            ColWidths[u] = minW[u] + MulDiv(maxW[u] - minW[u], newWidth - b.TotalMin,
+                                            b.TotalMax - b.TotalMin);
+        }
+    } else {
+        ColWidths = maxW;
+    }
+}
+
+void ThtmlTable::MeasureRows(TCanvas& canvas) {
+    const int pad = 2 * CellPadding + CellSpacing;
+    const std::size_t rows = Rows.Count();
+    // Wide sums: hostile HEIGHTs on many rows spanning each other must not overflow.
+    std::vector<std::int64_t> h(rows, 0);
+    // Each cell is measured once, in the pass for its row span. Spans no cell has change
+    // nothing (every row is at least pad high), so only the spans present get a pass.
+    struct TSpanning {
+        int Span;
+        std::size_t Row;
+        int Need;
+    };
+    std::vector<TSpanning> spanning;
+    for (std::size_t k = 0; k < rows; ++k) {
+        bool more = false;
+        h[k] = Rows[k]->MeasureRow(canvas, ColWidths, CellPadding, CellSpacing, 1, more) + pad;
+        if (!more)
+            continue;
+        for (const auto& obj : *Rows[k]) {
+            TCellObj& cell = *obj;
+            if (!IsReal(cell) || cell.RowSpan <= 1)
+                continue;
+            int docWidth = 0, curs = 0;
+            cell.ContentHeight = cell.Cell.ArrangeBlocks(
+                canvas, 0, std::max(0, cell.CellW - 2 * CellPadding - CellSpacing), docWidth,
+                curs);
+            spanning.push_back({cell.RowSpan, k,
+                                std::max(cell.ContentHeight, cell.GivenHeight - 2 * CellPadding)});
+        }
+    }
+    std::stable_sort(spanning.begin(), spanning.end(), [](const TSpanning& a, const TSpanning& b) {
+        return std::tie(a.Span, a.Row) < std::tie(b.Span, b.Row);
+    });
+    for (std::size_t i = 0; i < spanning.size();) {
+        const int span = spanning[i].Span;
+        const std::size_t k = spanning[i].Row;
+        int need = 0;
+        for (; i < spanning.size() && spanning[i].Span == span && spanning[i].Row == k; ++i)
+            need = std::max(need, spanning[i].Need);
+        const std::int64_t r = std::int64_t(need) + pad;
+        const std::int64_t covered = std::accumulate(
+            h.begin() + std::ptrdiff_t(k), h.begin() + std::ptrdiff_t(k) + span, std::int64_t(0));
+        if (r > covered) {
+            const std::int64_t diff = r - covered;
+            for (std::size_t j = k; j < k + std::size_t(span); ++j)
+                h[j] += diff / span;
+            h[k + std::size_t(span) - 1] += diff % span;
+        }
+    }
+    FRowHeights.resize(rows);
+    std::int64_t total = 0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        FRowHeights[k] = int(std::min(h[k], kMaxTableHeight - total));
+        total += FRowHeights[k];
+    }
+}
+
+int ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth,
+                        int& curs) {
+    DocTop = y;
+    CursorStart = curs;
+    indenter.SetListLevel(y, Level);
+    const int availW = indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y);
+    const bool hasWidth = WidthValue >= 1;
+    const int w = !hasWidth ? availW : PercentWidth ? MulDiv(availW, WidthValue, 1000) : WidthValue;
+    const int newWidth = std::max(w - CellSpacing, 20);
+    Initialize();
+
+    const unsigned pass = OwnerDocument ? OwnerDocument->LayoutPass : 0;
+    if (pass == 0 || pass != FMeasuredPass || newWidth != FMeasuredWidth) {
+        FMeasuredPass = 0;
+        ArrangeColumns(canvas, newWidth, hasWidth);
+        TableWidth = CellSpacing + SumOf(ColWidths, 0, ColCount);
+        int captionMax = 0;
+        Caption.Cell.WidthBounds(canvas, CaptionMinWidth, captionMax);
+        BlockWidth = std::max(TableWidth, CaptionMinWidth);
+        MeasureRows(canvas);
+        FMeasuredPass = pass;
+        FMeasuredWidth = newWidth;
+    }
+
+    int docWidth = 0;
+    FlowHeight = 0;
+    CaptionHeight = 0;
+    if (CaptionAbove) {
+        CaptionHeight = Caption.Cell.ArrangeBlocks(canvas, y, BlockWidth, docWidth, curs);
+        FlowHeight = CaptionHeight;
+        y += CaptionHeight;
+    }
+    // Sums of the row heights, for the heights of cells spanning rows.
+    std::vector<int> below(Rows.Count() + 1, 0);
+    for (std::size_t k = 0; k < Rows.Count(); ++k)
+        below[k + 1] = below[k] + FRowHeights[k];
+    FRowReach.assign(Rows.Count(), 0);
+    int reach = 0;
+    for (std::size_t k = 0; k < Rows.Count(); ++k) {
+        TCellList& row = *Rows[k];
+        row.RowHeight = FRowHeights[k];
+        row.RowSpanHeight = 0;
+        row.Top = y;
+        FlowHeight += row.RowHeight;
+        for (const auto& cell : row) {
+            const std::size_t end = std::min(Rows.Count(), k + std::size_t(std::max(cell->RowSpan, 1)));
+            cell->CellH = below[end] - below[k];
+            row.RowSpanHeight = std::max(row.RowSpanHeight, cell->CellH);
+        }
+        row.ArrangeRow(canvas, y, CellPadding, CellSpacing, curs);
+        reach = std::max(reach, y - DocTop + std::max(row.RowSpanHeight, row.RowHeight));
+        FRowReach[k] = reach;
+        y += row.RowHeight;
+    }
+    FlowHeight += CellSpacing;
+    GridHeight = FlowHeight - (CaptionAbove ? CaptionHeight : 0);
+    if (!CaptionAbove) {
+        CaptionHeight =
+            Caption.Cell.ArrangeBlocks(canvas, DocTop + GridHeight, BlockWidth, docWidth, curs);
+        FlowHeight += CaptionHeight;
+    }
+
+    Indent = 0;
+    if (BlockWidth < availW) {
+        if (Justify == 2)
+            Indent = (availW - BlockWidth) / 2;
+        else if (Justify == 3)
+            Indent = availW - BlockWidth;
+    }
+    Indent += indenter.LeftEdgeAt(DocTop);
+    GridX = (BlockWidth - TableWidth) / 2 + Indent;
+    IndexCount = curs - CursorStart;
+    maxWidth = BlockWidth;
+    CoverHeight = FlowHeight;
+    if (Float) {
+        indenter.AddFloatBlock(DocTop, BlockWidth + HSpace + 1, FlowHeight, Justify);
+        FlowHeight = 0;
+    }
+    return FlowHeight;
+}
+
+int ThtmlTable::Draw(TCanvas& canvas, const TRect& area, IndentManager&, int x, int y) {
+    const int result = y + FlowHeight;
+    const int viewTop = OwnerDocument ? OwnerDocument->ViewTop : 0;
+    if (y + CoverHeight - viewTop < area.Top || y - viewTop >= area.Bottom)
+        return result;
+    DrawX = x + GridX;
+    if (CaptionAbove)
+        Caption.Cell.Draw(canvas, area, BlockWidth, x + Indent, y);
+    const int top = y + GridTop();
+    std::vector<TRect> boxes;
+    const bool region = BorderShown;
+    // Rows are drawn where the layout placed them, moved with the table.
+    const int shift = y - DocTop;
+    if (!Rows.Empty()) {
+        const int bandTop = area.Top + viewTop - y;
+        const auto first = std::lower_bound(FRowReach.begin(), FRowReach.end(), bandTop);
+        for (std::size_t k = std::size_t(first - FRowReach.begin());
+             k < Rows.Count() && k < FRowReach.size(); ++k) {
+            TCellList& row = *Rows[k];
+            if (row.Top + shift - viewTop >= area.Bottom)
+                break;
+            row.Draw(canvas, area, *this, DrawX, row.Top + shift, region ? &boxes : nullptr);
+        }
+    }
+    if (region) {
+        const TRect band{DrawX, std::max(area.Top - 1, top - viewTop), DrawX + TableWidth,
+                         std::min(area.Bottom, top + GridHeight - viewTop)};
+        canvas.Brush.Color = FrameColor | kPaletteRelative;
+        canvas.Brush.Style = TBrushStyle::Solid;
+        FillAround(canvas, band, boxes);
+    }
+    if (Border) {
+        const int bottom =
+            Rows.Empty() ? top : Rows.Last()->Top + shift + Rows.Last()->RowHeight;
+        Draw3DRect(canvas, OwnerDocument ? OwnerDocument->Background : clWhite, DrawX,
+                   top - viewTop, DrawX + TableWidth - 1, bottom + CellSpacing - viewTop - 1,
+                   true);
+    }
+    if (!CaptionAbove)
+        Caption.Cell.Draw(canvas, area, BlockWidth, x + Indent, y + GridHeight);
+    return result;
+}
+
+bool ThtmlTable::InCaptionBand(int x, int y) const {
+    const int left = DrawX - GridX + Indent;
+    if (x < left || x > left + BlockWidth)
+        return false;
+    return CaptionAbove ? y >= 0 && y < CaptionHeight : y >= GridHeight;
+}
+
+bool ThtmlTable::InGridBand(int x, int y) const {
+    const int top = GridTop();
+    return x >= DrawX && x <= DrawX + TableWidth && y >= top && y < top + GridHeight;
+}
+
+TCellObj* ThtmlTable::CellAtPoint(int x, int y, int& rowTop) const {
+    const auto first = std::upper_bound(FRowReach.begin(), FRowReach.end(), y);
+    for (std::size_t k = std::size_t(first - FRowReach.begin());
+         k < Rows.Count() && k < FRowReach.size(); ++k) {
+        const TCellList& row = *Rows[k];
+        const int top = row.Top - DocTop;
+        if (top > y)
+            break;
+        int xx = DrawX;
+        for (std::size_t i = 0; i < row.Count(); ++i) {
+            TCellObj* cell = row[i];
+            if (IsReal(*cell) && xx <= x && x < xx + cell->CellW && top <= y &&
+                y < top + cell->CellH) {
+                rowTop = top;
+                return cell;
+            }
+            xx += ColWidths[std::min(i, std::size_t(kMaxTableColumns))];
+        }
+    }
+    return nullptr;
+}
+
+bool ThtmlTable::LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
+                             TInlineControl*& formControl) {
+    if (y > CoverHeight)
+        return false;
+    if (InCaptionBand(x, y))
+        return Caption.Cell.LinkAtPoint(canvas, x, CaptionAbove ? y : y - GridHeight, urlTarget,
+                                        formControl);
+    if (!InGridBand(x, y))
+        return false;
+    int top = 0;
+    TCellObj* cell = CellAtPoint(x, y, top);
+    return cell && cell->Cell.LinkAtPoint(canvas, x,
+                                          y - top - CellSpacing - CellPadding - cell->YIndent,
+                                          urlTarget, formControl);
+}
+
+bool ThtmlTable::ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy) {
+    if (y > CoverHeight)
+        return false;
+    if (InCaptionBand(x, y))
+        return Caption.Cell.ImageObjAtPoint(x, CaptionAbove ? y : y - GridHeight, obj, ix, iy);
+    if (!InGridBand(x, y))
+        return false;
+    int top = 0;
+    TCellObj* cell = CellAtPoint(x, y, top);
+    return cell && cell->Cell.ImageObjAtPoint(
+                       x, y - top - CellSpacing - CellPadding - cell->YIndent, obj, ix, iy);
+}
+
+int ThtmlTable::IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY,
+                             int& caretHeight, TCell*& hitCell, bool& overText) {
+    if (y > FlowHeight)
+        return -1;
+    if (InCaptionBand(x, y)) {
+        const int offset = CaptionAbove ? 0 : GridHeight;
+        const int r = Caption.Cell.IndexAtPoint(canvas, x, y - offset, caretX, caretY,
+                                                caretHeight, hitCell, overText);
+        caretY += offset;
+        return r;
+    }
+    if (!InGridBand(x, y))
+        return -1;
+    int top = 0;
+    TCellObj* cell = CellAtPoint(x, y, top);
+    if (!cell)
+        return -1;
+    const int offset = top + CellSpacing + CellPadding + cell->YIndent;
+    const int r = cell->Cell.IndexAtPoint(canvas, x, y - offset, caretX, caretY, caretHeight,
+                                          hitCell, overText);
+    caretY += offset;
+    return r;
+}
+
+int ThtmlTable::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+    if (CaptionAbove)
+        if (const int r = Caption.Cell.SearchFrom(from, toFind, matchCase); r >= 0)
+            return r;
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            if (HoldsBlocks(*cell) && cell->Cell.CursorStart + cell->Cell.IndexCount > from)
+                if (const int r = cell->Cell.SearchFrom(from, toFind, matchCase); r >= 0)
+                    return r;
+    if (!CaptionAbove)
+        return Caption.Cell.SearchFrom(from, toFind, matchCase);
+    return -1;
+}
+
+bool ThtmlTable::IndexToPoint(TCanvas& canvas, int cursor, int& x, int& y) {
+    if (IndexCount == 0 || cursor > CursorStart + IndexCount)
+        return false;
+    if (CaptionAbove && Caption.Cell.IndexToPoint(canvas, cursor, x, y))
+        return true;
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            if (HoldsBlocks(*cell) && cell->Cell.IndexToPoint(canvas, cursor, x, y))
+                return true;
+    return !CaptionAbove && Caption.Cell.IndexToPoint(canvas, cursor, x, y);
+}
+
+bool ThtmlTable::CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) {
+    if (IndexCount == 0 || pos < CursorStart || pos > CursorStart + IndexCount)
+        return false;
+    if (Caption.Cell.CharAtIndex(pos, ch, obj))
+        return true;
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            if (HoldsBlocks(*cell) && cell->Cell.CharAtIndex(pos, ch, obj))
+                return true;
+    return false;
+}
+
+void ThtmlTable::CopySelection() {
+    if (CaptionAbove)
+        Caption.Cell.CopySelection();
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            if (HoldsBlocks(*cell))
+                cell->Cell.CopySelection();
+    if (!CaptionAbove)
+        Caption.Cell.CopySelection();
+}
+
+void ThtmlTable::ReapplyFonts() {
+    FMeasuredPass = 0;
+    for (const auto& row : Rows)
+        row->ReapplyFonts();
+    Caption.ReapplyFonts();
+}
+
+void ThtmlTable::Dump(std::string& out, int depth) const {
+    DumpHeader(out, depth);
+    out += " cols=" + std::to_string(ColCount) + " width=" + std::to_string(TableWidth) +
+           " block=" + std::to_string(BlockWidth) + " grid=" + std::to_string(GridHeight) +
+           " indent=" + std::to_string(Indent) + " gridx=" + std::to_string(GridX) +
+           " spacing=" + std::to_string(CellSpacing) + " padding=" + std::to_string(CellPadding);
+    if (Float)
+        out += Justify == 3 ? " float=right" : " float=left";
+    out += '\n';
+    const std::string indent(std::size_t(depth) * 2 + 2, ' ');
+    if (Caption.Cell.Count() > 0) {
+        out += indent + "caption " + (CaptionAbove ? "above" : "below") +
+               " h=" + std::to_string(CaptionHeight) + '\n';
+        Caption.Cell.Dump(out, depth + 2);
+    }
+    for (const auto& row : Rows) {
+        out += indent + "row y=" + std::to_string(row->Top) + " h=" +
+               std::to_string(row->RowHeight) + " spanh=" + std::to_string(row->RowSpanHeight) +
+               '\n';
+        int x = GridX;
+        for (std::size_t i = 0; i < row->Count(); ++i) {
+            const TCellObj& cell = *(*row)[i];
+            out += indent + "  ";
+            if (!IsReal(cell)) {
+                out += "span col=" + std::to_string(i) + '\n';
+            } else {
+                out += "cell col=" + std::to_string(i) + " x=" + std::to_string(x + CellSpacing) +
+                       " w=" + std::to_string(cell.CellW - CellSpacing) +
+                       " h=" + std::to_string(cell.CellH - CellSpacing) +
+                       " content=" + std::to_string(cell.ContentHeight) +
+                       " yindent=" + std::to_string(cell.YIndent);
+                if (cell.ColSpan > 1)
+                    out += " colspan=" + std::to_string(cell.ColSpan);
+                if (cell.RowSpan > 1)
+                    out += " rowspan=" + std::to_string(cell.RowSpan);
+                if (cell.Cell.HasBackground)
+                    out += " bg";
+                out += '\n';
+                cell.Cell.Dump(out, depth + 3);
+            }
+            x += ColWidths[std::min(i, std::size_t(kMaxTableColumns))];
+        }
+    }
+}
+
+} // namespace lectorn
