@@ -115,10 +115,12 @@ int TCellList::MeasureRow(TCanvas& canvas, const TColumnWidths& colWidths, int c
             continue;
         cell.CellW = SumOf(colWidths, int(k), cell.ColSpan);
         if (cell.RowSpan == span) {
-            int docWidth = 0, curs = 0; // measuring takes no cursor positions
-            cell.ContentHeight = cell.Cell.ArrangeBlocks(
-                canvas, 0, std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), docWidth,
-                curs);
+            // Measuring takes no cursor positions.
+            cell.ContentHeight =
+                cell.Cell
+                    .ArrangeBlocks(canvas, 0,
+                                   std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), 0)
+                    .Height;
             result = std::max({result, cell.ContentHeight, cell.GivenHeight - 2 * cellPadding});
         } else if (cell.RowSpan > span) {
             more = true;
@@ -134,19 +136,18 @@ void TCellList::ArrangeRow(TCanvas& canvas, int y, int cellPadding, int cellSpac
             continue;
         const int slack = cell.CellH - cell.ContentHeight - 2 * cellPadding - cellSpacing;
         cell.YIndent = cell.VAlign == 1 ? slack / 2 : cell.VAlign == 2 ? slack : 0;
-        int docWidth = 0;
         cell.Cell.ArrangeBlocks(canvas, y + cellPadding + cellSpacing + cell.YIndent,
-                                std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), docWidth,
-                                curs);
+                                std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), curs);
+        curs += cell.Cell.IndexCount;
     }
 }
 
-int TCellList::Draw(TCanvas& canvas, const TRect& area, const ThtmlTable& table, int x, int y,
-                    std::vector<TRect>* cutOut) {
+int TCellList::Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& table, int x,
+                    int y, std::vector<TRect>* cutOut) {
     const TSectionList* doc = table.OwnerDocument;
     const int viewTop = doc ? doc->ViewTop : 0;
     const int yw = y - viewTop;
-    if (y + RowSpanHeight - viewTop < area.Top || yw >= area.Bottom)
+    if (y + RowSpanHeight - viewTop < area.Clip.Top || yw >= area.Clip.Bottom)
         return y + RowHeight;
     const int spacing = table.CellSpacing, padding = table.CellPadding;
     int xx = x;
@@ -299,8 +300,7 @@ void ThtmlTable::Initialize() {
     Initialized = true;
 }
 
-TColumnBounds ThtmlTable::AbsoluteWidthBounds(TCanvas& canvas) {
-    TColumnBounds b;
+template <class Visit> void ThtmlTable::ForEachBySpan(TCanvas& canvas, const Visit& visit) {
     const int pad = 2 * CellPadding + CellSpacing;
     for (int span = 1;; ++span) {
         bool more = false;
@@ -311,36 +311,41 @@ TColumnBounds ThtmlTable::AbsoluteWidthBounds(TCanvas& canvas) {
                     more = true;
                 if (cell.ColSpan != span)
                     continue;
-                int mn = 0, mx = 0;
-                cell.Cell.WidthBounds(canvas, mn, mx);
-                mn += pad;
-                mx += pad;
-                if (span == 1) {
-                    if (cell.GivenWidth > 0 && !cell.PercentWidth) {
-                        mn = std::max(mn, cell.GivenWidth + pad);
-                        mx = std::max(mn, cell.GivenWidth + pad);
-                    }
-                    b.MinW[k] = std::max(b.MinW[k], mn);
-                    b.MaxW[k] = std::max(b.MaxW[k], mx);
-                    continue;
-                }
-                // Columns that have no width yet share a spanning cell evenly.
-                auto spread = [&](TColumnWidths& w, int need) {
-                    const int s = SumOf(w, int(k), span);
-                    if (s >= need)
-                        return;
-                    for (int c = int(k); c < int(k) + span; ++c)
-                        w[std::size_t(c)] = s > 0 ? w[std::size_t(c)] +
-                                                        MulDiv(w[std::size_t(c)], need - s, s)
-                                                  : need / span;
-                };
-                spread(b.MinW, mn);
-                spread(b.MaxW, mx);
+                const TWidthBounds content = cell.Cell.WidthBounds(canvas);
+                visit(cell, k, span, content.Min + pad, content.Max + pad);
             }
         }
         if (!more)
             break;
     }
+}
+
+TColumnBounds ThtmlTable::AbsoluteWidthBounds(TCanvas& canvas) {
+    TColumnBounds b;
+    const int pad = 2 * CellPadding + CellSpacing;
+    ForEachBySpan(canvas, [&](const TCellObj& cell, std::size_t k, int span, int mn, int mx) {
+        if (span == 1) {
+            if (cell.GivenWidth > 0 && !cell.PercentWidth) {
+                mn = std::max(mn, cell.GivenWidth + pad);
+                mx = std::max(mn, cell.GivenWidth + pad);
+            }
+            b.MinW[k] = std::max(b.MinW[k], mn);
+            b.MaxW[k] = std::max(b.MaxW[k], mx);
+            return;
+        }
+        // Columns that have no width yet share a spanning cell evenly.
+        auto spread = [&](TColumnWidths& w, int need) {
+            const int s = SumOf(w, int(k), span);
+            if (s >= need)
+                return;
+            for (int c = int(k); c < int(k) + span; ++c)
+                w[std::size_t(c)] = s > 0 ? w[std::size_t(c)] +
+                                                MulDiv(w[std::size_t(c)], need - s, s)
+                                          : need / span;
+        };
+        spread(b.MinW, mn);
+        spread(b.MaxW, mx);
+    });
     b.TotalMin = SumOf(b.MinW, 0, ColCount);
     b.TotalMax = SumOf(b.MaxW, 0, ColCount);
     return b;
@@ -349,103 +354,78 @@ TColumnBounds ThtmlTable::AbsoluteWidthBounds(TCanvas& canvas) {
 TColumnBounds ThtmlTable::ColumnWidthBounds(TCanvas& canvas, int avail) {
     TColumnBounds b;
     ColPercents.fill(0);
-    const int pad = 2 * CellPadding + CellSpacing;
     TColumnWidths& minW = b.MinW;
     TColumnWidths& maxW = b.MaxW;
-    for (int span = 1;; ++span) {
-        bool more = false;
-        for (const auto& row : Rows) {
-            for (std::size_t k = 0; k < row->Count(); ++k) {
-                TCellObj& cell = *(*row)[k];
-                if (cell.ColSpan > span)
-                    more = true;
-                if (cell.ColSpan != span)
-                    continue;
-                int mn = 0, mx = 0;
-                cell.Cell.WidthBounds(canvas, mn, mx);
-                mn += pad;
-                mx += pad;
-                int pct = 0;
-                if (cell.PercentWidth)
-                    pct = cell.GivenWidth;
-                else if (cell.GivenWidth > 0 && avail > 0)
-                    pct = std::min(1000, MulDiv(cell.GivenWidth, 1000, avail));
-                if (span == 1) {
-                    minW[k] = std::max(minW[k], mn);
-                    maxW[k] = std::max(maxW[k], mx);
-                    ColPercents[k] = std::max(ColPercents[k], pct);
-                    continue;
-                }
-                const int first = int(k), last = int(k) + span; // spanned columns [first, last)
-                int minSum = 0, maxSum = 0, pctSum = 0, free = 0;
-                for (int c = first; c < last; ++c) {
-                    minSum += minW[std::size_t(c)];
-                    maxSum += maxW[std::size_t(c)];
-                    if (ColPercents[std::size_t(c)] > 0)
-                        pctSum += ColPercents[std::size_t(c)];
-                    else
-                        ++free;
-                }
-                const int minDiff = mn - minSum, maxDiff = mx - maxSum;
-                if (pct > 0 || pctSum > 0) {
-                    const int share = free > 0 ? std::max(0, (pct - pctSum) / free) : 0;
-                    if (free == 0 && pctSum < pct) {
-                        for (int c = first; c < last; ++c)
-                            ColPercents[std::size_t(c)] =
-                                MulDiv(ColPercents[std::size_t(c)], pct, pctSum);
-                    } else if (share > 0) {
-                        for (int c = first; c < last; ++c)
-                            if (ColPercents[std::size_t(c)] == 0)
-                                ColPercents[std::size_t(c)] = share;
-                    }
-                    const int p = std::max(pctSum, pct);
-                    int freeMax = 0, freeNow = 0;
-                    for (int c = first; c < last; ++c)
-                        if (ColPercents[std::size_t(c)] == 0) {
-                            freeMax += maxW[std::size_t(c)];
-                            ++freeNow;
-                        }
-                    if (minDiff > 0) {
-                        for (int c = first; c < last; ++c) {
-                            const std::size_t u = std::size_t(c);
-                            if (free == 0)
-                                minW[u] = std::max(minW[u], MulDiv(mn, ColPercents[u], p));
-                            else if (ColPercents[u] == 0)
-                                // Free columns without any width yet share evenly.
-                                minW[u] += freeMax > 0 ? MulDiv(minDiff, maxW[u], freeMax)
-                                                       : minDiff / freeNow;
-                        }
-                    }
-                    if (maxDiff > 0) {
-                        for (int c = first; c < last; ++c) {
-                            const std::size_t u = std::size_t(c);
-                            if (free == 0)
-                                maxW[u] = std::max(maxW[u], MulDiv(mx, ColPercents[u], p));
-                            else if (ColPercents[u] == 0)
-                                maxW[u] += maxDiff / free;
-                        }
-                    }
-                } else {
-                    if (minDiff > 0)
-                        for (int c = first; c < last; ++c)
-                            minW[std::size_t(c)] =
-                                minSum > 0 ? MulDiv(mn, minW[std::size_t(c)], minSum) : mn / span;
-                    if (maxDiff > 0)
-                        for (int c = first; c < last; ++c)
-                            maxW[std::size_t(c)] =
-                                maxSum > 0 ? MulDiv(mx, maxW[std::size_t(c)], maxSum) : mx / span;
-                }
+    ForEachBySpan(canvas, [&](const TCellObj& cell, std::size_t k, int span, int mn, int mx) {
+        int pct = 0;
+        if (cell.PercentWidth)
+            pct = cell.GivenWidth;
+        else if (cell.GivenWidth > 0 && avail > 0)
+            pct = std::min(1000, MulDiv(cell.GivenWidth, 1000, avail));
+        if (span == 1) {
+            minW[k] = std::max(minW[k], mn);
+            maxW[k] = std::max(maxW[k], mx);
+            ColPercents[k] = std::max(ColPercents[k], pct);
+            return;
+        }
+        const std::size_t first = k, last = k + std::size_t(span); // spanned: [first, last)
+        int minSum = 0, maxSum = 0, pctSum = 0, free = 0;
+        for (std::size_t c = first; c < last; ++c) {
+            minSum += minW[c];
+            maxSum += maxW[c];
+            if (ColPercents[c] > 0)
+                pctSum += ColPercents[c];
+            else
+                ++free;
+        }
+        const int minDiff = mn - minSum, maxDiff = mx - maxSum;
+        if (pct <= 0 && pctSum <= 0) {
+            for (std::size_t c = first; c < last; ++c) {
+                if (minDiff > 0)
+                    minW[c] = minSum > 0 ? MulDiv(mn, minW[c], minSum) : mn / span;
+                if (maxDiff > 0)
+                    maxW[c] = maxSum > 0 ? MulDiv(mx, maxW[c], maxSum) : mx / span;
+            }
+            return;
+        }
+        const int share = free > 0 ? std::max(0, (pct - pctSum) / free) : 0;
+        if (free == 0 && pctSum < pct) {
+            for (std::size_t c = first; c < last; ++c)
+                ColPercents[c] = MulDiv(ColPercents[c], pct, pctSum);
+        } else if (share > 0) {
+            for (std::size_t c = first; c < last; ++c)
+                if (ColPercents[c] == 0)
+                    ColPercents[c] = share;
+        }
+        const int p = std::max(pctSum, pct);
+        int freeMax = 0, freeNow = 0;
+        for (std::size_t c = first; c < last; ++c)
+            if (ColPercents[c] == 0) {
+                freeMax += maxW[c];
+                ++freeNow;
+            }
+        for (std::size_t c = first; c < last; ++c) {
+            if (minDiff > 0) {
+                if (free == 0)
+                    minW[c] = std::max(minW[c], MulDiv(mn, ColPercents[c], p));
+                else if (ColPercents[c] == 0)
+                    // Free columns without any width yet share evenly.
+                    minW[c] += freeMax > 0 ? MulDiv(minDiff, maxW[c], freeMax) : minDiff / freeNow;
+            }
+            if (maxDiff > 0) {
+                if (free == 0)
+                    maxW[c] = std::max(maxW[c], MulDiv(mx, ColPercents[c], p));
+                else if (ColPercents[c] == 0)
+                    maxW[c] += maxDiff / free;
             }
         }
-        if (!more)
-            break;
-    }
+    });
     b.TotalMin = SumOf(minW, 0, ColCount);
     b.TotalMax = SumOf(maxW, 0, ColCount);
     return b;
 }
 
-void ThtmlTable::WidthBounds(TCanvas& canvas, int& min, int& max) {
+TWidthBounds ThtmlTable::WidthBounds(TCanvas& canvas) {
     Initialize();
     const TColumnBounds b = UseAbsolute && WidthValue == 0
                                 ? AbsoluteWidthBounds(canvas)
@@ -455,10 +435,8 @@ void ThtmlTable::WidthBounds(TCanvas& canvas, int& min, int& max) {
         totalMin = std::max(totalMin, WidthValue);
         totalMax = std::max(totalMax, WidthValue);
     }
-    int captionMax = 0;
-    Caption.Cell.WidthBounds(canvas, CaptionMinWidth, captionMax);
-    min = std::max(CaptionMinWidth, totalMin);
-    max = std::max(CaptionMinWidth, totalMax);
+    CaptionMinWidth = Caption.Cell.WidthBounds(canvas).Min;
+    return {std::max(CaptionMinWidth, totalMin), std::max(CaptionMinWidth, totalMax)};
 }
 
 void ThtmlTable::SetWidthsAbs(TCanvas& canvas, int newWidth) {
@@ -664,10 +642,11 @@ void ThtmlTable::MeasureRows(TCanvas& canvas) {
             TCellObj& cell = *obj;
             if (!IsReal(cell) || cell.RowSpan <= 1)
                 continue;
-            int docWidth = 0, curs = 0;
-            cell.ContentHeight = cell.Cell.ArrangeBlocks(
-                canvas, 0, std::max(0, cell.CellW - 2 * CellPadding - CellSpacing), docWidth,
-                curs);
+            cell.ContentHeight =
+                cell.Cell
+                    .ArrangeBlocks(canvas, 0,
+                                   std::max(0, cell.CellW - 2 * CellPadding - CellSpacing), 0)
+                    .Height;
             spanning.push_back({cell.RowSpan, k,
                                 std::max(cell.ContentHeight, cell.GivenHeight - 2 * CellPadding)});
         }
@@ -699,10 +678,10 @@ void ThtmlTable::MeasureRows(TCanvas& canvas) {
     }
 }
 
-int ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth,
-                        int& curs) {
+TArranged ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) {
     DocTop = y;
-    CursorStart = curs;
+    CursorStart = cursorStart;
+    int curs = cursorStart;
     indenter.SetListLevel(y, Level);
     const int availW = indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y);
     const bool hasWidth = WidthValue >= 1;
@@ -715,37 +694,37 @@ int ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& ma
         FMeasuredPass = 0;
         ArrangeColumns(canvas, newWidth, hasWidth);
         TableWidth = CellSpacing + SumOf(ColWidths, 0, ColCount);
-        int captionMax = 0;
-        Caption.Cell.WidthBounds(canvas, CaptionMinWidth, captionMax);
+        CaptionMinWidth = Caption.Cell.WidthBounds(canvas).Min;
         BlockWidth = std::max(TableWidth, CaptionMinWidth);
         MeasureRows(canvas);
         FMeasuredPass = pass;
         FMeasuredWidth = newWidth;
     }
 
-    int docWidth = 0;
     FlowHeight = 0;
     CaptionHeight = 0;
     if (CaptionAbove) {
-        CaptionHeight = Caption.Cell.ArrangeBlocks(canvas, y, BlockWidth, docWidth, curs);
+        CaptionHeight = Caption.Cell.ArrangeBlocks(canvas, y, BlockWidth, curs).Height;
+        curs += Caption.Cell.IndexCount;
         FlowHeight = CaptionHeight;
         y += CaptionHeight;
     }
     // Sums of the row heights, for the heights of cells spanning rows.
-    std::vector<int> below(Rows.Count() + 1, 0);
-    for (std::size_t k = 0; k < Rows.Count(); ++k)
-        below[k + 1] = below[k] + FRowHeights[k];
-    FRowReach.assign(Rows.Count(), 0);
+    const std::size_t rows = Rows.Count();
+    std::vector<int> above(rows + 1, 0);
+    for (std::size_t k = 0; k < rows; ++k)
+        above[k + 1] = above[k] + FRowHeights[k];
+    FRowReach.assign(rows, 0);
     int reach = 0;
-    for (std::size_t k = 0; k < Rows.Count(); ++k) {
+    for (std::size_t k = 0; k < rows; ++k) {
         TCellList& row = *Rows[k];
         row.RowHeight = FRowHeights[k];
         row.RowSpanHeight = 0;
         row.Top = y;
         FlowHeight += row.RowHeight;
         for (const auto& cell : row) {
-            const std::size_t end = std::min(Rows.Count(), k + std::size_t(std::max(cell->RowSpan, 1)));
-            cell->CellH = below[end] - below[k];
+            const std::size_t end = std::min(rows, k + std::size_t(std::max(cell->RowSpan, 1)));
+            cell->CellH = above[end] - above[k];
             row.RowSpanHeight = std::max(row.RowSpanHeight, cell->CellH);
         }
         row.ArrangeRow(canvas, y, CellPadding, CellSpacing, curs);
@@ -757,7 +736,8 @@ int ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& ma
     GridHeight = FlowHeight - (CaptionAbove ? CaptionHeight : 0);
     if (!CaptionAbove) {
         CaptionHeight =
-            Caption.Cell.ArrangeBlocks(canvas, DocTop + GridHeight, BlockWidth, docWidth, curs);
+            Caption.Cell.ArrangeBlocks(canvas, DocTop + GridHeight, BlockWidth, curs).Height;
+        curs += Caption.Cell.IndexCount;
         FlowHeight += CaptionHeight;
     }
 
@@ -771,49 +751,47 @@ int ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& ma
     Indent += indenter.LeftEdgeAt(DocTop);
     GridX = (BlockWidth - TableWidth) / 2 + Indent;
     IndexCount = curs - CursorStart;
-    maxWidth = BlockWidth;
     CoverHeight = FlowHeight;
     if (Float) {
+        // The text that follows flows beside the table.
         indenter.AddFloatBlock(DocTop, BlockWidth + HSpace + 1, FlowHeight, Justify);
         FlowHeight = 0;
     }
-    return FlowHeight;
+    return {FlowHeight, BlockWidth};
 }
 
-int ThtmlTable::Draw(TCanvas& canvas, const TRect& area, IndentManager&, int x, int y) {
+int ThtmlTable::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager&, int x, int y) {
     const int result = y + FlowHeight;
     const int viewTop = OwnerDocument ? OwnerDocument->ViewTop : 0;
-    if (y + CoverHeight - viewTop < area.Top || y - viewTop >= area.Bottom)
+    const TRect& clip = area.Clip;
+    if (y + CoverHeight - viewTop < clip.Top || y - viewTop >= clip.Bottom)
         return result;
     DrawX = x + GridX;
     if (CaptionAbove)
         Caption.Cell.Draw(canvas, area, BlockWidth, x + Indent, y);
     const int top = y + GridTop();
     std::vector<TRect> boxes;
-    const bool region = BorderShown;
-    // Rows are drawn where the layout placed them, moved with the table.
+    // Rows are drawn where the layout placed them, moved with the table; only those that
+    // reach into the painted band.
     const int shift = y - DocTop;
-    if (!Rows.Empty()) {
-        const int bandTop = area.Top + viewTop - y;
-        const auto first = std::lower_bound(FRowReach.begin(), FRowReach.end(), bandTop);
-        for (std::size_t k = std::size_t(first - FRowReach.begin());
-             k < Rows.Count() && k < FRowReach.size(); ++k) {
-            TCellList& row = *Rows[k];
-            if (row.Top + shift - viewTop >= area.Bottom)
-                break;
-            row.Draw(canvas, area, *this, DrawX, row.Top + shift, region ? &boxes : nullptr);
-        }
+    const auto first = std::lower_bound(FRowReach.begin(), FRowReach.end(), clip.Top + viewTop - y);
+    for (std::size_t k = std::size_t(first - FRowReach.begin());
+         k < Rows.Count() && k < FRowReach.size(); ++k) {
+        TCellList& row = *Rows[k];
+        if (row.Top + shift - viewTop >= clip.Bottom)
+            break;
+        row.Draw(canvas, area, *this, DrawX, row.Top + shift, BorderShown ? &boxes : nullptr);
     }
-    if (region) {
-        const TRect band{DrawX, std::max(area.Top - 1, top - viewTop), DrawX + TableWidth,
-                         std::min(area.Bottom, top + GridHeight - viewTop)};
+    if (BorderShown) {
+        // The border colour shows in the spacing between the cells.
+        const TRect band{DrawX, std::max(clip.Top - 1, top - viewTop), DrawX + TableWidth,
+                         std::min(clip.Bottom, top + GridHeight - viewTop)};
         canvas.Brush.Color = FrameColor | kPaletteRelative;
         canvas.Brush.Style = TBrushStyle::Solid;
         FillAround(canvas, band, boxes);
     }
     if (Border) {
-        const int bottom =
-            Rows.Empty() ? top : Rows.Last()->Top + shift + Rows.Last()->RowHeight;
+        const int bottom = Rows.Empty() ? top : Rows.Last()->Top + shift + Rows.Last()->RowHeight;
         Draw3DRect(canvas, OwnerDocument ? OwnerDocument->Background : clWhite, DrawX,
                    top - viewTop, DrawX + TableWidth - 1, bottom + CellSpacing - viewTop - 1,
                    true);
@@ -857,106 +835,102 @@ TCellObj* ThtmlTable::CellAtPoint(int x, int y, int& rowTop) const {
     return nullptr;
 }
 
-bool ThtmlTable::LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                             TInlineControl*& formControl) {
-    if (y > CoverHeight)
-        return false;
-    if (InCaptionBand(x, y))
-        return Caption.Cell.LinkAtPoint(canvas, x, CaptionAbove ? y : y - GridHeight, urlTarget,
-                                        formControl);
-    if (!InGridBand(x, y))
-        return false;
-    int top = 0;
-    TCellObj* cell = CellAtPoint(x, y, top);
-    return cell && cell->Cell.LinkAtPoint(canvas, x,
-                                          y - top - CellSpacing - CellPadding - cell->YIndent,
-                                          urlTarget, formControl);
+int ThtmlTable::ContentTop(const TCellObj& cell, int rowTop) const {
+    return rowTop + CellSpacing + CellPadding + cell.YIndent;
 }
 
-bool ThtmlTable::ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy) {
+std::optional<TLinkHit> ThtmlTable::LinkAtPoint(TCanvas& canvas, int x, int y) {
     if (y > CoverHeight)
-        return false;
+        return std::nullopt;
     if (InCaptionBand(x, y))
-        return Caption.Cell.ImageObjAtPoint(x, CaptionAbove ? y : y - GridHeight, obj, ix, iy);
-    if (!InGridBand(x, y))
-        return false;
+        return Caption.Cell.LinkAtPoint(canvas, x, y - CaptionOffset());
     int top = 0;
-    TCellObj* cell = CellAtPoint(x, y, top);
-    return cell && cell->Cell.ImageObjAtPoint(
-                       x, y - top - CellSpacing - CellPadding - cell->YIndent, obj, ix, iy);
+    if (TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr)
+        return cell->Cell.LinkAtPoint(canvas, x, y - ContentTop(*cell, top));
+    return std::nullopt;
 }
 
-int ThtmlTable::IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY,
-                             int& caretHeight, TCell*& hitCell, bool& overText) {
+std::optional<TImageHit> ThtmlTable::ImageObjAtPoint(int x, int y) {
+    if (y > CoverHeight)
+        return std::nullopt;
+    if (InCaptionBand(x, y))
+        return Caption.Cell.ImageObjAtPoint(x, y - CaptionOffset());
+    int top = 0;
+    if (TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr)
+        return cell->Cell.ImageObjAtPoint(x, y - ContentTop(*cell, top));
+    return std::nullopt;
+}
+
+std::optional<TCaretHit> ThtmlTable::IndexAtPoint(TCanvas& canvas, int x, int y) {
     if (y > FlowHeight)
-        return -1;
-    if (InCaptionBand(x, y)) {
-        const int offset = CaptionAbove ? 0 : GridHeight;
-        const int r = Caption.Cell.IndexAtPoint(canvas, x, y - offset, caretX, caretY,
-                                                caretHeight, hitCell, overText);
-        caretY += offset;
-        return r;
-    }
-    if (!InGridBand(x, y))
-        return -1;
+        return std::nullopt;
+    int offset = 0;
+    std::optional<TCaretHit> hit;
     int top = 0;
-    TCellObj* cell = CellAtPoint(x, y, top);
-    if (!cell)
-        return -1;
-    const int offset = top + CellSpacing + CellPadding + cell->YIndent;
-    const int r = cell->Cell.IndexAtPoint(canvas, x, y - offset, caretX, caretY, caretHeight,
-                                          hitCell, overText);
-    caretY += offset;
-    return r;
+    if (InCaptionBand(x, y)) {
+        offset = CaptionOffset();
+        hit = Caption.Cell.IndexAtPoint(canvas, x, y - offset);
+    } else if (TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr) {
+        offset = ContentTop(*cell, top);
+        hit = cell->Cell.IndexAtPoint(canvas, x, y - offset);
+    }
+    if (hit)
+        hit->CaretY += offset;
+    return hit;
 }
 
-int ThtmlTable::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+std::optional<int> ThtmlTable::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
     if (CaptionAbove)
-        if (const int r = Caption.Cell.SearchFrom(from, toFind, matchCase); r >= 0)
+        if (std::optional<int> r = Caption.Cell.SearchFrom(from, toFind, matchCase))
             return r;
     for (const auto& row : Rows)
         for (const auto& cell : *row)
             if (HoldsBlocks(*cell) && cell->Cell.CursorStart + cell->Cell.IndexCount > from)
-                if (const int r = cell->Cell.SearchFrom(from, toFind, matchCase); r >= 0)
+                if (std::optional<int> r = cell->Cell.SearchFrom(from, toFind, matchCase))
                     return r;
     if (!CaptionAbove)
         return Caption.Cell.SearchFrom(from, toFind, matchCase);
-    return -1;
+    return std::nullopt;
 }
 
-bool ThtmlTable::IndexToPoint(TCanvas& canvas, int cursor, int& x, int& y) {
+std::optional<TPoint> ThtmlTable::IndexToPoint(TCanvas& canvas, int cursor) {
     if (IndexCount == 0 || cursor > CursorStart + IndexCount)
-        return false;
-    if (CaptionAbove && Caption.Cell.IndexToPoint(canvas, cursor, x, y))
-        return true;
-    for (const auto& row : Rows)
-        for (const auto& cell : *row)
-            if (HoldsBlocks(*cell) && cell->Cell.IndexToPoint(canvas, cursor, x, y))
-                return true;
-    return !CaptionAbove && Caption.Cell.IndexToPoint(canvas, cursor, x, y);
-}
-
-bool ThtmlTable::CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) {
-    if (IndexCount == 0 || pos < CursorStart || pos > CursorStart + IndexCount)
-        return false;
-    if (Caption.Cell.CharAtIndex(pos, ch, obj))
-        return true;
-    for (const auto& row : Rows)
-        for (const auto& cell : *row)
-            if (HoldsBlocks(*cell) && cell->Cell.CharAtIndex(pos, ch, obj))
-                return true;
-    return false;
-}
-
-void ThtmlTable::CopySelection() {
+        return std::nullopt;
     if (CaptionAbove)
-        Caption.Cell.CopySelection();
+        if (std::optional<TPoint> p = Caption.Cell.IndexToPoint(canvas, cursor))
+            return p;
     for (const auto& row : Rows)
         for (const auto& cell : *row)
             if (HoldsBlocks(*cell))
-                cell->Cell.CopySelection();
+                if (std::optional<TPoint> p = cell->Cell.IndexToPoint(canvas, cursor))
+                    return p;
     if (!CaptionAbove)
-        Caption.Cell.CopySelection();
+        return Caption.Cell.IndexToPoint(canvas, cursor);
+    return std::nullopt;
+}
+
+std::optional<TCharHit> ThtmlTable::CharAtIndex(int pos) {
+    if (IndexCount == 0 || pos < CursorStart || pos > CursorStart + IndexCount)
+        return std::nullopt;
+    if (std::optional<TCharHit> hit = Caption.Cell.CharAtIndex(pos))
+        return hit;
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            if (HoldsBlocks(*cell))
+                if (std::optional<TCharHit> hit = cell->Cell.CharAtIndex(pos))
+                    return hit;
+    return std::nullopt;
+}
+
+void ThtmlTable::CopySelection(SelTextCount& sink, int selFrom, int selTo) {
+    if (CaptionAbove)
+        Caption.Cell.CopySelection(sink, selFrom, selTo);
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            if (HoldsBlocks(*cell))
+                cell->Cell.CopySelection(sink, selFrom, selTo);
+    if (!CaptionAbove)
+        Caption.Cell.CopySelection(sink, selFrom, selTo);
 }
 
 void ThtmlTable::ReapplyFonts() {

@@ -42,11 +42,12 @@ public:
     // more tells whether a cell spans more rows than span.
     int MeasureRow(TCanvas& canvas, const TColumnWidths& colWidths, int cellPadding,
                    int cellSpacing, int span, bool& more);
-    // Lays the content of every cell out at its final place, document Y y being the row top.
+    // Lays the content of every cell out at its final place, document Y y being the row top,
+    // the cursor indexes from curs on (curs is advanced past them).
     void ArrangeRow(TCanvas& canvas, int y, int cellPadding, int cellSpacing, int& curs);
     // Paints the row with its top at document Y y, the grid's left edge at window x; returns
     // y + RowHeight. The boxes it paints are added to cutOut when given.
-    int Draw(TCanvas& canvas, const TRect& area, const ThtmlTable& table, int x, int y,
+    int Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& table, int x, int y,
              std::vector<TRect>* cutOut);
 
     int RowHeight = 0;
@@ -63,19 +64,18 @@ public:
     ThtmlTable(TSectionList* document, const TAttributeList& attributes, int justify,
                TCell* ownerCell, int level);
 
-    void CopySelection() override;
-    int Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) override;
-    int Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) override;
-    bool LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                     TInlineControl*& formControl) override;
-    bool ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy) override;
-    int IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY, int& caretHeight,
-                     TCell*& hitCell, bool& overText) override;
-    int SearchFrom(int from, std::u32string_view toFind, bool matchCase) override;
-    bool IndexToPoint(TCanvas& canvas, int cursor, int& x, int& y) override;
-    bool CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) override;
+    void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
+    TArranged Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) override;
+    int Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
+             int y) override;
+    std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) override;
+    std::optional<TImageHit> ImageObjAtPoint(int x, int y) override;
+    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) override;
+    std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase) override;
+    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) override;
+    std::optional<TCharHit> CharAtIndex(int pos) override;
     void ReapplyFonts() override;
-    void WidthBounds(TCanvas& canvas, int& min, int& max) override;
+    TWidthBounds WidthBounds(TCanvas& canvas) override;
 
     void Dump(std::string& out, int depth) const override;
     const char* KindName() const override { return "ThtmlTable"; }
@@ -123,11 +123,19 @@ public:
     TCell* OwnerCell;
 
 private:
+    // Runs the passes over the cells by column span, 1 first, while some cell spans more
+    // columns; visit gets each real cell of the pass, its column, and its content's limits
+    // widened by the padding and spacing.
+    template <class Visit> void ForEachBySpan(TCanvas& canvas, const Visit& visit);
     // The grid's rows and the real cell under a point (y relative to the table's top, x in
     // the coordinates of the last paint); null when none.
     TCellObj* CellAtPoint(int x, int y, int& rowTop) const;
     bool InCaptionBand(int x, int y) const;
     bool InGridBand(int x, int y) const;
+    // The caption's top relative to the table's top.
+    int CaptionOffset() const { return CaptionAbove ? 0 : GridHeight; }
+    // The top of a cell's content relative to the table's top, its row's being rowTop.
+    int ContentTop(const TCellObj& cell, int rowTop) const;
     // Top of the grid relative to the table's top.
     int GridTop() const { return CaptionAbove ? CaptionHeight : 0; }
     void ArrangeColumns(TCanvas& canvas, int newWidth, bool hasWidth);

@@ -350,7 +350,7 @@ TEST_F(Viewer, MetaRefreshFiresOnceAfterProcessing) {
 
 // A block whose layout fails, as an over-wide table does.
 struct TFailingBlock : TSectionBase {
-    int Arrange(TCanvas&, int, IndentManager&, int&, int&) override {
+    TArranged Arrange(TCanvas&, int, IndentManager&, int) override {
         throw EProcessError("Table has too many Columns");
     }
 };

@@ -100,7 +100,7 @@ TEST_F(ListsAndPre, DeepNestingIsBounded) {
         Doc.Clear();
         Parse(html);
         // The text shows, in the innermost construct that was kept.
-        EXPECT_GE(Doc.SearchFrom(0, U"deep text", true), 0) << tag;
+        EXPECT_TRUE(Doc.SearchFrom(0, U"deep text", true)) << tag;
     }
 }
 
