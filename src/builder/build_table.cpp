@@ -6,16 +6,7 @@ namespace lectorn {
 
 int CellAlign(const TAttributeList& attributes) {
     const TAttribute* align = attributes.Find(symALIGN);
-    if (!align)
-        return 0;
-    const std::u32string v = LowerAscii(std::u32string_view(align->Text).substr(0, 9));
-    if (v == U"left")
-        return 1;
-    if (v == U"center")
-        return 2;
-    if (v == U"right")
-        return 3;
-    return 0;
+    return align ? AlignValue(align->Text, 0) : 0;
 }
 
 int CellVAlign(const TAttributeList& attributes, int fallback) {

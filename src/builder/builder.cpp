@@ -49,18 +49,6 @@ int HeadingSize(int level) {
     return kSizes[level >= 0 && level <= 6 ? level : 0];
 }
 
-// ALIGN of paragraphs, headings and DIV: "left" 1, "center" 2, "right" 3, else fallback.
-int AlignValue(std::u32string_view text, int fallback) {
-    const std::u32string v = LowerAscii(text.substr(0, 10));
-    if (v == U"left")
-        return 1;
-    if (v == U"center")
-        return 2;
-    if (v == U"right")
-        return 3;
-    return fallback;
-}
-
 // Applies a style symbol to the style set; false for other symbols.
 bool ApplyStyleSymbol(Symbol sym, TFontStyles& style) {
     switch (sym) {

@@ -427,6 +427,9 @@ TColumnBounds ThtmlTable::ColumnWidthBounds(TCanvas& canvas, int avail) {
 
 TWidthBounds ThtmlTable::WidthBounds(TCanvas& canvas) {
     Initialize();
+    const unsigned pass = OwnerDocument ? OwnerDocument->LayoutPass : 0;
+    if (pass != 0 && pass == FBoundsPass)
+        return FBounds;
     const TColumnBounds b = UseAbsolute && WidthValue == 0
                                 ? AbsoluteWidthBounds(canvas)
                                 : ColumnWidthBounds(canvas, PercentWidth ? 0 : WidthValue);
@@ -436,7 +439,9 @@ TWidthBounds ThtmlTable::WidthBounds(TCanvas& canvas) {
         totalMax = std::max(totalMax, WidthValue);
     }
     CaptionMinWidth = Caption.Cell.WidthBounds(canvas).Min;
-    return {std::max(CaptionMinWidth, totalMin), std::max(CaptionMinWidth, totalMax)};
+    FBounds = {std::max(CaptionMinWidth, totalMin), std::max(CaptionMinWidth, totalMax)};
+    FBoundsPass = pass;
+    return FBounds;
 }
 
 void ThtmlTable::SetWidthsAbs(TCanvas& canvas, int newWidth) {
@@ -934,7 +939,7 @@ void ThtmlTable::CopySelection(SelTextCount& sink, int selFrom, int selTo) {
 }
 
 void ThtmlTable::ReapplyFonts() {
-    FMeasuredPass = 0;
+    FMeasuredPass = FBoundsPass = 0;
     for (const auto& row : Rows)
         row->ReapplyFonts();
     Caption.ReapplyFonts();

@@ -145,6 +145,9 @@ private:
     // column widths and row heights worked out for a width are used again.
     unsigned FMeasuredPass = 0;
     int FMeasuredWidth = -1;
+    // Likewise the table's width limits, which every table around it asks for again.
+    unsigned FBoundsPass = 0;
+    TWidthBounds FBounds;
     std::vector<int> FRowHeights;
     // For each row, the lowest bottom (top + RowSpanHeight) of the rows up to it, relative
     // to the table's top: painting and hit tests start at the first row that can reach a Y.
