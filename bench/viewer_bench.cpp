@@ -1,6 +1,7 @@
 // The viewer against QTextDocument on the same books: open (parse, layout, first paint of an
 // 800 x 600 viewport), re-layout at 600, a line scroll with its repaint, a full repaint and
-// find near the end.
+// find near the end; open and re-layout of a generated table of 1000 rows and 8 columns and
+// of a book of many tables.
 #include "platform/files.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
@@ -26,21 +27,30 @@ std::string BookPath(const std::string& name) {
     return std::string(LECTORN_TESTDATA) + "/books/" + name;
 }
 
-std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
+// A shown 800 x 600 viewer that has loaded and painted what load loads.
+template <class Load> std::unique_ptr<ThtmlQuen> ShownViewer(const Load& load) {
     auto v = std::make_unique<ThtmlQuen>();
     v->SetDefFontName("Verdana");
     v->SetDefBackground(clWhite);
     v->resize(800, 600);
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
-    v->LoadHtmlFile(BookPath(name));
+    load(*v);
     v->ViewPanel->repaint();
     return v;
 }
 
-QString BookHtml(const std::string& name) {
-    const auto bytes = ReadFileBytes(BookPath(name));
+std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
+    return ShownViewer([&](ThtmlQuen& v) { v.LoadHtmlFile(BookPath(name)); });
+}
+
+QString FileHtml(const std::string& path) {
+    const auto bytes = ReadFileBytes(path);
     return bytes ? QString::fromUtf8(bytes->data(), qsizetype(bytes->size())) : QString();
+}
+
+QString BookHtml(const std::string& name) {
+    return FileHtml(BookPath(name));
 }
 
 void PaintTextDocument(QTextDocument& doc, QImage& viewport, int top) {
@@ -145,7 +155,92 @@ void TextDocumentFindNearTheEnd(benchmark::State& state) {
 }
 BENCHMARK(TextDocumentFindNearTheEnd)->Unit(benchmark::kMillisecond);
 
+// Tables: a generated one of 1000 rows of 8 cells, and a book of 74 tables.
+const std::string kTableBook =
+    std::string(LECTORN_TESTDATA) + "/html/html-gutenberg/chiriqui-30621/30621-h/30621-h.htm";
+
+std::string GeneratedTable() {
+    std::string html = "<table border=1 cellpadding=2>";
+    for (int r = 0; r < 1000; ++r) {
+        html += "<tr>";
+        for (int c = 0; c < 8; ++c)
+            html += "<td>row " + std::to_string(r) + " cell " + std::to_string(c) +
+                    (c % 3 == 0 ? " with a few more words" : "") + "</td>";
+        html += "</tr>\n";
+    }
+    return html + "</table>";
+}
+
+// The generated table (empty name) or a file.
+std::unique_ptr<ThtmlQuen> OpenTables(const std::string& path) {
+    return ShownViewer([&](ThtmlQuen& v) {
+        if (path.empty())
+            v.LoadHtmlBuffer(GeneratedTable());
+        else
+            v.LoadHtmlFile(path);
+    });
+}
+
+QString TablesHtml(const std::string& path) {
+    return path.empty() ? QString::fromStdString(GeneratedTable()) : FileHtml(path);
+}
+
+void ViewerTablesOpen(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        auto v = OpenTables(path);
+        benchmark::DoNotOptimize(v->DocHeight());
+    }
+}
+
+void TextDocumentTablesOpen(benchmark::State& state, const std::string& path) {
+    const QString html = TablesHtml(path);
+    QImage viewport(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setHtml(html);
+        doc.setTextWidth(800);
+        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+        PaintTextDocument(doc, viewport, 0);
+    }
+}
+
+void ViewerTablesRelayout(benchmark::State& state, const std::string& path) {
+    auto v = OpenTables(path);
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        v->resize(narrow ? 600 : 800, 600);
+    }
+}
+
+void TextDocumentTablesRelayout(benchmark::State& state, const std::string& path) {
+    QTextDocument doc;
+    doc.setHtml(TablesHtml(path));
+    doc.setTextWidth(800);
+    doc.documentLayout()->documentSize();
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        doc.setTextWidth(narrow ? 600 : 800);
+        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    }
+}
+
 const bool kRegistered = [] {
+    for (const auto& [name, path] : {std::pair<std::string, std::string>{"generated", ""},
+                                     std::pair<std::string, std::string>{"chiriqui", kTableBook}}) {
+        benchmark::RegisterBenchmark(("ViewerTablesOpen/" + name).c_str(), ViewerTablesOpen, path)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TextDocumentTablesOpen/" + name).c_str(),
+                                     TextDocumentTablesOpen, path)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ViewerTablesRelayout/" + name).c_str(),
+                                     ViewerTablesRelayout, path)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TextDocumentTablesRelayout/" + name).c_str(),
+                                     TextDocumentTablesRelayout, path)
+            ->Unit(benchmark::kMillisecond);
+    }
     for (const char* book : kBooks) {
         benchmark::RegisterBenchmark((std::string("ViewerOpen/") + book).c_str(), ViewerOpen,
                                      std::string(book))

@@ -43,6 +43,15 @@ int SumOf(const TColumnWidths& w, int first, int count) {
     return s;
 }
 
+// What the shares of a spanning cell leave short of its need (each share is rounded on its
+// own, and percentage columns may get none) goes to the last spanned column: the cell gets
+// the whole width it needs, and its longest word stays inside it.
+void TopUp(TColumnWidths& w, int first, int count, int need) {
+    const int s = SumOf(w, first, count);
+    if (s < need)
+        w[std::size_t(first + count - 1)] += need - s;
+}
+
 // The part of the painted band not covered by boxes, filled with the brush: the spacing
 // between the cells, walked as horizontal strips between the boxes' edges.
 void FillAround(TCanvas& canvas, const TRect& band, const std::vector<TRect>& boxes) {
@@ -106,7 +115,7 @@ void TCellList::ReapplyFonts() {
 }
 
 int TCellList::MeasureRow(TCanvas& canvas, const TColumnWidths& colWidths, int cellPadding,
-                          int cellSpacing, int span, bool& more) {
+                          int cellSpacing, int span, bool& more, const TPlace* place) {
     more = false;
     int result = 0;
     for (std::size_t k = 0; k < Count(); ++k) {
@@ -114,13 +123,21 @@ int TCellList::MeasureRow(TCanvas& canvas, const TColumnWidths& colWidths, int c
         if (!IsReal(cell))
             continue;
         cell.CellW = SumOf(colWidths, int(k), cell.ColSpan);
+        cell.PlacedByMeasure = false;
         if (cell.RowSpan == span) {
-            // Measuring takes no cursor positions.
-            cell.ContentHeight =
-                cell.Cell
-                    .ArrangeBlocks(canvas, 0,
-                                   std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), 0)
-                    .Height;
+            const int width = std::max(0, cell.CellW - 2 * cellPadding - cellSpacing);
+            if (place) {
+                cell.ContentHeight = cell.Cell
+                                         .ArrangeBlocks(canvas, place->Top + cellPadding +
+                                                                    cellSpacing,
+                                                        width, *place->Curs)
+                                         .Height;
+                *place->Curs += cell.Cell.IndexCount;
+                cell.PlacedByMeasure = true;
+            } else {
+                // Measuring takes no cursor positions.
+                cell.ContentHeight = cell.Cell.ArrangeBlocks(canvas, 0, width, 0).Height;
+            }
             result = std::max({result, cell.ContentHeight, cell.GivenHeight - 2 * cellPadding});
         } else if (cell.RowSpan > span) {
             more = true;
@@ -136,8 +153,13 @@ void TCellList::ArrangeRow(TCanvas& canvas, int y, int cellPadding, int cellSpac
             continue;
         const int slack = cell.CellH - cell.ContentHeight - 2 * cellPadding - cellSpacing;
         cell.YIndent = cell.VAlign == 1 ? slack / 2 : cell.VAlign == 2 ? slack : 0;
-        cell.Cell.ArrangeBlocks(canvas, y + cellPadding + cellSpacing + cell.YIndent,
-                                std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), curs);
+        const int top = y + cellPadding + cellSpacing + cell.YIndent;
+        const bool placed =
+            cell.PlacedByMeasure && cell.Cell.DocTop == top && cell.Cell.CursorStart == curs;
+        cell.PlacedByMeasure = false;
+        if (!placed)
+            cell.Cell.ArrangeBlocks(canvas, top,
+                                    std::max(0, cell.CellW - 2 * cellPadding - cellSpacing), curs);
         curs += cell.Cell.IndexCount;
     }
 }
@@ -345,6 +367,8 @@ TColumnBounds ThtmlTable::AbsoluteWidthBounds(TCanvas& canvas) {
         };
         spread(b.MinW, mn);
         spread(b.MaxW, mx);
+        TopUp(b.MinW, int(k), span, mn);
+        TopUp(b.MaxW, int(k), span, mx);
     });
     b.TotalMin = SumOf(b.MinW, 0, ColCount);
     b.TotalMax = SumOf(b.MaxW, 0, ColCount);
@@ -386,6 +410,8 @@ TColumnBounds ThtmlTable::ColumnWidthBounds(TCanvas& canvas, int avail) {
                 if (maxDiff > 0)
                     maxW[c] = maxSum > 0 ? MulDiv(mx, maxW[c], maxSum) : mx / span;
             }
+            TopUp(minW, int(k), span, mn);
+            TopUp(maxW, int(k), span, mx);
             return;
         }
         const int share = free > 0 ? std::max(0, (pct - pctSum) / free) : 0;
@@ -419,6 +445,8 @@ TColumnBounds ThtmlTable::ColumnWidthBounds(TCanvas& canvas, int avail) {
                     maxW[c] += maxDiff / free;
             }
         }
+        TopUp(minW, int(k), span, mn);
+        TopUp(maxW, int(k), span, mx);
     });
     b.TotalMin = SumOf(minW, 0, ColCount);
     b.TotalMax = SumOf(maxW, 0, ColCount);
@@ -625,9 +653,14 @@ void ThtmlTable::ArrangeColumns(TCanvas& canvas, int newWidth, bool hasWidth) {
     }
 }
 
-void ThtmlTable::MeasureRows(TCanvas& canvas) {
+void ThtmlTable::MeasureRows(TCanvas& canvas, int top, int curs) {
     const int pad = 2 * CellPadding + CellSpacing;
     const std::size_t rows = Rows.Count();
+    bool spans = false;
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            spans = spans || (IsReal(*cell) && cell->RowSpan > 1);
+    TCellList::TPlace place{top, &curs};
     // Wide sums: hostile HEIGHTs on many rows spanning each other must not overflow.
     std::vector<std::int64_t> h(rows, 0);
     // Each cell is measured once, in the pass for its row span. Spans no cell has change
@@ -640,7 +673,10 @@ void ThtmlTable::MeasureRows(TCanvas& canvas) {
     std::vector<TSpanning> spanning;
     for (std::size_t k = 0; k < rows; ++k) {
         bool more = false;
-        h[k] = Rows[k]->MeasureRow(canvas, ColWidths, CellPadding, CellSpacing, 1, more) + pad;
+        h[k] = Rows[k]->MeasureRow(canvas, ColWidths, CellPadding, CellSpacing, 1, more,
+                                   spans ? nullptr : &place) +
+               pad;
+        place.Top = int(std::min<std::int64_t>(place.Top + h[k], kMaxTableHeight));
         if (!more)
             continue;
         for (const auto& obj : *Rows[k]) {
@@ -695,15 +731,13 @@ TArranged ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, i
     Initialize();
 
     const unsigned pass = OwnerDocument ? OwnerDocument->LayoutPass : 0;
-    if (pass == 0 || pass != FMeasuredPass || newWidth != FMeasuredWidth) {
-        FMeasuredPass = 0;
+    const bool measured = pass != 0 && pass == FMeasuredPass && newWidth == FMeasuredWidth;
+    FMeasuredPass = 0; // until measured again: a layout that fails leaves nothing to reuse
+    if (!measured) {
         ArrangeColumns(canvas, newWidth, hasWidth);
         TableWidth = CellSpacing + SumOf(ColWidths, 0, ColCount);
         CaptionMinWidth = Caption.Cell.WidthBounds(canvas).Min;
         BlockWidth = std::max(TableWidth, CaptionMinWidth);
-        MeasureRows(canvas);
-        FMeasuredPass = pass;
-        FMeasuredWidth = newWidth;
     }
 
     FlowHeight = 0;
@@ -714,6 +748,10 @@ TArranged ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, i
         FlowHeight = CaptionHeight;
         y += CaptionHeight;
     }
+    if (!measured)
+        MeasureRows(canvas, y, curs);
+    FMeasuredPass = pass;
+    FMeasuredWidth = newWidth;
     // Sums of the row heights, for the heights of cells spanning rows.
     const std::size_t rows = Rows.Count();
     std::vector<int> above(rows + 1, 0);

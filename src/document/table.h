@@ -37,13 +37,21 @@ public:
     // Cells without a background of their own take the row's.
     void ApplyRowBackground();
     void ReapplyFonts();
+    // Where a row is measured: at document Y Top with its cursor indexes from *Curs on (which
+    // is advanced), when the row's place is known already.
+    struct TPlace {
+        int Top;
+        int* Curs;
+    };
     // Sets every real cell's CellW from the column widths and lays out the content of those
-    // spanning `span` rows at y 0 to measure its height (ContentHeight); the largest need.
-    // more tells whether a cell spans more rows than span.
+    // spanning `span` rows to measure its height (ContentHeight); the largest need. Without a
+    // place, content is laid out at y 0 and takes no cursor positions. more tells whether a
+    // cell spans more rows than span.
     int MeasureRow(TCanvas& canvas, const TColumnWidths& colWidths, int cellPadding,
-                   int cellSpacing, int span, bool& more);
+                   int cellSpacing, int span, bool& more, const TPlace* place = nullptr);
     // Lays the content of every cell out at its final place, document Y y being the row top,
-    // the cursor indexes from curs on (curs is advanced past them).
+    // the cursor indexes from curs on (curs is advanced past them); content measured in
+    // that very place already stays as it is.
     void ArrangeRow(TCanvas& canvas, int y, int cellPadding, int cellSpacing, int& curs);
     // Paints the row with its top at document Y y, the grid's left edge at window x; returns
     // y + RowHeight. The boxes it paints are added to cutOut when given.
@@ -139,7 +147,10 @@ private:
     // Top of the grid relative to the table's top.
     int GridTop() const { return CaptionAbove ? CaptionHeight : 0; }
     void ArrangeColumns(TCanvas& canvas, int newWidth, bool hasWidth);
-    void MeasureRows(TCanvas& canvas);
+    // Row heights into FRowHeights. Without cells spanning rows, every row's place is known
+    // as it is measured: its content is measured there, from document Y top and cursor
+    // index curs on, and need not be laid out again.
+    void MeasureRows(TCanvas& canvas, int top, int curs);
     // The calls a table's first measurement gets from the table around it repeat themselves
     // at the same width when it places the cell: within one layout of the document, the
     // column widths and row heights worked out for a width are used again.

@@ -261,6 +261,30 @@ TEST_F(Tables, ColumnsGetTheirMaximumWithRoomAndTheirMinimumWithout) {
     EXPECT_EQ(t.TableWidth, t.CellSpacing + t.ColWidths[0] + t.ColWidths[1]);
 }
 
+TEST_F(Tables, ACellSpanningColumnsGetsItsWholeWidth) {
+    // Shared out in proportion, the shares of a spanning cell are rounded one by one; what
+    // they lose must not make the cell wrap (or its longest word overflow it).
+    for (const char* html :
+         {"<TABLE BORDER=1><TR><TD COLSPAN=3>three wide<TR><TD>low<TD>x<TD>y</TABLE>",
+          "<TABLE WIDTH=100%><TR><TD COLSPAN=3>three wide<TR><TD>low<TD>x<TD WIDTH=20%>y</TABLE>",
+          "<TABLE><TR><TD COLSPAN=2 WIDTH=50%>spanning words<TR><TD WIDTH=10%>a<TD>b</TABLE>"}) {
+        Doc.Clear();
+        Parse(html);
+        for (int width : {600, 60, 20}) {
+            Layout(width);
+            const ThtmlTable& t = *Table();
+            const TCellObj& wide = *CellOf(t, 0, 0);
+            const TWidthBounds need = const_cast<TCell&>(wide.Cell).WidthBounds(Canvas);
+            const int pad = 2 * t.CellPadding + t.CellSpacing;
+            EXPECT_GE(wide.CellW - pad, need.Min) << html << " at " << width;
+            if (width == 600) {
+                EXPECT_GE(wide.CellW - pad, need.Max) << html;
+                EXPECT_EQ(dynamic_cast<const TSection*>(wide.Cell[0])->LineList.size(), 1u);
+            }
+        }
+    }
+}
+
 TEST_F(Tables, ExplicitWidthsInPixelsAndPercent) {
     const struct {
         const char* Html;
