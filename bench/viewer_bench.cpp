@@ -44,13 +44,9 @@ std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
     return ShownViewer([&](ThtmlQuen& v) { v.LoadHtmlFile(BookPath(name)); });
 }
 
-QString FileHtml(const std::string& path) {
-    const auto bytes = ReadFileBytes(path);
-    return bytes ? QString::fromUtf8(bytes->data(), qsizetype(bytes->size())) : QString();
-}
-
 QString BookHtml(const std::string& name) {
-    return FileHtml(BookPath(name));
+    const auto bytes = ReadFileBytes(BookPath(name));
+    return bytes ? QString::fromUtf8(bytes->data(), qsizetype(bytes->size())) : QString();
 }
 
 void PaintTextDocument(QTextDocument& doc, QImage& viewport, int top) {
@@ -67,8 +63,8 @@ void ViewerOpen(benchmark::State& state, const std::string& name) {
     }
 }
 
-void TextDocumentOpen(benchmark::State& state, const std::string& name) {
-    const QString html = BookHtml(name);
+// Parse, layout at 800 and the first paint, as the viewer's open does them.
+void OpenTextDocument(benchmark::State& state, const QString& html) {
     QImage viewport(800, 600, QImage::Format_RGB32);
     for (auto _ : state) {
         QTextDocument doc;
@@ -79,19 +75,22 @@ void TextDocumentOpen(benchmark::State& state, const std::string& name) {
     }
 }
 
-void ViewerRelayout(benchmark::State& state) {
-    auto v = OpenViewer(kLargest);
+void TextDocumentOpen(benchmark::State& state, const std::string& name) {
+    OpenTextDocument(state, BookHtml(name));
+}
+
+// Re-layout alternately at 600 and 800.
+void RelayoutViewer(benchmark::State& state, ThtmlQuen& v) {
     bool narrow = false;
     for (auto _ : state) {
         narrow = !narrow;
-        v->resize(narrow ? 600 : 800, 600);
+        v.resize(narrow ? 600 : 800, 600);
     }
 }
-BENCHMARK(ViewerRelayout)->Unit(benchmark::kMillisecond);
 
-void TextDocumentRelayout(benchmark::State& state) {
+void RelayoutTextDocument(benchmark::State& state, const QString& html) {
     QTextDocument doc;
-    doc.setHtml(BookHtml(kLargest));
+    doc.setHtml(html);
     doc.setTextWidth(800);
     doc.documentLayout()->documentSize();
     bool narrow = false;
@@ -100,6 +99,15 @@ void TextDocumentRelayout(benchmark::State& state) {
         doc.setTextWidth(narrow ? 600 : 800);
         benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
     }
+}
+
+void ViewerRelayout(benchmark::State& state) {
+    RelayoutViewer(state, *OpenViewer(kLargest));
+}
+BENCHMARK(ViewerRelayout)->Unit(benchmark::kMillisecond);
+
+void TextDocumentRelayout(benchmark::State& state) {
+    RelayoutTextDocument(state, BookHtml(kLargest));
 }
 BENCHMARK(TextDocumentRelayout)->Unit(benchmark::kMillisecond);
 
@@ -155,13 +163,14 @@ void TextDocumentFindNearTheEnd(benchmark::State& state) {
 }
 BENCHMARK(TextDocumentFindNearTheEnd)->Unit(benchmark::kMillisecond);
 
-// Tables: a generated one of 1000 rows of 8 cells, and a book of 74 tables.
+// Tables: generated ones of rows of 8 cells (1000 rows, and 4000 to show that the time grows
+// with the cells), and a book of 74 tables.
 const std::string kTableBook =
     std::string(LECTORN_TESTDATA) + "/html/html-gutenberg/chiriqui-30621/30621-h/30621-h.htm";
 
-std::string GeneratedTable() {
+std::string GeneratedTable(int rows) {
     std::string html = "<table border=1 cellpadding=2>";
-    for (int r = 0; r < 1000; ++r) {
+    for (int r = 0; r < rows; ++r) {
         html += "<tr>";
         for (int c = 0; c < 8; ++c)
             html += "<td>row " + std::to_string(r) + " cell " + std::to_string(c) +
@@ -171,74 +180,60 @@ std::string GeneratedTable() {
     return html + "</table>";
 }
 
-// The generated table (empty name) or a file.
-std::unique_ptr<ThtmlQuen> OpenTables(const std::string& path) {
+// A table input: a generated table of Rows rows, or the book.
+struct TTables {
+    int Rows = 0;
+    std::string Html() const {
+        if (Rows > 0)
+            return GeneratedTable(Rows);
+        const auto bytes = ReadFileBytes(kTableBook);
+        return bytes ? *bytes : std::string();
+    }
+};
+
+std::unique_ptr<ThtmlQuen> OpenTables(const TTables& tables) {
     return ShownViewer([&](ThtmlQuen& v) {
-        if (path.empty())
-            v.LoadHtmlBuffer(GeneratedTable());
+        if (tables.Rows > 0)
+            v.LoadHtmlBuffer(tables.Html());
         else
-            v.LoadHtmlFile(path);
+            v.LoadHtmlFile(kTableBook);
     });
 }
 
-QString TablesHtml(const std::string& path) {
-    return path.empty() ? QString::fromStdString(GeneratedTable()) : FileHtml(path);
-}
-
-void ViewerTablesOpen(benchmark::State& state, const std::string& path) {
+void ViewerTablesOpen(benchmark::State& state, const TTables& tables) {
     for (auto _ : state) {
-        auto v = OpenTables(path);
+        auto v = OpenTables(tables);
         benchmark::DoNotOptimize(v->DocHeight());
     }
 }
 
-void TextDocumentTablesOpen(benchmark::State& state, const std::string& path) {
-    const QString html = TablesHtml(path);
-    QImage viewport(800, 600, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QTextDocument doc;
-        doc.setHtml(html);
-        doc.setTextWidth(800);
-        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-        PaintTextDocument(doc, viewport, 0);
-    }
+void TextDocumentTablesOpen(benchmark::State& state, const TTables& tables) {
+    OpenTextDocument(state, QString::fromStdString(tables.Html()));
 }
 
-void ViewerTablesRelayout(benchmark::State& state, const std::string& path) {
-    auto v = OpenTables(path);
-    bool narrow = false;
-    for (auto _ : state) {
-        narrow = !narrow;
-        v->resize(narrow ? 600 : 800, 600);
-    }
+void ViewerTablesRelayout(benchmark::State& state, const TTables& tables) {
+    RelayoutViewer(state, *OpenTables(tables));
 }
 
-void TextDocumentTablesRelayout(benchmark::State& state, const std::string& path) {
-    QTextDocument doc;
-    doc.setHtml(TablesHtml(path));
-    doc.setTextWidth(800);
-    doc.documentLayout()->documentSize();
-    bool narrow = false;
-    for (auto _ : state) {
-        narrow = !narrow;
-        doc.setTextWidth(narrow ? 600 : 800);
-        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-    }
+void TextDocumentTablesRelayout(benchmark::State& state, const TTables& tables) {
+    RelayoutTextDocument(state, QString::fromStdString(tables.Html()));
 }
 
 const bool kRegistered = [] {
-    for (const auto& [name, path] : {std::pair<std::string, std::string>{"generated", ""},
-                                     std::pair<std::string, std::string>{"chiriqui", kTableBook}}) {
-        benchmark::RegisterBenchmark(("ViewerTablesOpen/" + name).c_str(), ViewerTablesOpen, path)
+    for (const auto& [name, tables] : {std::pair<std::string, TTables>{"rows1000", {1000}},
+                                       std::pair<std::string, TTables>{"rows4000", {4000}},
+                                       std::pair<std::string, TTables>{"chiriqui", {0}}}) {
+        benchmark::RegisterBenchmark(("ViewerTablesOpen/" + name).c_str(), ViewerTablesOpen,
+                                     tables)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("TextDocumentTablesOpen/" + name).c_str(),
-                                     TextDocumentTablesOpen, path)
+                                     TextDocumentTablesOpen, tables)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("ViewerTablesRelayout/" + name).c_str(),
-                                     ViewerTablesRelayout, path)
+                                     ViewerTablesRelayout, tables)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("TextDocumentTablesRelayout/" + name).c_str(),
-                                     TextDocumentTablesRelayout, path)
+                                     TextDocumentTablesRelayout, tables)
             ->Unit(benchmark::kMillisecond);
     }
     for (const char* book : kBooks) {

@@ -446,6 +446,26 @@ TEST_F(Tables, EmptyCellsDrawNothingAndTakeNoCursorPositions) {
     EXPECT_EQ(count(clLime, *CellOf(t, 1, 0), t.Rows[1]->Top), 0);
 }
 
+TEST_F(Tables, TheBorderColourFillsTheSpacingBetweenTheCells) {
+    Parse("<TABLE BORDERCOLOR=red CELLSPACING=6><TR><TD BGCOLOR=lime>a<TD BGCOLOR=lime>b"
+          "<TR><TD>c<TD>d</TABLE>");
+    const ThtmlTable& t = *Table();
+    TBitmap out(300, 100);
+    out.Fill(clWhite);
+    TCanvas c(out);
+    Doc.Draw(c, TPaintArea::Whole({0, 0, 300, 100}), 300, 0, 0);
+    auto at = [&](int x, int y) { return out.Pixel(x, y) & 0xFFFFFF; };
+    const int mid = t.Rows[0]->Top + t.Rows[0]->RowHeight / 2;
+    const int between = t.ColWidths[0] + 3; // in the spacing left of the second cell
+    EXPECT_EQ(at(between, mid), clRed);
+    EXPECT_EQ(at(2, mid), clRed);                                 // left of the first cell
+    EXPECT_EQ(at(between, t.Rows[1]->Top + 2), clRed);            // between the rows
+    EXPECT_EQ(at(t.ColWidths[0] - 2, mid), clLime);               // inside the first cell
+    EXPECT_EQ(at(t.ColWidths[0] - 2, t.Rows[1]->Top + t.Rows[1]->RowHeight - 2),
+              clWhite); // a cell without colour of its own
+    EXPECT_EQ(at(t.TableWidth + 2, mid), clWhite);                // beside the table
+}
+
 TEST_F(Tables, CopyFindAndCaretRunThroughCaptionAndCellsInOrder) {
     Parse("<P>before<TABLE BORDER><CAPTION ALIGN=bottom>cap</CAPTION><TR><TD>alpha<TD>beta"
           "<TR><TD>gamma<TD><A HREF=\"to.html\">delta</A></TABLE>after");
