@@ -3,6 +3,7 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "platform/muldiv.h"
 #include "platform/text_case.h"
 
 #include <QCursor>
@@ -124,9 +125,77 @@ bool ThtmlQuen::FindNext(const std::u32string& text, bool matchCase) {
     const int p = SectionList.SearchFrom(FCaretIndex, what, matchCase);
     if (p < 0)
         return false;
+    SelectMatch(p, int(what.size()));
+    return true;
+}
+
+bool ThtmlQuen::FindPrevious(const std::u32string& text, bool matchCase) {
+    if (text.empty())
+        return false;
+    const std::u32string what = text.substr(0, 255);
+    // Before the match the caret stands behind, else before the caret.
+    const int bound = SectionList.SelFrom < SectionList.SelTo && SectionList.SelTo == FCaretIndex
+                          ? SectionList.SelFrom
+                          : FCaretIndex;
+    // The search runs forward only: look in ever larger stretches before the bound, so that a
+    // near match costs little and a far one a few passes.
+    for (int span = 4096;; span *= 2) {
+        const int from = std::max(0, bound - span);
+        int last = -1;
+        for (int p = SectionList.SearchFrom(from, what, matchCase); p >= 0 && p < bound;
+             p = SectionList.SearchFrom(p + 1, what, matchCase))
+            last = p;
+        if (last >= 0) {
+            SelectMatch(last, int(what.size()));
+            return true;
+        }
+        if (from == 0 || span > (1 << 29))
+            return false;
+    }
+}
+
+bool ThtmlQuen::Contains(const std::u32string& text, bool matchCase) {
+    return !text.empty() && SectionList.SearchFrom(0, text.substr(0, 255), matchCase) >= 0;
+}
+
+int ThtmlQuen::IndexCount() const {
+    if (SectionList.Empty())
+        return 0;
+    const TSectionBase* last = SectionList.Last();
+    return last->CursorStart + last->IndexCount;
+}
+
+void ThtmlQuen::SetCaretIndex(int index) {
+    FCaretIndex = std::max(0, std::min(index, IndexCount()));
+}
+
+QRect ThtmlQuen::SelectionScreenRect() {
+    if (SectionList.SelFrom >= SectionList.SelTo)
+        return {};
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelFrom, x1, y1))
+        return {};
+    if (!SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelTo, x2, y2) || y2 < y1) {
+        x2 = x1;
+        y2 = y1;
+    }
+    // Points give the tops of lines; the last line reaches a line's height further down.
+    const int lineHeight = MulDiv(FDefFontSize, 2 * logicalDpiY(), 72);
+    QRect r(QPoint(std::min(x1, x2), y1), QPoint(std::max(x1, x2), y2 + lineHeight));
+    if (y2 > y1)
+        r.setLeft(0), r.setRight(DocWidth());
+    // Document to panel coordinates, then to the screen.
+    r.translate(FMarginWidth - HorzBar->value(), FMarginHeight - SectionList.ViewTop);
+    r = r.intersected(ViewPanel->rect());
+    if (r.isEmpty())
+        return {};
+    return QRect(ViewPanel->mapToGlobal(r.topLeft()), r.size());
+}
+
+void ThtmlQuen::SelectMatch(int p, int length) {
     SectionList.SelFrom = p;
-    SectionList.SelTo = p + int(what.size());
-    FCaretIndex = p + int(what.size());
+    SectionList.SelTo = p + length;
+    FCaretIndex = p + length;
     int x = 0, y = 0;
     if (SectionList.IndexToPoint(MeasureCanvas(), p, x, y)) {
         const int h = height();
@@ -134,7 +203,6 @@ bool ThtmlQuen::FindNext(const std::u32string& text, bool matchCase) {
             SetVerticalPos(y - h / 2);
     }
     ViewPanel->update();
-    return true;
 }
 
 } // namespace lectorn

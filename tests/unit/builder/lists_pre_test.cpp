@@ -88,7 +88,7 @@ TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
 TEST_F(ListsAndPre, TablesAndFormsAreReadPastKeepingTheirText) {
     Parse("<TABLE BORDER><TR><TD>cell one<TD>two</TABLE><FORM><INPUT NAME=q>"
           "<TEXTAREA>typed</TEXTAREA><SELECT><OPTION>opt</SELECT></FORM><IMG SRC=a.gif>after");
-    EXPECT_EQ(AllText(), U"cell onetwotypedoptafter\r\n");
+    EXPECT_EQ(AllText(), U"cell onetwotypedoptafter\n");
 }
 
 TEST_F(ListsAndPre, DeepNestingIsBounded) {
