@@ -3,6 +3,7 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "app/headless.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -628,6 +630,25 @@ TEST_F(Viewer, CopiedTextBreaksWhereTheTextDoesNotWhereTheLinesWrap) {
               U"      inner\n"
               U"pre one\n"
               U"  pre two\n");
+}
+
+TEST_F(Viewer, TheTextDumpPrintsWhatIsCopied) {
+    TCommandLine cmd;
+    cmd.Action = TCommandAction::DumpText;
+    cmd.Width = 200;
+    cmd.BookPath = Write("wrapped.htm", "<p>One paragraph of many words that wraps over several "
+                                        "lines of a narrow page.<p>Next.");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "One paragraph of many words that wraps over several lines of a narrow "
+                         "page.\n\nNext.\n");
+    // A book's preformatted licence header keeps its lines, however narrow the page.
+    out.str("");
+    cmd.BookPath = LECTORN_TESTDATA "/books/frankenstein_20080617-84-h.htm";
+    ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
+                             "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
+              std::string::npos);
 }
 
 } // namespace
