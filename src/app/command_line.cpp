@@ -116,7 +116,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: lectorn [OPTION] [BOOK]\n"
-           "Read an HTML or plain-text book.\n"
+           "Read an HTML or plain-text book, or a BMP, GIF or JPEG picture.\n"
            "\n"
            "BOOK may contain blanks without quotes, and may be a file: URL.\n"
            "\n"
