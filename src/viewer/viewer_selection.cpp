@@ -137,9 +137,10 @@ bool ThtmlQuen::FindPrevious(const std::u32string& text, bool matchCase) {
     const int bound = SectionList.SelFrom < SectionList.SelTo && SectionList.SelTo == FCaretIndex
                           ? SectionList.SelFrom
                           : FCaretIndex;
-    // The search runs forward only: look in ever larger stretches before the bound, so that a
-    // near match costs little and a far one a few passes.
-    for (int span = 4096;; span *= 2) {
+    // The search runs forward only, and each search walks the blocks from the first: look in
+    // ever larger stretches before the bound, so that a near match costs a few searches and a
+    // far one about two walks over the text.
+    for (int span = std::max(256, 8 * int(what.size()));; span *= 2) {
         const int from = std::max(0, bound - span);
         int last = -1;
         for (int p = SectionList.SearchFrom(from, what, matchCase); p >= 0 && p < bound;
