@@ -209,8 +209,11 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     FindNextItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     FindPreviousItem = action(Edit2, "Find &Previous", [this] { FindAgain(true); });
     FindPreviousItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    for (QAction* a : {FindNextItem, FindPreviousItem})
+    for (QAction* a : {FindNextItem, FindPreviousItem}) {
         a->setEnabled(false);
+        // Also from the find dialog, which has the focus after a search.
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
     CopyItem = action(Edit2, "&Copy", [this] { CopyItemClick(); });
     CopyItem->setShortcut(QKeySequence::Copy);
     Edit2->addSeparator();

@@ -1,5 +1,6 @@
 // The reader's main window offscreen: settings, captions, command enabling, history menu,
 // link routing and the font dialog. Desktop requests are recorded, not carried out.
+#include "app/find_dialog.h"
 #include "app/font_form.h"
 #include "app/main_window.h"
 #include "app/window_placement.h"
@@ -516,6 +517,50 @@ TEST_F(MainWindow, ANewWindowOpensOffsetFromThisOne) {
     EXPECT_EQ(Log, std::vector<std::string>{"self " + Path("b.htm") + " at " +
                                             std::to_string(w->x() + 30) + "," +
                                             std::to_string(w->y() + 30)});
+}
+
+TEST_F(MainWindow, TheDesktopShortcutsReachTheirCommands) {
+    const std::string a = Write("a.htm", "<title>A</title>alpha one");
+    const std::string b = Write("b.htm", "<title>B</title>beta one and one");
+    auto w = Window(a);
+    w->FormShow();
+    w->OpenBook(b, 0);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->Viewer->setFocus();
+    auto key = [&](int k, Qt::KeyboardModifiers m) {
+        QTest::keyClick(w->Viewer, Qt::Key(k), m);
+        QApplication::processEvents();
+    };
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(w->Viewer->CurrentFileName(), a);
+    key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(w->Viewer->CurrentFileName(), b);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->Viewer->SelectedText(), U"beta one and one\n");
+    key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(w->FindDialog->isVisible());
+    w->FindDialog->TextEdit->setText("one");
+    w->Viewer->SetCaretIndex(0);
+    // From the page and from the find dialog alike.
+    key(Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(w->FindDialog->TextEdit, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(w->Viewer->CaretIndex(), 16);
+    key(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->Viewer->CaretIndex(), 8);
+    // Reload reads the book again, by either key.
+    w->FindDialog->hide();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.get(); }));
+    Write("b.htm", "<title>B</title>beta two");
+    key(Qt::Key_F5, Qt::NoModifier);
+    w->Viewer->SelectAll();
+    EXPECT_EQ(w->Viewer->SelectedText(), U"beta two\n");
+    Write("b.htm", "<title>B</title>beta three");
+    key(Qt::Key_R, Qt::ControlModifier);
+    w->Viewer->SelectAll();
+    EXPECT_EQ(w->Viewer->SelectedText(), U"beta three\n");
+    EXPECT_TRUE(Messages.empty());
 }
 
 } // namespace
