@@ -154,6 +154,21 @@ void ViewerFindNearTheEnd(benchmark::State& state) {
 }
 BENCHMARK(ViewerFindNearTheEnd)->Unit(benchmark::kMillisecond);
 
+// Backwards from the end: to a phrase at the book's start (the far case) and to the nearest
+// "the" (the near case).
+void ViewerFindPrevious(benchmark::State& state, std::u32string what) {
+    auto v = OpenViewer(kLargest);
+    for (auto _ : state) {
+        v->SectionList.SelFrom = v->SectionList.SelTo = 0;
+        v->SetCaretIndex(v->IndexCount());
+        benchmark::DoNotOptimize(v->FindPrevious(what, false));
+    }
+}
+BENCHMARK_CAPTURE(ViewerFindPrevious, far, std::u32string(U"Well, Prince, so Genoa and Lucca"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ViewerFindPrevious, near, std::u32string(U"the"))
+    ->Unit(benchmark::kMillisecond);
+
 void TextDocumentFindNearTheEnd(benchmark::State& state) {
     QTextDocument doc;
     doc.setHtml(BookHtml(kLargest));

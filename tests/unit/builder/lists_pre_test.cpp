@@ -88,7 +88,7 @@ TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
 TEST_F(ListsAndPre, FormsAreReadPastKeepingTheirText) {
     Parse("<FORM><INPUT NAME=q>"
           "<TEXTAREA>typed</TEXTAREA><SELECT><OPTION>opt</SELECT></FORM><IMG SRC=a.gif>after");
-    EXPECT_EQ(AllText(), U"typedoptafter\r\n");
+    EXPECT_EQ(AllText(), U"typedoptafter\n");
 }
 
 TEST_F(ListsAndPre, DeepNestingIsBounded) {

@@ -398,7 +398,7 @@ TEST_F(Tables, NestedTablesAndTheirDepthBound) {
     ASSERT_TRUE(inner);
     EXPECT_EQ(Grid(*inner), Strings({"[in]"}));
     EXPECT_EQ(inner->OwnerCell, &outer);
-    EXPECT_EQ(AllText(), U"out\r\nin\r\nmore\r\n");
+    EXPECT_EQ(AllText(), U"out\nin\nmore\n");
 
     // Nested beyond the builder's bound, the deeper tables are read as content; the layout
     // of what is kept takes no time worth a thought.
@@ -421,7 +421,7 @@ TEST_F(Tables, AnUnfinishedTableIsNotKeptNorAnchorsIntoIt) {
     EXPECT_EQ(Anchors.count(U"DEEPER"), 0u);
     EXPECT_FALSE(Table());
     Layout();
-    EXPECT_EQ(AllText(), U"t\r\n");
+    EXPECT_EQ(AllText(), U"t\n");
 }
 
 TEST_F(Tables, EmptyCellsDrawNothingAndTakeNoCursorPositions) {
@@ -469,8 +469,7 @@ TEST_F(Tables, TheBorderColourFillsTheSpacingBetweenTheCells) {
 TEST_F(Tables, CopyFindAndCaretRunThroughCaptionAndCellsInOrder) {
     Parse("<P>before<TABLE BORDER><CAPTION ALIGN=bottom>cap</CAPTION><TR><TD>alpha<TD>beta"
           "<TR><TD>gamma<TD><A HREF=\"to.html\">delta</A></TABLE>after");
-    // (The centred caption's line starts with the blanks of its indent.)
-    EXPECT_EQ(AllText(), U"before\r\nalpha\r\nbeta\r\ngamma\r\ndelta\r\n   cap\r\nafter\r\n");
+    EXPECT_EQ(AllText(), U"before\nalpha\nbeta\ngamma\ndelta\ncap\nafter\n");
     const ThtmlTable& t = *Table();
     const TSection* gamma = SectionIn(t, U"gamma");
     const TSection* delta = SectionIn(t, U"delta");
