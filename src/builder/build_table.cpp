@@ -23,8 +23,8 @@ int CellVAlign(const TAttributeList& attributes, int fallback) {
     return fallback;
 }
 
-TTableReader::TTableReader(TSectionList& document, const TAttributeList& attributes, int justify,
-                           TCell* enclosing, int level)
+TTableReader::TTableReader(TSectionList& document, const TAttributeList& attributes,
+                           int justify, TCell* enclosing, int level)
     : Enclosing(enclosing), FDocument(document),
       FTable(std::make_unique<ThtmlTable>(&document, attributes, justify, enclosing, level)) {}
 

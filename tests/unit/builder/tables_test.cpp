@@ -182,7 +182,8 @@ TEST_F(Tables, AttributesAndTheirCaps) {
         {"<TABLE BORDER>", 4, 1, 5, 0, false, true, false, 1},
         {"<TABLE BORDER=0>", 2, 1, 5, 0, false, false, false, 1},
         {"<TABLE BORDER=2 CELLSPACING=0>", 2, 1, 5, 0, false, true, false, 1},
-        {"<TABLE CELLPADDING=80 CELLSPACING=60 HSPACE=-30>", 40, 50, 20, 0, false, false, false, 1},
+        {"<TABLE CELLPADDING=80 CELLSPACING=60 HSPACE=-30>", 40, 50, 20, 0, false, false, false,
+         1},
         {"<TABLE CELLPADDING=-3 CELLSPACING=-1 HSPACE=7>", 2, 1, 7, 0, false, false, false, 1},
         {"<TABLE WIDTH=150%>", 2, 1, 5, 0, true, false, false, 1},
         {"<TABLE WIDTH=\"50%\">", 2, 1, 5, 500, true, false, false, 1},
@@ -287,9 +288,9 @@ TEST_F(Tables, ACellSpanningColumnsGetsItsWholeWidth) {
 TEST_F(Tables, ExplicitWidthsInPixelsAndPercent) {
     const struct {
         const char* Html;
-        int Width;    // layout width
-        int Table;    // expected table width
-        int FirstCol; // expected width of column 0, -1 when not checked
+        int Width;     // layout width
+        int Table;     // expected table width
+        int FirstCol;  // expected width of column 0, -1 when not checked
     } cases[] = {
         {"<TABLE WIDTH=300><TD>a<TD>b</TABLE>", 600, 300, -1},
         {"<TABLE WIDTH=50%><TD>a<TD>b</TABLE>", 600, 300, -1},
@@ -355,10 +356,8 @@ TEST_F(Tables, AFloatingTableLetsTheNextParagraphFlowBesideIt) {
         text += "words to flow beside the table, enough of them to wrap around it and below. ";
     for (const char* side : {"right", "left"}) {
         Doc.Clear();
-        Parse(std::string("<TABLE ALIGN=") + side +
-              " HSPACE=10><TD>floating<BR>table<BR>of<BR>"
-              "four lines</TABLE>" +
-              text);
+        Parse(std::string("<TABLE ALIGN=") + side + " HSPACE=10><TD>floating<BR>table<BR>of<BR>"
+              "four lines</TABLE>" + text);
         Layout(400);
         const ThtmlTable& t = *Table();
         const TSection* p = Sections().back();
@@ -459,12 +458,12 @@ TEST_F(Tables, TheBorderColourFillsTheSpacingBetweenTheCells) {
     const int mid = t.Rows[0]->Top + t.Rows[0]->RowHeight / 2;
     const int between = t.ColWidths[0] + 3; // in the spacing left of the second cell
     EXPECT_EQ(at(between, mid), clRed);
-    EXPECT_EQ(at(2, mid), clRed);                      // left of the first cell
-    EXPECT_EQ(at(between, t.Rows[1]->Top + 2), clRed); // between the rows
-    EXPECT_EQ(at(t.ColWidths[0] - 2, mid), clLime);    // inside the first cell
+    EXPECT_EQ(at(2, mid), clRed);                                 // left of the first cell
+    EXPECT_EQ(at(between, t.Rows[1]->Top + 2), clRed);            // between the rows
+    EXPECT_EQ(at(t.ColWidths[0] - 2, mid), clLime);               // inside the first cell
     EXPECT_EQ(at(t.ColWidths[0] - 2, t.Rows[1]->Top + t.Rows[1]->RowHeight - 2),
-              clWhite);                            // a cell without colour of its own
-    EXPECT_EQ(at(t.TableWidth + 2, mid), clWhite); // beside the table
+              clWhite); // a cell without colour of its own
+    EXPECT_EQ(at(t.TableWidth + 2, mid), clWhite);                // beside the table
 }
 
 TEST_F(Tables, CopyFindAndCaretRunThroughCaptionAndCellsInOrder) {
@@ -511,7 +510,7 @@ TEST_F(Tables, CellAlignKeywords) {
     const struct {
         const char* Value;
         int Align, VAlign;
-    } cases[] = {{"left", 1, 1},     {"CENTER", 2, 1}, {"Right", 3, 1},  {"top", 0, 0},
+    } cases[] = {{"left", 1, 1},   {"CENTER", 2, 1}, {"Right", 3, 1}, {"top", 0, 0},
                  {"baseline", 0, 0}, {"middle", 0, 1}, {"bottom", 0, 2}, {"justify", 0, 1}};
     for (const auto& c : cases) {
         TAttributeList a;
