@@ -23,11 +23,11 @@ namespace lectorn {
 namespace {
 
 struct TQuietDesktop : TDesktopServices {
-    void OpenUrl(const std::string&) override {}
+    bool OpenUrl(const std::string&) override { return true; }
     void PlaySound(const std::string&) override {}
     void StartProgram(const std::string&, const std::vector<std::string>&) override {}
     void PlayMedia(const std::string&) override {}
-    void StartSelf(const std::string&) override {}
+    void StartSelf(const std::string&, int, int) override {}
 };
 
 class SubmitResults : public ::testing::Test {

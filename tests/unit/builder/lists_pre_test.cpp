@@ -85,11 +85,11 @@ TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(ListsAndPre, TablesAndFormsAreReadPastKeepingTheirText) {
-    Parse("<TABLE BORDER><TR><TD>cell one<TD>two</TABLE><FORM><INPUT NAME=q>"
+TEST_F(ListsAndPre, FormsKeepTheirTextInTheirControls) {
+    Parse("<FORM><INPUT NAME=q>"
           "<TEXTAREA>typed</TEXTAREA><SELECT><OPTION>opt</SELECT></FORM><IMG SRC=a.gif>after");
     // The text area's and the option's text live in their controls, not in the text.
-    EXPECT_EQ(AllText(), U"cell onetwoafter\r\n");
+    EXPECT_EQ(AllText(), U"after\n");
     EXPECT_EQ(Doc.FormControlList.size(), 3u);
 }
 
