@@ -131,6 +131,9 @@ TEST_F(FormsInView, EachKindSubmitsWhatThePageGivesIt) {
          {"r=", "h=v"}, "Get"},
         {"<input name=outside value=1><input type=submit name=b value=B>", {"outside=1", "b=B"},
          "Get"},
+        {"<table border=1><tr><td><form><input name=a value=1><td><select name=s><option>x"
+         "</select></table><input type=submit></form>",
+         {"a=1", "s=x"}, "Get"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Html);
