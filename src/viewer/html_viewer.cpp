@@ -86,6 +86,9 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
             VertBar->setSliderPosition(old - VertBar->LargeChange);
     });
     QObject::connect(VertBar, &QScrollBar::valueChanged, [this](int v) { VerticalScrolled(v); });
+    for (QWidget* w : {static_cast<QWidget*>(ViewPanel), static_cast<QWidget*>(VertBar),
+                       static_cast<QWidget*>(HorzBar)})
+        w->installEventFilter(this);
     QObject::connect(HorzBar, &QScrollBar::valueChanged, [this](int v) { HorzBarScroll(v); });
     SectionList.OnBackgroundSet = [this](TSectionList& list) {
         QPalette pal = ViewPanel->palette();
@@ -347,8 +350,11 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     FRefreshDelay = 0;
     const TProcessingScope processing(*this);
     const auto found = FindFileIgnoringCase(fileName);
-    if (!found || !BookFileExists(*found))
+    if (!found)
         throw EInOutError(kCantLocateFileMessage + fileName);
+    // Checked before the shown book is dropped, so that it stays.
+    if (const auto problem = BookFileProblem(*found))
+        throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
     ResetDocument();
     if (OnBookMemory) {
         std::error_code sizeError;
@@ -358,6 +364,7 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     TParseResult result;
     std::exception_ptr error;
     try {
+        const TParsingScope parsing(*this, AbsolutePath(*found));
         switch (kind) {
         case dkHTML:
             StopSound();
@@ -425,7 +432,11 @@ void ThtmlQuen::LoadHtmlBuffer(std::string_view buffer) {
         FRefreshDelay = 0;
         ResetDocument();
         StopSound();
-        const TParseResult result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
+        TParseResult result;
+        {
+            const TParsingScope parsing(*this, std::string());
+            result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
+        }
         FinishLoad(result);
         ScrollTo(0);
         HorzBar->setValue(0);
@@ -507,13 +518,16 @@ std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
     const std::string s = fileUrl ? UrlToLocalPath(trimmed) : UrlToServerPath(trimmed, FServerRoot);
     if (!s.empty() && s[0] == '/')
         return AbsolutePath(s);
-    if (EqualsIgnoringCase(FBase, "DosPath"))
+    // The BASE of a document being parsed is not known yet; the shown one's is not its.
+    static const std::string kNoBase;
+    const std::string& base = FParsingFile ? kNoBase : FBase;
+    const std::string& file = FParsingFile ? *FParsingFile : FCurrentFileName;
+    if (EqualsIgnoringCase(base, "DosPath"))
         return s;
-    if (!FBase.empty())
-        return AbsolutePath(UrlToLocalPath(FBase) + s);
-    const QString dir = FCurrentFileName.empty()
-                            ? QDir::currentPath()
-                            : QFileInfo(QString::fromStdString(FCurrentFileName)).absolutePath();
+    if (!base.empty())
+        return AbsolutePath(UrlToLocalPath(base) + s);
+    const QString dir =
+        file.empty() ? QDir::currentPath() : QFileInfo(QString::fromStdString(file)).absolutePath();
     return AbsolutePath(QDir(dir).filePath(QString::fromStdString(s)).toStdString());
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     void LoadHtmlBuffer(std::string_view buffer);
     void Reload();
     virtual void ClearDocument();
+    // HREF or SRC value to a local path. While a document is parsed, names it gives (sounds,
+    // includes) resolve against that document, not the one shown before it.
     virtual std::string ExpandSourceName(const std::string& name);
     void Reformat();
 
@@ -119,6 +122,17 @@ public:
     // Links, selection and find.
     bool GoToAnchor(std::string dest);
     bool FindNext(const std::u32string& text, bool matchCase);
+    // The last match that starts before the one selected (or before the caret).
+    bool FindPrevious(const std::u32string& text, bool matchCase);
+    // True when Text occurs anywhere in the document.
+    bool Contains(const std::u32string& text, bool matchCase);
+    int CaretIndex() const { return FCaretIndex; }
+    // Where find goes on from, kept within the document.
+    void SetCaretIndex(int index);
+    // The number of cursor indexes of the document.
+    int IndexCount() const;
+    // The selection's visible part on the screen, in global pixels; empty when none shows.
+    QRect SelectionScreenRect();
     void SelectAll();
     int SelectionLength();
     void CopySelection();
@@ -184,6 +198,8 @@ protected:
     virtual bool HotSpotClickHandled();
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -196,6 +212,18 @@ private:
         ~TProcessingScope() { Viewer.SetProcessing(false); }
         TProcessingScope(const TProcessingScope&) = delete;
         TProcessingScope& operator=(const TProcessingScope&) = delete;
+        ThtmlQuen& Viewer;
+    };
+
+    // Names the document being parsed (empty: a buffer) to ExpandSourceName for the life of
+    // the scope.
+    struct TParsingScope {
+        TParsingScope(ThtmlQuen& viewer, std::string file) : Viewer(viewer) {
+            Viewer.FParsingFile = std::move(file);
+        }
+        ~TParsingScope() { Viewer.FParsingFile.reset(); }
+        TParsingScope(const TParsingScope&) = delete;
+        TParsingScope& operator=(const TParsingScope&) = delete;
         ThtmlQuen& Viewer;
     };
 
@@ -222,6 +250,8 @@ private:
     // The cursor index under a panel point, -1 when none.
     int IndexAt(int x, int y, bool* overText = nullptr, int* caretY = nullptr);
     void ExtendSelection(int x, int y);
+    // Selects a match, moves the caret behind it and scrolls it into view.
+    void SelectMatch(int p, int length);
     void DragScrollStep();
     void VerticalScrolled(int value);
     void HorzBarScroll(int value);
@@ -240,12 +270,15 @@ private:
     TDocKind FDocKind = dkHTML;
     std::string FRefreshURL;
     int FRefreshDelay = 0;
+    // The file being parsed (empty for a buffer); unset outside a parse.
+    std::optional<std::string> FParsingFile;
     int FHistoryPos = 0;
     bool FProcessing = false;
     int FLastWidth = 0;
     int FLayoutWidth = -1; // control width of the last layout
     int FCaretIndex = 0;
     int FScrollBarWidth = 16;
+    int FWheelRest = 0; // wheel angle times notch pixels not yet scrolled, over 120
     int FDocWidth = 0;
     int FDocHeight = 0;
     bool FDragScrolling = false;
