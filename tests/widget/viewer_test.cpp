@@ -726,6 +726,26 @@ std::vector<TImageObj*> ImagesOf(TSectionList& doc) {
 
 const std::string kGutenberg = std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/html/html-gutenberg/";
 
+// A picture opened on its own (the reader's Open image): BMP, JPEG and PNG show; a file that
+// is none of them shows the missing-image placeholder.
+TEST_F(Viewer, PicturesOpenOnTheirOwn) {
+    const std::string images = std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/images/";
+    const struct {
+        std::string File;
+        bool Shown;
+    } files[] = {{images + "bmp-bmpsuite/g/rgb24.bmp", true},
+                 {images + "jpeg-libjpeg-turbo/testorig.jpg", true},
+                 {images + "jpeg-libjpeg-turbo/vgl_5674_0098.png", true},
+                 {images + "jpeg-libjpeg-turbo/monkey12.jpg", false}};
+    for (const auto& f : files) {
+        V->LoadPictureFile(f.File);
+        EXPECT_EQ(V->DocKind(), dkImage);
+        const auto shown = ImagesOf(V->SectionList);
+        ASSERT_EQ(shown.size(), 1u) << f.File;
+        EXPECT_EQ(!shown[0]->IsPlaceholder(), f.Shown) << f.File;
+    }
+}
+
 // Real illustrated books: every picture found and decoded, the image map's areas, and a page of
 // Huckleberry Finn showing its picture's own pixels.
 TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
