@@ -234,8 +234,8 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     Mypos = action(Options1, "Last Position", [this] { GoToNotedPosition(); });
     Mypos->setVisible(false);
     // The maker's address is a setting of the reader's own ("links"/"website").
-    const QString site =
-        QString::fromStdString(ini.ReadString("links", "website", "https://lectorn.example.org/"));
+    const QString site = QString::fromStdString(
+        ini.ReadString("links", "website", "https://lectorn.example.org/"));
     MakerSiteItem = action(Options1, site.toUtf8().constData(),
                            [this, site] { OpenOnDesktop(site.toStdString()); });
     HistoryMenuItem = bar->addMenu("&History");

@@ -178,6 +178,9 @@ long ResidentMiB() {
 }
 
 TEST_F(MainWindow, ASmallBookAfterALargeOneDoesNotKeepItsHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "malloc is replaced by the sanitizer's allocator";
+#endif
     auto w = Window();
     const long before = ResidentMiB();
     w->OpenBook(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm", 0);

@@ -3,31 +3,31 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "app/headless.h"
 #include "document/section.h"
 #include "document/table.h"
 #include "images/image_obj.h"
 #include "images/picture.h"
-#include "util/process_objects.h"
-#include "app/headless.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
+#include "util/process_objects.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "../unit/images/image_fixtures.h"
 #include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "../unit/images/image_fixtures.h"
 
 namespace lectorn {
 namespace {
@@ -319,8 +319,8 @@ TEST_F(Viewer, FindNextFindsEachMatchThenFails) {
     Move(At(40, 8), Qt::LeftButton);
     Release(At(40, 8));
     EXPECT_EQ(V->SelectionLength(), 0);
-    EXPECT_TRUE(V->FindNext(U"HAYSTACK", false));  // from the caret, where the drag ended
-    EXPECT_EQ(V->SelectedText(), U"haystack\n"); // it ends its line
+    EXPECT_TRUE(V->FindNext(U"HAYSTACK", false)); // from the caret, where the drag ended
+    EXPECT_EQ(V->SelectedText(), U"haystack\n");  // it ends its line
 }
 
 TEST_F(Viewer, FindScrollsAMatchInATableCellIntoViewAndTheMouseSelectsInCells) {
@@ -624,6 +624,259 @@ TEST_F(Viewer, FormControlsAreRealWidgetsOnThePanelMadeThroughTheDocument) {
               std::vector<bool>({true, false, true, false}));
 }
 
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// A control that records where the document shows it.
+struct TRecordingControl : TInlineControl {
+    int Width() const override { return 30; }
+    int Height() const override { return 12; }
+    void Place(int, int top) override {
+        Shown = true;
+        Top = top;
+    }
+    void Hide() override { Shown = false; }
+    bool Shown = false;
+    int Top = 0;
+};
+
+struct TRecordingForm : TDocumentForm {
+    void SizeControls(TCanvas&) override {}
+    void ClearPlacedFlags() override {
+        for (TInlineControl* c : Controls)
+            c->Placed = false;
+    }
+    std::vector<TInlineControl*> Controls;
+};
+
+struct TCountingAnimation : TAnimatedPicture {
+    void SetFrameIndex(int) override {}
+    void SetAnimating(bool) override {}
+    void Step() override { ++Steps; }
+    int Steps = 0;
+};
+
+struct TAnimatedBox : TInlineImage {
+    explicit TAnimatedBox(TAnimatedPicture& animation) : Anim(animation) {}
+    int BoxWidth() const override { return 16; }
+    int BoxHeight() const override { return 16; }
+    int SideSpace() const override { return 0; }
+    TPlacement Placement() const override { return TPlacement::Bottom; }
+    void Arrange(TDocumentHost&, TCanvas&, int, const TRunContext&) override {}
+    void Draw(TCanvas&, int, const TRunContext&, int, int) override {}
+    TAnimatedPicture* Animation() override { return &Anim; }
+    TAnimatedPicture& Anim;
+};
+
+TEST_F(Viewer, ControlsAndAnimationsInViewStayPlacedAndRunningWhileScrollingByLines) {
+    std::string body;
+    for (int i = 0; i < 80; ++i)
+        body += "<p>row " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    TSectionList& doc = V->SectionList;
+    auto form = std::make_unique<TRecordingForm>();
+    TCountingAnimation animation;
+    std::vector<TRecordingControl*> controls;
+    TSection* animated = nullptr;
+    int row = 0;
+    for (const auto& block : doc) {
+        auto* s = dynamic_cast<TSection*>(block.get());
+        if (!s || s->Chars.str().rfind(U"row", 0) != 0)
+            continue;
+        if (row % 3 == 0) {
+            auto* c = static_cast<TRecordingControl*>(
+                s->PlaceControl(std::make_unique<TRecordingControl>()));
+            controls.push_back(c);
+            form->Controls.push_back(c);
+            doc.FormControlList.push_back(c);
+        }
+        if (row == 12) {
+            s->PlaceImage(std::make_unique<TAnimatedBox>(animation));
+            animated = s;
+        }
+        ++row;
+    }
+    ASSERT_TRUE(animated);
+    doc.FormObjs.Add(std::move(form));
+    doc.AddAnimation(animation);
+    V->Reformat();
+    Painted();
+
+    const int panel = V->ViewPanel->height();
+    auto inView = [&](int docTop, int height) {
+        const int top = docTop - V->VerticalPos();
+        return top >= 0 && top + height <= panel;
+    };
+    int stepsInView = 0;
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("line step " + std::to_string(step));
+        Key(Qt::Key_Down);
+        Painted();
+        for (const TRecordingControl* c : controls) {
+            const int top = c->YValue - V->VerticalPos();
+            if (inView(c->YValue, 18)) {
+                EXPECT_TRUE(c->Shown && c->Placed) << "control at " << c->YValue;
+            } else if (top + 18 < 0 || top > panel) {
+                EXPECT_FALSE(c->Shown) << "control at " << c->YValue;
+            }
+        }
+        const int before = animation.Steps;
+        doc.Timer.OnTimer();
+        if (inView(animated->DocTop, animated->FlowHeight)) {
+            EXPECT_EQ(animation.Steps, before + 1) << "a picture in view steps";
+            ++stepsInView;
+        }
+    }
+    EXPECT_GT(stepsInView, 5); // the picture was in view for a good part of the scroll
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// A wheel turn over a widget: angle in eighths of a degree (120 a notch) or touchpad pixels.
+void Wheel(QWidget* w, QPoint angle, QPoint pixels = {},
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(Viewer, TheWheelScrollsThePageWhereverThePointerIs) {
+    std::string body;
+    for (int i = 0; i < 200; ++i)
+        body += "<p>line " + std::to_string(i);
+    V->LoadHtmlBuffer(body + "<pre>" + std::string(300, 'w') + "</pre>");
+    Wheel(V->ViewPanel, {0, -120}); // over the text: one notch down
+    EXPECT_EQ(V->VerticalPos(), 48);
+    Wheel(V->ViewPanel, {0, -60}); // a high-resolution wheel: two halves make a notch
+    Wheel(V->ViewPanel, {0, -60});
+    EXPECT_EQ(V->VerticalPos(), 96);
+    Wheel(V->VertBar, {0, 120}); // over the bar: the same step
+    EXPECT_EQ(V->VerticalPos(), 48);
+    Wheel(V->ViewPanel, {}, {0, -7}); // touchpad pixels as they come
+    EXPECT_EQ(V->VerticalPos(), 55);
+    Wheel(V->ViewPanel, {0, 120 * 100}); // never above the top
+    EXPECT_EQ(V->VerticalPos(), 0);
+    ASSERT_GT(V->HorzBar->maximum(), 48);
+    Wheel(V->ViewPanel, {0, -120}, {}, Qt::ShiftModifier); // Shift: sideways
+    EXPECT_EQ(V->HorzBar->value(), 48);
+    EXPECT_EQ(V->VerticalPos(), 0);
+}
+
+TEST_F(Viewer, SpacePagesLikePageDownAndShiftSpaceLikePageUp) {
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "<p>line " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    const int page = V->ViewPanel->height() - 16;
+    Key(Qt::Key_Space);
+    EXPECT_EQ(V->VerticalPos(), page);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(V->VerticalPos(), 2 * page);
+    QTest::keyClick(V.get(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(V->VerticalPos(), page);
+}
+
+TEST_F(Viewer, FindPreviousGoesBackThroughTheMatches) {
+    V->LoadHtmlBuffer("The Lion and the mouse.<p>A lion again.<p>LION at last.");
+    EXPECT_FALSE(V->FindPrevious(U"lion", false)); // nothing before the start
+    V->SetCaretIndex(V->IndexCount());
+    EXPECT_TRUE(V->FindPrevious(U"lion", false));
+    EXPECT_EQ(V->SelectedText(), U"LION");
+    EXPECT_TRUE(V->FindPrevious(U"lion", false));
+    EXPECT_EQ(V->SelectedText(), U"lion");
+    EXPECT_TRUE(V->FindNext(U"lion", false)); // and forward again from there
+    EXPECT_EQ(V->SelectedText(), U"LION");
+    EXPECT_TRUE(V->FindPrevious(U"lion", true)); // the case rules of find next
+    EXPECT_EQ(V->SelectedText(), U"lion");
+    EXPECT_FALSE(V->FindPrevious(U"lion", true));
+    EXPECT_TRUE(V->Contains(U"LION", true));
+    EXPECT_FALSE(V->Contains(U"tiger", false));
+}
+
+TEST_F(Viewer, ABookThatCannotBeReadSaysWhyAndLeavesTheShownOne) {
+    const std::string a = Write("a.htm", "<title>A</title>shown");
+    V->LoadHtmlFile(a);
+    const std::string folder = Dir.filePath("folder.htm").toStdString();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+    const std::string pipe = Dir.filePath("pipe.htm").toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0); // opening it to read would wait for a writer
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {folder, "Can't read file: " + folder + " (it is a folder)"},
+        {pipe, "Can't read file: " + pipe + " (it is not a regular file)"},
+        {"/dev/null", "Can't read file: /dev/null (it is not a regular file)"},
+    };
+    if (geteuid() != 0) { // the superuser reads whatever the permissions say
+        const std::string locked = Write("locked.htm", "secret");
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        cases.push_back({locked, "Can't read file: " + locked + " (Permission denied)"});
+    }
+    for (const auto& [file, message] : cases) {
+        for (auto load : {&ThtmlQuen::LoadHtmlFile, &ThtmlQuen::LoadPlainFile}) {
+            try {
+                (V.get()->*load)(file);
+                ADD_FAILURE() << "no error for " << file;
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.Message, message);
+            }
+            EXPECT_EQ(V->CurrentFileName(), a);
+            EXPECT_EQ(V->Title(), "A");
+            EXPECT_TRUE(V->HistoryFiles().empty());
+        }
+    }
+}
+
+TEST_F(Viewer, CopiedTextBreaksWhereTheTextDoesNotWhereTheLinesWrap) {
+    V->resize(220, 400);
+    V->LoadHtmlBuffer("<p>A paragraph long enough to wrap over several lines of this narrow "
+                      "page.<br>After a break.<center>A centred line that wraps as well</center>"
+                      "<div align=right>Right</div><ul><li>An item that wraps in a narrow list"
+                      "<ul><li>inner</ul></ul><pre>pre one\n  pre two</pre>");
+    V->SelectAll();
+    EXPECT_EQ(V->SelectedText(),
+              U"A paragraph long enough to wrap over several lines of this narrow page.\n"
+              U"After a break.\n"
+              U"A centred line that wraps as well\n"
+              U"Right\n"
+              U"   An item that wraps in a narrow list\n"
+              U"      inner\n"
+              U"pre one\n"
+              U"  pre two\n");
+}
+
+TEST_F(Viewer, TheTextDumpPrintsWhatIsCopied) {
+    TCommandLine cmd;
+    cmd.Action = TCommandAction::DumpText;
+    cmd.Width = 200;
+    cmd.BookPath = Write("wrapped.htm", "<p>One paragraph of many words that wraps over several "
+                                        "lines of a narrow page.<p>Next.");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "One paragraph of many words that wraps over several lines of a narrow "
+                         "page.\n\nNext.\n");
+    // A book's preformatted licence header keeps its lines, however narrow the page.
+    out.str("");
+    cmd.BookPath = LECTORN_TESTDATA "/books/frankenstein_20080617-84-h.htm";
+    ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
+    EXPECT_NE(
+        out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
+                       "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
+        std::string::npos);
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
 // Pictures answer the mouse: ISMAP coordinates on the link, the hand over a linked picture, a
 // client map's areas, and the image events with the picture under the pointer.
 TEST_F(Viewer, PicturesAnswerTheMouse) {
@@ -801,253 +1054,6 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
         }
     EXPECT_GT(checked, 50);
     EXPECT_GT(same, checked * 9 / 10);
-
-}
-
-} // namespace
-} // namespace lectorn
-
-namespace lectorn {
-namespace {
-
-// A control that records where the document shows it.
-struct TRecordingControl : TInlineControl {
-    int Width() const override { return 30; }
-    int Height() const override { return 12; }
-    void Place(int, int top) override {
-        Shown = true;
-        Top = top;
-    }
-    void Hide() override { Shown = false; }
-    bool Shown = false;
-    int Top = 0;
-};
-
-struct TRecordingForm : TDocumentForm {
-    void SizeControls(TCanvas&) override {}
-    void ClearPlacedFlags() override {
-        for (TInlineControl* c : Controls)
-            c->Placed = false;
-    }
-    std::vector<TInlineControl*> Controls;
-};
-
-struct TCountingAnimation : TAnimatedPicture {
-    void SetFrameIndex(int) override {}
-    void SetAnimating(bool) override {}
-    void Step() override { ++Steps; }
-    int Steps = 0;
-};
-
-struct TAnimatedBox : TInlineImage {
-    explicit TAnimatedBox(TAnimatedPicture& animation) : Anim(animation) {}
-    int BoxWidth() const override { return 16; }
-    int BoxHeight() const override { return 16; }
-    int SideSpace() const override { return 0; }
-    TPlacement Placement() const override { return TPlacement::Bottom; }
-    void Arrange(TDocumentHost&, TCanvas&, int, const TRunContext&) override {}
-    void Draw(TCanvas&, int, const TRunContext&, int, int) override {}
-    TAnimatedPicture* Animation() override { return &Anim; }
-    TAnimatedPicture& Anim;
-};
-
-TEST_F(Viewer, ControlsAndAnimationsInViewStayPlacedAndRunningWhileScrollingByLines) {
-    std::string body;
-    for (int i = 0; i < 80; ++i)
-        body += "<p>row " + std::to_string(i);
-    V->LoadHtmlBuffer(body);
-    TSectionList& doc = V->SectionList;
-    auto form = std::make_unique<TRecordingForm>();
-    TCountingAnimation animation;
-    std::vector<TRecordingControl*> controls;
-    TSection* animated = nullptr;
-    int row = 0;
-    for (const auto& block : doc) {
-        auto* s = dynamic_cast<TSection*>(block.get());
-        if (!s || s->Chars.str().rfind(U"row", 0) != 0)
-            continue;
-        if (row % 3 == 0) {
-            auto* c = static_cast<TRecordingControl*>(
-                s->PlaceControl(std::make_unique<TRecordingControl>()));
-            controls.push_back(c);
-            form->Controls.push_back(c);
-            doc.FormControlList.push_back(c);
-        }
-        if (row == 12) {
-            s->PlaceImage(std::make_unique<TAnimatedBox>(animation));
-            animated = s;
-        }
-        ++row;
-    }
-    ASSERT_TRUE(animated);
-    doc.FormObjs.Add(std::move(form));
-    doc.AddAnimation(animation);
-    V->Reformat();
-    Painted();
-
-    const int panel = V->ViewPanel->height();
-    auto inView = [&](int docTop, int height) {
-        const int top = docTop - V->VerticalPos();
-        return top >= 0 && top + height <= panel;
-    };
-    int stepsInView = 0;
-    for (int step = 0; step < 40; ++step) {
-        SCOPED_TRACE("line step " + std::to_string(step));
-        Key(Qt::Key_Down);
-        Painted();
-        for (const TRecordingControl* c : controls) {
-            const int top = c->YValue - V->VerticalPos();
-            if (inView(c->YValue, 18)) {
-                EXPECT_TRUE(c->Shown && c->Placed) << "control at " << c->YValue;
-            } else if (top + 18 < 0 || top > panel) {
-                EXPECT_FALSE(c->Shown) << "control at " << c->YValue;
-            }
-        }
-        const int before = animation.Steps;
-        doc.Timer.OnTimer();
-        if (inView(animated->DocTop, animated->FlowHeight)) {
-            EXPECT_EQ(animation.Steps, before + 1) << "a picture in view steps";
-            ++stepsInView;
-        }
-    }
-    EXPECT_GT(stepsInView, 5); // the picture was in view for a good part of the scroll
-}
-
-} // namespace
-} // namespace lectorn
-
-namespace lectorn {
-namespace {
-
-// A wheel turn over a widget: angle in eighths of a degree (120 a notch) or touchpad pixels.
-void Wheel(QWidget* w, QPoint angle, QPoint pixels = {},
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-}
-
-TEST_F(Viewer, TheWheelScrollsThePageWhereverThePointerIs) {
-    std::string body;
-    for (int i = 0; i < 200; ++i)
-        body += "<p>line " + std::to_string(i);
-    V->LoadHtmlBuffer(body + "<pre>" + std::string(300, 'w') + "</pre>");
-    Wheel(V->ViewPanel, {0, -120}); // over the text: one notch down
-    EXPECT_EQ(V->VerticalPos(), 48);
-    Wheel(V->ViewPanel, {0, -60}); // a high-resolution wheel: two halves make a notch
-    Wheel(V->ViewPanel, {0, -60});
-    EXPECT_EQ(V->VerticalPos(), 96);
-    Wheel(V->VertBar, {0, 120}); // over the bar: the same step
-    EXPECT_EQ(V->VerticalPos(), 48);
-    Wheel(V->ViewPanel, {}, {0, -7}); // touchpad pixels as they come
-    EXPECT_EQ(V->VerticalPos(), 55);
-    Wheel(V->ViewPanel, {0, 120 * 100}); // never above the top
-    EXPECT_EQ(V->VerticalPos(), 0);
-    ASSERT_GT(V->HorzBar->maximum(), 48);
-    Wheel(V->ViewPanel, {0, -120}, {}, Qt::ShiftModifier); // Shift: sideways
-    EXPECT_EQ(V->HorzBar->value(), 48);
-    EXPECT_EQ(V->VerticalPos(), 0);
-}
-
-TEST_F(Viewer, SpacePagesLikePageDownAndShiftSpaceLikePageUp) {
-    std::string body;
-    for (int i = 0; i < 100; ++i)
-        body += "<p>line " + std::to_string(i);
-    V->LoadHtmlBuffer(body);
-    const int page = V->ViewPanel->height() - 16;
-    Key(Qt::Key_Space);
-    EXPECT_EQ(V->VerticalPos(), page);
-    Key(Qt::Key_Space);
-    EXPECT_EQ(V->VerticalPos(), 2 * page);
-    QTest::keyClick(V.get(), Qt::Key_Space, Qt::ShiftModifier);
-    EXPECT_EQ(V->VerticalPos(), page);
-}
-
-TEST_F(Viewer, FindPreviousGoesBackThroughTheMatches) {
-    V->LoadHtmlBuffer("The Lion and the mouse.<p>A lion again.<p>LION at last.");
-    EXPECT_FALSE(V->FindPrevious(U"lion", false)); // nothing before the start
-    V->SetCaretIndex(V->IndexCount());
-    EXPECT_TRUE(V->FindPrevious(U"lion", false));
-    EXPECT_EQ(V->SelectedText(), U"LION");
-    EXPECT_TRUE(V->FindPrevious(U"lion", false));
-    EXPECT_EQ(V->SelectedText(), U"lion");
-    EXPECT_TRUE(V->FindNext(U"lion", false)); // and forward again from there
-    EXPECT_EQ(V->SelectedText(), U"LION");
-    EXPECT_TRUE(V->FindPrevious(U"lion", true)); // the case rules of find next
-    EXPECT_EQ(V->SelectedText(), U"lion");
-    EXPECT_FALSE(V->FindPrevious(U"lion", true));
-    EXPECT_TRUE(V->Contains(U"LION", true));
-    EXPECT_FALSE(V->Contains(U"tiger", false));
-}
-
-TEST_F(Viewer, ABookThatCannotBeReadSaysWhyAndLeavesTheShownOne) {
-    const std::string a = Write("a.htm", "<title>A</title>shown");
-    V->LoadHtmlFile(a);
-    const std::string folder = Dir.filePath("folder.htm").toStdString();
-    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
-    const std::string pipe = Dir.filePath("pipe.htm").toStdString();
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0); // opening it to read would wait for a writer
-    std::vector<std::pair<std::string, std::string>> cases = {
-        {folder, "Can't read file: " + folder + " (it is a folder)"},
-        {pipe, "Can't read file: " + pipe + " (it is not a regular file)"},
-        {"/dev/null", "Can't read file: /dev/null (it is not a regular file)"},
-    };
-    if (geteuid() != 0) { // the superuser reads whatever the permissions say
-        const std::string locked = Write("locked.htm", "secret");
-        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-        cases.push_back({locked, "Can't read file: " + locked + " (Permission denied)"});
-    }
-    for (const auto& [file, message] : cases) {
-        for (auto load : {&ThtmlQuen::LoadHtmlFile, &ThtmlQuen::LoadPlainFile}) {
-            try {
-                (V.get()->*load)(file);
-                ADD_FAILURE() << "no error for " << file;
-            } catch (const EInOutError& e) {
-                EXPECT_EQ(e.Message, message);
-            }
-            EXPECT_EQ(V->CurrentFileName(), a);
-            EXPECT_EQ(V->Title(), "A");
-            EXPECT_TRUE(V->HistoryFiles().empty());
-        }
-    }
-}
-
-TEST_F(Viewer, CopiedTextBreaksWhereTheTextDoesNotWhereTheLinesWrap) {
-    V->resize(220, 400);
-    V->LoadHtmlBuffer("<p>A paragraph long enough to wrap over several lines of this narrow "
-                      "page.<br>After a break.<center>A centred line that wraps as well</center>"
-                      "<div align=right>Right</div><ul><li>An item that wraps in a narrow list"
-                      "<ul><li>inner</ul></ul><pre>pre one\n  pre two</pre>");
-    V->SelectAll();
-    EXPECT_EQ(V->SelectedText(),
-              U"A paragraph long enough to wrap over several lines of this narrow page.\n"
-              U"After a break.\n"
-              U"A centred line that wraps as well\n"
-              U"Right\n"
-              U"   An item that wraps in a narrow list\n"
-              U"      inner\n"
-              U"pre one\n"
-              U"  pre two\n");
-}
-
-TEST_F(Viewer, TheTextDumpPrintsWhatIsCopied) {
-    TCommandLine cmd;
-    cmd.Action = TCommandAction::DumpText;
-    cmd.Width = 200;
-    cmd.BookPath = Write("wrapped.htm", "<p>One paragraph of many words that wraps over several "
-                                        "lines of a narrow page.<p>Next.");
-    std::ostringstream out, err;
-    ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
-    EXPECT_EQ(out.str(), "One paragraph of many words that wraps over several lines of a narrow "
-                         "page.\n\nNext.\n");
-    // A book's preformatted licence header keeps its lines, however narrow the page.
-    out.str("");
-    cmd.BookPath = LECTORN_TESTDATA "/books/frankenstein_20080617-84-h.htm";
-    ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
-                             "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
-              std::string::npos);
 }
 
 } // namespace
