@@ -27,11 +27,11 @@ namespace lectorn {
 class TBackgroundSound;
 class TBookInfo;
 class TFindDialog;
+class TImageForm;
+class TImageObj;
 class TIncludes;
 class TMetaRefresh;
 class TSubmitForm;
-class TImageForm;
-class TImageObj;
 class ThtmlQuen;
 struct TRightClickParameters;
 
@@ -67,9 +67,9 @@ public:
     void FontsClick();
     void GoToNotedPosition();
     void RightClick(const TRightClickParameters& parameters);
+    void RightClick(const TRightClickParameters& parameters, const QPoint& at);
     void ViewImageClick();
     void CopyImageClick();
-    void RightClick(const TRightClickParameters& parameters, const QPoint& at);
     void OpenInNewWindowClick();
     void DropFile(const std::string& fileName);
     // A drop: its first file is opened; what cannot be is said in the status line.
@@ -102,15 +102,15 @@ public:
         *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
         *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
+    // The image of the last right-click, while it shows a picture; its image windows.
+    TImageObj* RightClickImage = nullptr;
+    std::vector<TImageForm*> ImageForms;
     // Book details, META refresh, background sound and include commands.
     std::unique_ptr<TBookInfo> BookInfo;
     std::unique_ptr<TMetaRefresh> Refresh;
     std::unique_ptr<TBackgroundSound> Sound;
     std::unique_ptr<TIncludes> Includes;
     TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
-    // The image of the last right-click, while it shows a picture; its image windows.
-    TImageObj* RightClickImage = nullptr;
-    std::vector<TImageForm*> ImageForms;
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;

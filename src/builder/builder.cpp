@@ -506,8 +506,7 @@ private:
             BuildMap();
             return true;
         default:
-            // Styles; maps are read past until they are built (their content stays
-            // ordinary text).
+            // Styles; anything else is read past (its content stays ordinary text).
             if (ApplyStyleSymbol(sym, ActiveStyle))
                 SwitchFont();
             break;
