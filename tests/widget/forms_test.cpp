@@ -315,6 +315,13 @@ TEST_F(FormsInView, TabWalksTheControlsInTextOrderAndKeysScrollOtherwise) {
     EXPECT_LT(last->y(), V->ViewPanel->height());
     QTest::keyClick(last, Qt::Key_Tab);
     EXPECT_TRUE(Widget<QCheckBox>()->hasFocus());
+    // Backtab walks back to the first control, out of view again, and brings it back.
+    QTest::keyClick(Widget<QCheckBox>(), Qt::Key_Backtab);
+    QTest::keyClick(last, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_GE(first->y(), 0);
 }
 
 TEST_F(FormsInView, OnlyTheControlsOfTheViewAreShownAndTheyMoveWithTheText) {
