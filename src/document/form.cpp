@@ -4,21 +4,34 @@
 #include "platform/encoding.h"
 #include "util/string_helpers.h"
 
+#include <algorithm>
+
 namespace lectorn {
 
 TFormControlObj::TFormControlObj(TSectionList& document, ThtmlForm& form,
                                  const TAttributeList& attributes, int pos)
-    : Document(document), Form(form) {
+    : Document(document), Form(&form) {
     Pos = pos;
     if (const TAttribute* value = attributes.Find(symVALUE))
         Value = value->Text;
     if (const TAttribute* name = attributes.Find(symNAME))
         Name = name->Text;
     Document.FormControlList.push_back(this);
-    Form.AddControl(*this);
+    form.AddControl(*this);
 }
 
-TFormControlObj::~TFormControlObj() = default;
+template <class T> static void EraseFrom(std::vector<T*>& list, const void* item) {
+    const auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend())
+        list.erase(std::next(it).base());
+}
+
+TFormControlObj::~TFormControlObj() {
+    if (Form)
+        Form->RemoveControl(*this);
+    EraseFrom(Document.FormControlList, this);
+    EraseFrom(Document.ShownControls, this);
+}
 
 bool TFormControlObj::GetSubmitPair(int, std::u32string&) {
     return false;
@@ -80,6 +93,16 @@ ThtmlForm::ThtmlForm(TSectionList& document, const TAttributeList* attributes)
             break;
         }
     }
+}
+
+ThtmlForm::~ThtmlForm() {
+    for (TFormControlObj* control : Controls)
+        control->Form = nullptr;
+    Controls.clear();
+}
+
+void ThtmlForm::RemoveControl(const TFormControlObj& control) {
+    EraseFrom(Controls, &control);
 }
 
 void ThtmlForm::AddControl(TFormControlObj& control) {

@@ -62,7 +62,9 @@ public:
     void Hide() override;
 
     TSectionList& Document;
-    ThtmlForm& Form;
+    // Null once the form is gone; a control dropped with its block leaves its form and the
+    // document's lists.
+    ThtmlForm* Form;
     std::u32string Value;
     std::u32string Name;
     std::u32string OnClickText;
@@ -87,6 +89,11 @@ public:
     // METHOD (cut to 4 characters, "Get" without it), ACTION, TARGET and ENCTYPE; no
     // attributes make the default form of controls outside any FORM.
     ThtmlForm(TSectionList& document, const TAttributeList* attributes);
+    ~ThtmlForm() override;
+    ThtmlForm(const ThtmlForm&) = delete;
+    ThtmlForm& operator=(const ThtmlForm&) = delete;
+    // A control that goes before its form.
+    void RemoveControl(const TFormControlObj& control);
 
     // Appends a control (each control joins its form as it is made).
     void AddControl(TFormControlObj& control);

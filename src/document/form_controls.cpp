@@ -95,7 +95,8 @@ TImageFormControlObj::TImageFormControlObj(TSectionList& document, ThtmlForm& fo
 void TImageFormControlObj::ImageClicked() {
     XPos = ClickX;
     YPos = ClickY;
-    Form.Submit();
+    if (Form)
+        Form->Submit();
 }
 
 bool TImageFormControlObj::GetSubmitPair(int index, std::u32string& s) {
@@ -125,7 +126,10 @@ TEditFormControlObj::TEditFormControlObj(TSectionList& document, ThtmlForm& form
         TheWindow->SetText(Value);
         if (const TAttribute* max = attributes.Find(symMAXLENGTH); max && max->IntValue > 0)
             TheWindow->SetMaxLength(max->IntValue);
-        TheWindow->OnReturn = [this] { Form.EditReturn(); };
+        TheWindow->OnReturn = [this] {
+            if (Form)
+                Form->EditReturn();
+        };
     }
 }
 
@@ -176,14 +180,16 @@ void TButtonFormControlObj::SizeControl() {
 
 void TButtonFormControlObj::Clicked() {
     ReportClick();
+    if (!Form)
+        return;
     if (ButtonKind == 1) {
-        Form.ResetControls();
+        Form->ResetControls();
     } else if (ButtonKind == 0) {
         if (Name.empty()) {
-            Form.Submit();
+            Form->Submit();
         } else {
             const std::u32string pair = Name + U"=" + Value;
-            Form.Submit(&pair);
+            Form->Submit(&pair);
         }
     }
 }
@@ -250,7 +256,8 @@ void TRadioButtonFormControlObj::SetChecked(bool checked) {
 void TRadioButtonFormControlObj::Clicked() {
     // A click chooses the button; only another button of its group unchecks it.
     SetChecked(true);
-    Form.UncheckOthers(*this);
+    if (Form)
+        Form->UncheckOthers(*this);
     ReportClick();
 }
 

@@ -25,9 +25,11 @@ void TSectionList::Clear() {
     BackgroundPicture.reset();
     BackgroundName.clear();
     BackgroundFetched = false;
-    FormObjs.Clear();
+    // The lists first, so that the controls going with their forms and blocks need not leave
+    // them one by one.
     FormControlList.clear();
     ShownControls.clear();
+    FormObjs.Clear();
     AnimatedImages.clear();
     ImageMaps.Clear();
     DeferredImages.clear();

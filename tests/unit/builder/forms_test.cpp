@@ -129,6 +129,18 @@ TEST_F(Forms, ControlsJoinTheirFormAndADefaultOneOutsideAny) {
     EXPECT_EQ(Results, Strings({"c=3"}));
 }
 
+TEST_F(Forms, ControlsOfADroppedSectionLeaveTheirForm) {
+    // BODY starts the page again: the section read before it goes, with its controls.
+    Parse("<input name=a value=1><textarea name=t>x</textarea><body bgcolor=red>"
+          "<input name=b value=2>");
+    for (const TInlineControl* c : Doc.FormControlList)
+        EXPECT_NE(dynamic_cast<const TFormControlObj*>(c), nullptr);
+    Form(0).ResetControls();
+    Form(0).Submit();
+    EXPECT_EQ(Results, Strings({"b=2"}));
+    EXPECT_EQ(Doc.FormControlList.size(), 1u);
+}
+
 TEST_F(Forms, HiddenFieldsTakeNoPlaceInTheText) {
     Parse("a<input type=hidden name=h value=v>b<input type=HIDDEN name=i>");
     EXPECT_EQ(Sections()[0]->Chars.str(), U"ab");
