@@ -60,7 +60,7 @@ std::unique_ptr<TStillPicture> TStillPicture::FromFile(const std::string& fileNa
         return nullptr;
     // Layout reads a book's every picture: a header is read from the file's start, and only
     // a BMP (checked whole) or a header beyond that start needs the whole file.
-    constexpr std::size_t kHeaderBytes = std::size_t(64) << 10;
+    constexpr std::size_t kHeaderBytes = std::size_t(8) << 10;
     std::string bytes = FilePrefix(*path, kHeaderBytes);
     int w = 0, h = 0;
     bool found = ImageFormatOf(bytes) != ifBmp && HeaderSize(bytes, w, h);
