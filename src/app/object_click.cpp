@@ -15,9 +15,9 @@ void ObjectClick(TFormControlObj* obj, const std::string& onClick,
     if (!obj)
         return;
     if (auto* box = dynamic_cast<TCheckBoxFormControlObj*>(obj))
-        showMessage(ToUtf8(box->Value) + " is " + (box->Checked() ? "checked" : "unchecked"));
+        showMessage(ToUtf8(box->TagValue) + " is " + (box->Checked() ? "checked" : "unchecked"));
     else if (obj->Kind() == TFormControlKind::Radio)
-        showMessage(ToUtf8(obj->Value) + " is checked");
+        showMessage(ToUtf8(obj->TagValue) + " is checked");
 }
 
 } // namespace lectorn

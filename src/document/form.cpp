@@ -13,7 +13,7 @@ TFormControlObj::TFormControlObj(TSectionList& document, ThtmlForm& form,
     : Document(document), Form(&form) {
     Pos = pos;
     if (const TAttribute* value = attributes.Find(symVALUE))
-        Value = value->Text;
+        Value = TagValue = value->Text;
     if (const TAttribute* name = attributes.Find(symNAME))
         Name = name->Text;
     Document.FormControlList.push_back(this);

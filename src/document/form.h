@@ -66,6 +66,7 @@ public:
     // document's lists.
     ThtmlForm* Form;
     std::u32string Value;
+    std::u32string TagValue; // VALUE as the tag gives it (Value may take a default)
     std::u32string Name;
     std::u32string OnClickText;
     // Null without a view (a layout without a window): the sizes still hold.

@@ -109,14 +109,17 @@ TEST_F(SubmitResults, ASubmissionFillsTheWindowAndTheNextReplacesIt) {
 TEST_F(SubmitResults, OnClickDisplayTellsTheStateOfTheBox) {
     Open("<input type=checkbox value=agree onclick=display>"
          "<input type=radio name=r value=yes onclick=display>"
-         "<input type=button value=B onclick=\"Hello there\"><input type=button value=C>");
+         "<input type=button value=B onclick=\"Hello there\"><input type=button value=C>"
+         "<input type=checkbox onclick=display>");
     Click(Control<QCheckBox>());
     Click(Control<QCheckBox>());
     Click(Control<QRadioButton>());
     Click(Control<QPushButton>(0));
     Click(Control<QPushButton>(1));
+    Click(Control<QCheckBox>(1)); // no VALUE: the tag's, not the "On" it submits
     EXPECT_EQ(Messages, (std::vector<std::string>{"agree is checked", "agree is unchecked",
-                                                  "yes is checked", "Hello there"}));
+                                                  "yes is checked", "Hello there",
+                                                  " is checked"}));
 }
 
 TEST(MaskedResult, HidesTheValueOfASecretLineOnly) {
