@@ -85,6 +85,20 @@ void TBitmap::Fill(TColor color) {
     FData->Image.fill(QColor::fromRgba(ToQRgb(color)));
 }
 
+std::uint32_t* TBitmap::ScanLine(int y) {
+    QImage& img = FData->Image;
+    if (y < 0 || y >= img.height())
+        return nullptr;
+    return reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+}
+
+const std::uint32_t* TBitmap::ScanLine(int y) const {
+    const QImage& img = FData->Image;
+    if (y < 0 || y >= img.height())
+        return nullptr;
+    return reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+}
+
 bool TBitmap::LoadFromBmpData(std::string_view bytes) {
     QImage img;
     if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))

@@ -4,6 +4,7 @@
 
 #include "platform/colors.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ public:
     void SetPixelAlpha(int x, int y, TColor color, int alpha);
     int PixelAlpha(int x, int y) const;
     void Fill(TColor color);
+    // Row y as 32-bit pixels 0xAARRGGBB (alpha premultiplied; 0xFF without alpha), for
+    // decoders that write whole rows; nullptr outside the bitmap.
+    std::uint32_t* ScanLine(int y);
+    const std::uint32_t* ScanLine(int y) const;
 
     // BMP files through the platform's own reader; false (bitmap unchanged) on bad data.
     bool LoadFromBmpData(std::string_view bytes);

@@ -18,5 +18,13 @@ constexpr int kMaxAttributeValueLength = 1 << 20;
 constexpr int kMaxBlockNesting = 200;
 // Fonts open at once in the builder (the base font included).
 constexpr int kMaxOpenFonts = 25;
+// A picture wider or taller than this, or with more pixels, is refused before any allocation.
+constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 64LL * 1000 * 1000;
+// Frames of one GIF animation that are read; later image blocks are ignored.
+constexpr int kMaxGifFrames = 256;
+// Pixels of all frames of one GIF together: a small file can claim many huge frames, and each
+// is held decoded; reading stops at the frame that would pass this.
+constexpr long long kMaxGifFramePixels = 2 * kMaxImagePixels;
 
 } // namespace lectorn
