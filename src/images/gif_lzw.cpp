@@ -11,8 +11,17 @@ constexpr int kTableSize = 4096;
 // The sub-blocks of a frame joined into one run of bytes, so the code reader needs no
 // block boundaries.
 std::vector<std::uint8_t> JoinSubBlocks(std::string_view data, std::size_t& pos) {
-    std::vector<std::uint8_t> joined;
     const std::size_t size = data.size();
+    std::size_t total = 0;
+    for (std::size_t at = pos; at < size;) {
+        const std::size_t length = std::uint8_t(data[at++]);
+        if (length == 0)
+            break;
+        total += std::min(length, size - at);
+        at += length;
+    }
+    std::vector<std::uint8_t> joined;
+    joined.reserve(total);
     while (pos < size) {
         const std::size_t length = std::uint8_t(data[pos++]);
         if (length == 0)
