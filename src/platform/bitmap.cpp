@@ -87,16 +87,13 @@ void TBitmap::Fill(TColor color) {
 
 std::uint32_t* TBitmap::ScanLine(int y) {
     QImage& img = FData->Image;
-    if (y < 0 || y >= img.height())
-        return nullptr;
-    return reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+    return y >= 0 && y < img.height() ? reinterpret_cast<std::uint32_t*>(img.scanLine(y)) : nullptr;
 }
 
 const std::uint32_t* TBitmap::ScanLine(int y) const {
     const QImage& img = FData->Image;
-    if (y < 0 || y >= img.height())
-        return nullptr;
-    return reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+    return y >= 0 && y < img.height() ? reinterpret_cast<const std::uint32_t*>(img.constScanLine(y))
+                                      : nullptr;
 }
 
 bool TBitmap::LoadFromBmpData(std::string_view bytes) {

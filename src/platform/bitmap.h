@@ -37,8 +37,8 @@ public:
     void SetPixelAlpha(int x, int y, TColor color, int alpha);
     int PixelAlpha(int x, int y) const;
     void Fill(TColor color);
-    // Row y as 32-bit pixels 0xAARRGGBB (alpha premultiplied; 0xFF without alpha), for
-    // decoders that write whole rows; nullptr outside the bitmap.
+    // Row y as 32-bit pixels 0xAARRGGBB (alpha premultiplied; 0xFF when opaque), for decoders
+    // and pixel loops; nullptr outside the bitmap.
     std::uint32_t* ScanLine(int y);
     const std::uint32_t* ScanLine(int y) const;
 

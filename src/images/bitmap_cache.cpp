@@ -1,0 +1,97 @@
+#include "images/bitmap_cache.h"
+
+#include "images/picture.h"
+#include "platform/text_case.h"
+#include "util/string_helpers.h"
+
+#include <algorithm>
+
+namespace lectorn {
+
+TStringBitmapList ImageCache;
+
+TBitmapItem::TBitmapItem() = default;
+TBitmapItem::~TBitmapItem() = default;
+
+TStringBitmapList::~TStringBitmapList() = default;
+
+std::u32string TStringBitmapList::KeyOf(std::u32string_view name) {
+    std::u32string key = TrimBlanks(name);
+    for (char32_t& c : key)
+        c = ToUpperChar(c);
+    return key;
+}
+
+namespace {
+
+// Keys are stored upper-cased, so comparing them upper-cased orders and finds alike.
+int CompareKeys(std::u32string_view a, std::u32string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t x = ToUpperChar(a[i]), y = ToUpperChar(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+int TStringBitmapList::IndexOf(std::u32string_view key) const {
+    auto it = std::lower_bound(FItems.begin(), FItems.end(), key,
+                               [](const TEntry& e, std::u32string_view k) {
+                                   return CompareKeys(e.Key, k) < 0;
+                               });
+    return it != FItems.end() && CompareKeys(it->Key, key) == 0 ? int(it - FItems.begin()) : -1;
+}
+
+int TStringBitmapList::AddObject(std::u32string_view key, std::unique_ptr<TBitmapItem> item) {
+    auto it = std::upper_bound(FItems.begin(), FItems.end(), key,
+                               [](std::u32string_view k, const TEntry& e) {
+                                   return CompareKeys(k, e.Key) < 0;
+                               });
+    if (item)
+        ++item->UseCount;
+    it = FItems.insert(it, TEntry{std::u32string(key), std::move(item)});
+    return int(it - FItems.begin());
+}
+
+TCachedPicture TStringBitmapList::TakeImage(int index) {
+    TBitmapItem& item = Item(index);
+    item.Age = 0;
+    ++item.UseCount;
+    return {item.Picture.get(), item.Animated.get()};
+}
+
+void TStringBitmapList::ReleaseImage(std::u32string_view name) {
+    const int i = IndexOf(name);
+    if (i >= 0)
+        --Item(i).UseCount;
+}
+
+template <class Pred> void TStringBitmapList::RemoveUnusedIf(Pred drop) {
+    for (std::size_t i = FItems.size(); i-- > 0;) {
+        TBitmapItem& item = *FItems[i].Item;
+        if (drop(item) && item.UseCount <= 0)
+            FItems.erase(FItems.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void TStringBitmapList::AgeEntries() {
+    RemoveUnusedIf([this](TBitmapItem& item) { return ++item.Age > CacheLimit; });
+}
+
+void TStringBitmapList::SetCacheLimit(int n) {
+    RemoveUnusedIf([n](const TBitmapItem& item) { return item.Age > n; });
+    CacheLimit = n;
+}
+
+void TStringBitmapList::DropUnused() {
+    RemoveUnusedIf([](const TBitmapItem&) { return true; });
+}
+
+void TStringBitmapList::Clear() {
+    FItems.clear();
+}
+
+} // namespace lectorn

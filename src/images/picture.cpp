@@ -1,0 +1,133 @@
+#include "images/picture.h"
+
+#include "images/bmp_check.h"
+#include "images/image_loaders.h"
+#include "images/jpeg_decoder.h"
+#include "platform/files.h"
+#include "platform/image_codecs.h"
+#include "util/limits.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace lectorn {
+namespace {
+
+// Pictures from files with decoded pixels; they may let them go. Single-threaded: decoding
+// happens while painting.
+std::vector<TStillPicture*> GDecoded;
+std::size_t GDecodedBytes = 0;
+std::size_t GBudget = std::size_t(64) << 20;
+std::uint64_t GUseClock = 0;
+
+bool HeaderSize(const std::string& bytes, int& w, int& h) {
+    switch (ImageFormatOf(bytes)) {
+    case ifBmp:
+        return BmpDataIsSound(bytes) && ReadImageSize(bytes, TCodecFormat::Bmp, w, h);
+    case ifPng:
+        return ReadImageSize(bytes, TCodecFormat::Png, w, h);
+    case ifJpeg:
+        if (const auto header = ReadJpegHeader(bytes)) {
+            w = header->Width;
+            h = header->Height;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TStillPicture> TStillPicture::FromFile(const std::string& fileName) {
+    const auto path = FindFileIgnoringCase(fileName);
+    if (!path)
+        return nullptr;
+    const auto bytes = ReadFileBytes(*path);
+    int w = 0, h = 0;
+    if (!bytes || !HeaderSize(*bytes, w, h) || !ImageSizeAllowed(w, h))
+        return nullptr;
+    std::unique_ptr<TStillPicture> p(new TStillPicture);
+    p->FFileName = *path;
+    p->FWidth = w;
+    p->FHeight = h;
+    return p;
+}
+
+TStillPicture::TStillPicture(std::unique_ptr<TBitmap> pixels) : FPixels(std::move(pixels)) {
+    if (FPixels) {
+        FWidth = FPixels->Width();
+        FHeight = FPixels->Height();
+    } else {
+        FBroken = true;
+    }
+}
+
+TStillPicture::~TStillPicture() {
+    if (!FFileName.empty())
+        LetGo();
+}
+
+std::size_t TStillPicture::DecodedBytes() const {
+    return FPixels ? std::size_t(FPixels->Width()) * std::size_t(FPixels->Height()) * 4 : 0;
+}
+
+void TStillPicture::LetGo() {
+    if (!FPixels)
+        return;
+    GDecodedBytes -= DecodedBytes();
+    FPixels.reset();
+    GDecoded.erase(std::remove(GDecoded.begin(), GDecoded.end(), this), GDecoded.end());
+}
+
+const TBitmap* TStillPicture::PixelsFor(int drawnWidth, int drawnHeight) {
+    FLastUse = ++GUseClock;
+    if (FFileName.empty() || FBroken)
+        return FPixels.get();
+    // Only JPEG decodes at a reduced size; other formats always come out whole.
+    const int scale = JpegScaleFor(FWidth, FHeight, std::max(drawnWidth, 1), std::max(drawnHeight, 1));
+    if (FPixels && FScale <= scale)
+        return FPixels.get();
+    LetGo();
+    const auto bytes = ReadFileBytes(FFileName);
+    std::unique_ptr<TBitmap> pixels =
+        bytes ? ToDisplayBitmap(DecodePicture(*bytes, ImageFormatOf(*bytes) == ifJpeg ? scale : 1))
+              : nullptr;
+    if (!pixels) {
+        FBroken = true;
+        return nullptr;
+    }
+    FScale = ImageFormatOf(*bytes) == ifJpeg ? scale : 1;
+    FPixels = std::move(pixels);
+    GDecoded.push_back(this);
+    GDecodedBytes += DecodedBytes();
+    KeepWithinBudget();
+    return FPixels.get();
+}
+
+void TStillPicture::KeepWithinBudget() {
+    if (GDecodedBytes <= GBudget)
+        return;
+    std::vector<TStillPicture*> byAge = GDecoded;
+    std::sort(byAge.begin(), byAge.end(),
+              [](const TStillPicture* a, const TStillPicture* b) { return a->FLastUse < b->FLastUse; });
+    for (TStillPicture* p : byAge) {
+        if (GDecodedBytes <= GBudget)
+            break;
+        if (p != this)
+            p->LetGo();
+    }
+}
+
+void TStillPicture::SetDecodedBudget(std::size_t bytes) {
+    GBudget = bytes;
+}
+std::size_t TStillPicture::DecodedBudget() {
+    return GBudget;
+}
+std::size_t TStillPicture::TotalDecodedBytes() {
+    return GDecodedBytes;
+}
+
+} // namespace lectorn
