@@ -215,15 +215,16 @@ void TGIFImage::SetAnimating(bool on) {
     FAnimating = on;
     RepeatsDone = 1;
     if (on && FrameTotal > 1) {
-        UpdateStepInterval();
+        UpdateStepInterval(false);
         LastStepTime = Clock();
     }
 }
 
-void TGIFImage::UpdateStepInterval() {
+void TGIFImage::UpdateStepInterval(bool rounded) {
     const int speed = std::max(1, SpeedPercent);
     const long long delay = Frames[FFrameIndex - 1]->DelayMs;
-    StepInterval = std::uint32_t(std::max<long long>(1, (delay * 100 + speed / 2) / speed));
+    StepInterval =
+        std::uint32_t(std::max<long long>(1, (delay * 100 + (rounded ? speed / 2 : 0)) / speed));
 }
 
 void TGIFImage::SetFrameIndex(int n) {
@@ -261,7 +262,7 @@ bool TGIFImage::Step() {
         ShowFrame();
         shown = true;
     }
-    UpdateStepInterval();
+    UpdateStepInterval(true);
     return shown;
 }
 

@@ -105,7 +105,9 @@ private:
     void ShowFrame();
     void DisposeFrame(int n);
     void MakeCompose();
-    void UpdateStepInterval();
+    // The current frame's delay scaled by SpeedPercent: truncated when the animation starts,
+    // rounded after each step.
+    void UpdateStepInterval(bool rounded);
 
     bool FAnimating = false;
     int FFrameIndex = 1;

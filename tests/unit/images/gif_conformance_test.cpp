@@ -325,6 +325,11 @@ TEST(GifConformance, WuffsIndexPlanesAndFrames) {
     const auto player = LoadFile(dir + "gifplayer-muybridge.gif");
     ASSERT_TRUE(player);
     EXPECT_EQ(player->FrameTotal, 256); // the rest of the 380 are ignored
+    // Frames are held as their indexes: with the composed picture no more than twice that.
+    std::size_t indexed = 0;
+    for (const auto& f : player->Frames)
+        indexed += std::size_t(f->Width) * f->Height;
+    EXPECT_LE(player->DecodedBytes(), 2 * indexed);
 }
 
 TEST(GifConformance, WuffsCornerCases) {

@@ -101,6 +101,11 @@ TEST_F(GifDecoder, TwoFramesAnimateWithTheirDelays) {
     NowMs += 300;
     EXPECT_TRUE(copy->Step());
     EXPECT_EQ(copy->StepInterval, 50u);
+    // A speed of 0 is taken as 1 percent rather than dividing by it.
+    copy->SpeedPercent = 0;
+    NowMs += 50;
+    EXPECT_TRUE(copy->Step());
+    EXPECT_EQ(copy->StepInterval, 30000u);
 }
 
 TEST_F(GifDecoder, TheCachedImageHoldsItsFirstStep) {
