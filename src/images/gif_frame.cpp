@@ -80,7 +80,8 @@ bool TFrame::ReadFrame(std::string_view data, std::size_t& pos, const TGifContro
     // The frame must fit the limits on its own and with the screen it enlarges.
     const long long right = std::max<long long>(Owner->Width, Left + Width);
     const long long bottom = std::max<long long>(Owner->Height, Top + Height);
-    if (right > kMaxImageSide || bottom > kMaxImageSide || right * bottom > kMaxImagePixels)
+    if (right > kMaxImageSide || bottom > kMaxImageSide || right * bottom > kMaxImagePixels ||
+        Owner->FramePixels + (long long)Width * Height > kMaxGifFramePixels)
         return false;
     pos = at;
 

@@ -47,8 +47,8 @@ public:
 
     // Reads the image descriptor at `pos` (which must be a 2Ch byte), the local colour table
     // and, unless the owner only scans, the pixels. False when the descriptor or table is
-    // cut off or the frame passes the size limits; throws TGifDamaged on a broken LZW
-    // stream.
+    // cut off or the frame passes the size limits (its own, or those of all frames together);
+    // throws TGifDamaged on a broken LZW stream.
     bool ReadFrame(std::string_view data, std::size_t& pos, const TGifControlBlock& control);
 
     // Pixel (x, y) of the frame is transparent.

@@ -125,7 +125,6 @@ bool TGIFImage::Parse() {
 
     TGifControlBlock control{};
     std::string comment;
-    long long framePixels = 0;
     while (pos < data.size()) {
         const std::size_t start = pos;
         const std::uint8_t byte = std::uint8_t(data[pos]);
@@ -171,9 +170,7 @@ bool TGIFImage::Parse() {
             std::size_t at = pos;
             if (!frame->ReadFrame(data, at, control))
                 break;
-            framePixels += (long long)frame->Width * frame->Height;
-            if (framePixels > kMaxGifFramePixels)
-                break;
+            FramePixels += (long long)frame->Width * frame->Height;
             pos = at;
             PaletteBits = std::max(PaletteBits, frame->LocalBits);
             AnyTransparent = AnyTransparent || frame->Transparent;
@@ -384,6 +381,7 @@ std::size_t TGIFImage::DecodedBytes() const {
 
 void TGIFImage::ClearFrames() {
     NotLoaded = true;
+    FramePixels = 0;
     Frames.clear();
     FrameTotal = 0;
     FFrameIndex = 1;

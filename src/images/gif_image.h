@@ -95,6 +95,8 @@ public:
     std::uint32_t StepInterval = 0;
     bool DrawnThisPaint = false;
     bool PrivateCopy = false;
+    // Pixels of the frames read so far, against the limit for all frames together.
+    long long FramePixels = 0;
     // The colours of the global table, mapped like a frame's.
     std::shared_ptr<const TGifColors> ScreenColors;
 

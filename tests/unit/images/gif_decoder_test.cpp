@@ -278,6 +278,18 @@ TEST_F(GifDecoder, ReadingStopsAtAFrameOverTheLimits) {
     EXPECT_EQ(image->Width, 1);
 }
 
+TEST_F(GifDecoder, ReadingStopsWhereAllFramesTogetherPassTheLimit) {
+    // Each frame claims 64 million pixels from a few bytes; the scan counts them as the full
+    // read would, so no pixel is allocated here.
+    TGifWriter w(8000, 8000, kColors);
+    for (int i = 0; i < 4; ++i)
+        w.Image(0, 0, 8000, 8000, {1});
+    TGIFImage image;
+    const std::string bytes = w.Finish();
+    ASSERT_TRUE(image.ScanStream(TMemoryStream{bytes}));
+    EXPECT_EQ(image.FrameTotal, 2);
+}
+
 TEST_F(GifDecoder, TruncatedDataKeepsWhatWasRead) {
     const std::vector<int> pixels(64, 2);
     const std::string full = TGifWriter(8, 8, kColors)
