@@ -69,6 +69,20 @@ TEST_F(GifLookup, AnAnimatedGifStaysAGifFromFilesAndStreams) {
     EXPECT_TRUE(copy->PrivateCopy);
 }
 
+TEST_F(GifLookup, AFailedFullReadDropsTheUnusedEntries) {
+    const std::u32string kept = File("kept.gif", kStill), unused = File("unused.gif", kStill);
+    FetchImage(kept, TTranspKind::Opaque, nullptr);
+    FetchImage(unused, TTranspKind::Opaque, nullptr);
+    ImageCache.ReleaseImage(unused);
+    ASSERT_EQ(ImageCache.Count(), 2);
+    // The structure is sound, so the scan passes; the code size of 12 fails the full read.
+    std::string broken = kStill;
+    broken[13 + 12 + 8 + 10] = 12;
+    EXPECT_FALSE(FetchImage(File("broken.gif", broken), TTranspKind::Opaque, nullptr).Picture);
+    EXPECT_EQ(ImageCache.Count(), 1);
+    EXPECT_GE(ImageCache.IndexOf(TStringBitmapList::KeyOf(kept)), 0);
+}
+
 TEST_F(GifLookup, DrawingMarksTheGifAndStepsFollowItsDelays) {
     const TFetchResult r = FetchImage(File("anim.gif", kAnimated), TTranspKind::Opaque, nullptr);
     ASSERT_TRUE(r.Picture.Animated);
