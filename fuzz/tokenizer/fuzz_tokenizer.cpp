@@ -1,8 +1,8 @@
 // Arbitrary bytes through the memory source: every symbol read to the end in each of the
 // reading modes the builder uses, then the whole builder and a layout at width 600, which
 // lines planned ahead on threads must give exactly as well (checked on a quarter of them).
-#include "document/layout_dump.h"
 #include "builder/builder.h"
+#include "document/layout_dump.h"
 #include "parser/tokenizer.h"
 #include "platform/exceptions.h"
 #include "util/process_objects.h"
@@ -69,15 +69,13 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     }
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
-    int width = 0, curs = 0;
-    doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+    doc.ArrangeBlocks(canvas, 0, 600, 0);
     // Planning starts threads, which cost the sanitizers more than the rest of an input: a
     // quarter of the inputs, chosen by their size, are laid out planned too.
     if (bytes.size() % 4 == 0) {
         const std::string fitted = DumpLayout(doc);
         doc.LinePlanningThreshold = 0;
-        curs = 0;
-        doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+        doc.ArrangeBlocks(canvas, 0, 600, 0);
         if (DumpLayout(doc) != fitted)
             __builtin_trap();
     }

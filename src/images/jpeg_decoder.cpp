@@ -114,7 +114,7 @@ bool Decode(jpeg_decompress_struct& cinfo, TJpegError& err, std::string_view byt
     cinfo.scale_denom = unsigned(t.ScaleDenom);
     jpeg_start_decompress(&cinfo);
     const int w = int(cinfo.output_width), h = int(cinfo.output_height);
-    t.Out->SetSize(w, h);
+    *t.Out = TBitmap::Unfilled(w, h);
     if (t.Out->Width() != w || t.Out->Height() != h)
         return false; // no memory for the pixels
     const bool direct = cinfo.out_color_space == JCS_EXT_BGRA;

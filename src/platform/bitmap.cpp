@@ -52,6 +52,12 @@ bool TBitmap::HasAlpha() const {
     return FData->Image.hasAlphaChannel();
 }
 
+TBitmap TBitmap::Unfilled(int width, int height) {
+    TBitmap b;
+    b.FData->Image = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    return b;
+}
+
 void TBitmap::SetSize(int width, int height) {
     const bool alpha = HasAlpha();
     *this = TBitmap(width, height, alpha);

@@ -29,6 +29,8 @@ public:
     bool HasAlpha() const;
     // Resizes, keeping no content; new pixels are black (or fully transparent with alpha).
     void SetSize(int width, int height);
+    // An opaque bitmap whose pixels are left as they come, for decoders that write every one.
+    static TBitmap Unfilled(int width, int height);
 
     // Pixels as plain RGB colours; out-of-range reads give black and writes do nothing.
     TColor Pixel(int x, int y) const;

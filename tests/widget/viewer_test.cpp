@@ -350,7 +350,7 @@ TEST_F(Viewer, MetaRefreshFiresOnceAfterProcessing) {
 
 // A block whose layout fails, as an over-wide table does.
 struct TFailingBlock : TSectionBase {
-    int Arrange(TCanvas&, int, IndentManager&, int&, int&) override {
+    TArranged Arrange(TCanvas&, int, IndentManager&, int) override {
         throw EProcessError("Table has too many Columns");
     }
 };
@@ -505,6 +505,69 @@ TEST_F(Viewer, AFocusedControlOutsideTheViewIsScrolledToTheMiddle) {
     control.YValue = V->VerticalPos() + 10; // already in view: nothing moves
     V->SectionList.OnControlFocus(control);
     EXPECT_EQ(V->VerticalPos(), 1500 - V->height() / 2);
+}
+
+} // namespace
+} // namespace lectorn
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace lectorn {
+namespace {
+
+TEST_F(Viewer, FormControlsAreRealWidgetsOnThePanelMadeThroughTheDocument) {
+    V->LoadHtmlBuffer("<p>text");
+    TDocumentHost& host = V->SectionList;
+    const qsizetype before = V->ViewPanel->children().size();
+    for (TControlKind kind :
+         {TControlKind::Edit, TControlKind::Password, TControlKind::Memo, TControlKind::PushButton,
+          TControlKind::CheckBox, TControlKind::RadioButton, TControlKind::ListBox,
+          TControlKind::ComboBox}) {
+        std::unique_ptr<TControlWindow> w = host.CreateControl(kind);
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->IsShown()); // until a paint places it
+        w->SetSize(80, 20);
+        w->Place(30, 40);
+        EXPECT_TRUE(w->IsShown());
+        EXPECT_EQ(w->Position(), (TPoint{30, 40}));
+        EXPECT_EQ(std::make_pair(w->Width(), w->Height()), std::make_pair(80, 20));
+        w->Hide();
+        EXPECT_FALSE(w->IsShown());
+    }
+    EXPECT_EQ(V->ViewPanel->children().size(), before); // each window went with its object
+
+    auto edit = host.CreateControl(TControlKind::Edit);
+    edit->SetText(U"typed \u00e9\U0001F4D6");
+    EXPECT_EQ(edit->Text(), U"typed \u00e9\U0001F4D6");
+    int returns = 0;
+    edit->OnReturn = [&] { ++returns; };
+    edit->Place(0, 0);
+    QTest::keyClick(V->ViewPanel->findChildren<QLineEdit*>().back(), Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+
+    auto box = host.CreateControl(TControlKind::CheckBox);
+    box->SetChecked(true);
+    EXPECT_TRUE(box->Checked());
+    auto combo = host.CreateControl(TControlKind::ComboBox);
+    combo->AddItem(U"one");
+    combo->AddItem(U"two");
+    combo->SetItemSelected(1, true);
+    EXPECT_EQ(combo->ItemCount(), 2);
+    EXPECT_EQ(std::make_pair(combo->ItemSelected(0), combo->ItemSelected(1)),
+              std::make_pair(false, true));
+    EXPECT_EQ(combo->Text(), U"two");
+    combo->SetItemSelected(7, true); // no such item: nothing changes
+    EXPECT_EQ(combo->Text(), U"two");
+    auto list = host.CreateControl(TControlKind::ListBox);
+    list->SetMultiSelect(true);
+    for (const char32_t* item : {U"a", U"b", U"c"})
+        list->AddItem(item);
+    list->SetItemSelected(0, true);
+    list->SetItemSelected(2, true);
+    EXPECT_EQ(std::vector<bool>({list->ItemSelected(0), list->ItemSelected(1),
+                                 list->ItemSelected(2), list->ItemSelected(3)}),
+              std::vector<bool>({true, false, true, false}));
 }
 
 } // namespace
