@@ -349,6 +349,13 @@ TEST_F(GifDecoder, ViewBitmapShowsTheFirstFrameOverItsTransparentColour) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Pixel(0, 0), RGB(0, 255, 0));
     EXPECT_EQ(view->Pixel(1, 0), RGB(255, 0, 0));
+    // A first frame away from the corner keeps its place on the screen.
+    const auto offset = Load(TGifWriter(3, 1, kColors).Image(2, 0, 1, 1, {3}).Finish());
+    ASSERT_TRUE(offset);
+    const TBitmap* shown = offset->GetViewBitmap();
+    ASSERT_EQ(shown->Width(), 3);
+    EXPECT_EQ(shown->Pixel(2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(shown->Pixel(0, 0), clBlack);
 }
 
 TEST_F(GifDecoder, CopiesShareTheDecodedFrames) {
