@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             copy->SetAnimating(true);
             for (int tick = 0; tick < 2 * copy->FrameTotal + 2 && copy->Animating(); ++tick) {
                 Now += 50 + copy->StepInterval;
-                copy->Step();
+                copy->StepFrame();
             }
         }
     }

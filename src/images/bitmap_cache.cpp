@@ -56,11 +56,11 @@ int TStringBitmapList::AddObject(std::u32string_view key, std::unique_ptr<TBitma
     return int(it - FItems.begin());
 }
 
-TCachedPicture TStringBitmapList::TakeImage(int index) {
+std::shared_ptr<TPicture> TStringBitmapList::TakeImage(int index) {
     TBitmapItem& item = Item(index);
     item.Age = 0;
     ++item.UseCount;
-    return {item.Picture.get(), item.Animated.get()};
+    return item.Picture;
 }
 
 void TStringBitmapList::ReleaseImage(std::u32string_view name) {

@@ -4,7 +4,6 @@
 // CacheLimit further document loads.
 #pragma once
 
-#include "images/gif_entry.h"
 #include "images/image_format.h"
 
 #include <memory>
@@ -14,9 +13,10 @@
 
 namespace lectorn {
 
-class TStillPicture;
+class TPicture;
 
-// One cache entry; owns its picture and mask.
+// One cache entry. Its picture (with the mask) is shared with the images showing it; the
+// counts say when the cache may let it go.
 class TBitmapItem {
 public:
     TBitmapItem();
@@ -27,17 +27,7 @@ public:
     int Age = 0;      // document loads since it was last taken; 0 when created or taken
     int UseCount = 0; // current users
     TTranspKind TranspKind = TTranspKind::Opaque; // Opaque when there is no mask
-    // The picture: a still picture, or an animated GIF (then Picture is null).
-    std::unique_ptr<TStillPicture> Picture;
-    TGifPtr Animated;
-    std::unique_ptr<TBitmap> MaskBitmap;
-};
-
-// What TakeImage hands out: one of the two picture kinds of an entry (not owned).
-struct TCachedPicture {
-    TStillPicture* Still = nullptr;
-    TGIFImage* Animated = nullptr;
-    explicit operator bool() const { return Still || Animated; }
+    std::shared_ptr<TPicture> Picture;
 };
 
 class TStringBitmapList {
@@ -59,7 +49,7 @@ public:
     // Inserts in key order and counts the new entry's first user; returns its index.
     int AddObject(std::u32string_view key, std::unique_ptr<TBitmapItem> item);
     // Age 0, one more user; the entry's picture.
-    TCachedPicture TakeImage(int index);
+    std::shared_ptr<TPicture> TakeImage(int index);
     // One user less, when the name is listed.
     void ReleaseImage(std::u32string_view name);
     // At every document load: entries age by one; unused ones older than CacheLimit go.

@@ -51,9 +51,9 @@ void TakeBitmap(std::unique_ptr<TBitmap> bitmap, std::unique_ptr<TBitmap> mask, 
 
 } // namespace
 
-TFetchResult FetchImage(std::u32string_view name, TTranspKind asked,
-                        const TImageRequestHandler* handler) {
-    TFetchResult result;
+TFetchedPicture FetchImage(std::u32string_view name, TTranspKind asked,
+                           const TImageRequestHandler* handler) {
+    TFetchedPicture result;
     if (name.empty())
         return result;
     const std::u32string key = TStringBitmapList::KeyOf(name);
@@ -61,20 +61,20 @@ TFetchResult FetchImage(std::u32string_view name, TTranspKind asked,
         TBitmapItem& item = ImageCache.Item(index);
         result.Picture = ImageCache.TakeImage(index);
         result.FromCache = true;
-        if (item.Picture) {
+        TPicture& picture = *result.Picture;
+        if (picture.Still) {
             if (item.TranspKind == TTranspKind::GifColor) {
-                result.TranspKind = TTranspKind::GifColor;
+                result.TranspKind = int(TTranspKind::GifColor);
             } else if (asked == TTranspKind::CornerColor) {
                 // The mask is made on the first TRANSP use and kept for later ones.
-                if (!item.MaskBitmap)
-                    if (const TBitmap* pixels = item.Picture->FullPixels())
-                        item.MaskBitmap = BuildMask(*pixels, false, 0);
-                if (item.MaskBitmap) {
+                if (!picture.Mask)
+                    if (const TBitmap* pixels = picture.Still->FullPixels())
+                        picture.Mask = BuildMask(*pixels, false, 0);
+                if (picture.Mask) {
                     item.TranspKind = TTranspKind::CornerColor;
-                    result.TranspKind = TTranspKind::CornerColor;
+                    result.TranspKind = int(TTranspKind::CornerColor);
                 }
             }
-            result.Mask = item.MaskBitmap.get();
         }
         return result;
     }
@@ -122,14 +122,15 @@ TFetchResult FetchImage(std::u32string_view name, TTranspKind asked,
     if (!made.Still && !made.Animated)
         return result;
 
+    auto picture = std::make_shared<TPicture>();
+    picture->Still = std::move(made.Still);
+    picture->Animated = std::move(made.Animated);
+    picture->Mask = std::move(made.Mask);
     auto item = std::make_unique<TBitmapItem>();
-    item->Picture = std::move(made.Still);
-    item->Animated = std::move(made.Animated);
-    item->MaskBitmap = std::move(made.Mask);
-    item->TranspKind = item->MaskBitmap ? made.Kind : TTranspKind::Opaque;
-    result.Picture = {item->Picture.get(), item->Animated.get()};
-    result.Mask = item->MaskBitmap.get();
-    result.TranspKind = item->TranspKind;
+    item->Picture = picture;
+    item->TranspKind = picture->Mask ? made.Kind : TTranspKind::Opaque;
+    result.Picture = std::move(picture);
+    result.TranspKind = int(item->TranspKind);
     ImageCache.AddObject(key, std::move(item));
     return result;
 }

@@ -2,7 +2,9 @@
 // owner's image-request handler when there is one, else the file.
 #pragma once
 
+#include "host/document_host.h"
 #include "images/bitmap_cache.h"
+#include "util/memory_stream.h"
 
 #include <functional>
 #include <string>
@@ -14,18 +16,10 @@ namespace lectorn {
 // nullptr. The stream stays the handler's.
 using TImageRequestHandler = std::function<void(const std::string& SRC, TMemoryStream*& Stream)>;
 
-struct TFetchResult {
-    TCachedPicture Picture;          // null when there is none
-    const TBitmap* Mask = nullptr;   // the entry's mask, when it has one
-    TTranspKind TranspKind = TTranspKind::Opaque; // the kind that applies
-    bool FromCache = false;
-    bool Delay = false; // the handler answered "not available yet"
-};
-
 // name is the full local path without a handler, the SRC as written with one. asked is what
 // the caller wants (TRANSP asks for CornerColor). A picture found or made is taken (one more
 // user), so the caller releases it by name when it lets go.
-TFetchResult FetchImage(std::u32string_view name, TTranspKind asked,
-                        const TImageRequestHandler* handler);
+TFetchedPicture FetchImage(std::u32string_view name, TTranspKind asked,
+                           const TImageRequestHandler* handler);
 
 } // namespace lectorn

@@ -90,7 +90,11 @@ void GifRestart(TGIFImage& image) {
 }
 
 bool GifStep(TGIFImage& image) {
-    return image.Step();
+    return image.StepFrame();
+}
+
+TAnimatedPicture* GifAnimation(TGIFImage& image) {
+    return image.MultiFrame ? &image : nullptr;
 }
 
 const TBitmap* GifViewBitmap(TGIFImage& image) {

@@ -4,6 +4,7 @@
 // placeholder.
 #pragma once
 
+#include "host/animated_picture.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "util/memory_stream.h"
@@ -50,6 +51,10 @@ bool GifDrawnThisPaint(const TGIFImage& image);
 void GifClearDrawnThisPaint(TGIFImage& image);
 void GifRestart(TGIFImage& image);
 bool GifStep(TGIFImage& image);
+
+// The GIF as one of the document's animations (stepped by its timer while shown); nullptr
+// when it cannot animate.
+TAnimatedPicture* GifAnimation(TGIFImage& image);
 
 // The first frame composed over its transparent colour, for showing the picture elsewhere
 // (owned by the GIF, made once); nullptr before a full read.

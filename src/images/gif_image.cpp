@@ -236,7 +236,12 @@ void TGIFImage::SetFrameIndex(int n) {
     ShowFrame();
 }
 
-bool TGIFImage::Step() {
+void TGIFImage::Step() {
+    if (StepFrame() && InvalidateWindowRect)
+        InvalidateWindowRect(PlacedRect());
+}
+
+bool TGIFImage::StepFrame() {
     if (!FAnimating || NotLoaded || ScanOnly || Frames.empty())
         return false;
     const std::uint32_t now = Clock();

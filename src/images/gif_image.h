@@ -2,6 +2,7 @@
 // current animation state, and the stepping of that state in time with the frame delays.
 #pragma once
 
+#include "host/animated_picture.h"
 #include "images/gif_frame.h"
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
@@ -17,7 +18,9 @@ namespace lectorn {
 
 class TCanvas;
 
-class TGIFImage {
+// The image is the document's animation itself: the document's timer steps it while it is
+// drawn, and a new frame repaints the rectangle it was last drawn in.
+class TGIFImage : public TAnimatedPicture {
 public:
     TGIFImage();
     // A private copy of an animated picture for one more image object: it shares the decoded
@@ -25,7 +28,7 @@ public:
     static std::unique_ptr<TGIFImage> CreateCopy(const TGIFImage& source);
     TGIFImage(const TGIFImage&) = delete;
     TGIFImage& operator=(const TGIFImage&) = delete;
-    virtual ~TGIFImage();
+    ~TGIFImage() override;
 
     // Loads the bytes of a file or stream and reads them: the scans check the structure and
     // count frames, the full reads decode the pixels. A full read after a scan of the same
@@ -38,17 +41,20 @@ public:
     // Reads the bytes in SourceData (the scan or the full read, after ScanOnly).
     virtual bool Parse();
 
-    void SetAnimating(bool on);
+    void SetAnimating(bool on) override;
     bool Animating() const { return FAnimating; }
     // Frame n (1-based; past the last gives the first, below 1 the last) becomes the shown one.
-    void SetFrameIndex(int n);
+    void SetFrameIndex(int n) override;
     int FrameIndex() const { return FFrameIndex; }
     void SetShown(bool on) { Shown = on; }
 
     // One animation tick: shows the next frame when the current one's delay has passed.
     // True when a new frame was shown; PlacedRect() (window coordinates of the last draw)
     // must then be repainted.
-    bool Step();
+    bool StepFrame();
+    // The document timer's tick: StepFrame, then the repaint of PlacedRect() when the frame
+    // changed.
+    void Step() override;
     // The rectangle of the last DrawAt, in the coordinates of the canvas it drew on.
     TRect PlacedRect() const {
         return {PlacedLeft, PlacedTop, PlacedLeft + PlacedWidth, PlacedTop + PlacedHeight};
@@ -93,7 +99,6 @@ public:
     bool ScanOnly = false;
     std::uint32_t LastStepTime = 0;
     std::uint32_t StepInterval = 0;
-    bool DrawnThisPaint = false;
     bool PrivateCopy = false;
     // Pixels of the frames read so far, against the limit for all frames together.
     long long FramePixels = 0;

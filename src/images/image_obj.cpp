@@ -4,7 +4,6 @@
 #include "images/image_loaders.h"
 #include "images/map_item.h"
 #include "images/picture.h"
-#include "platform/encoding.h"
 #include "platform/muldiv.h"
 #include "util/draw_helpers.h"
 #include "util/process_objects.h"
@@ -27,7 +26,7 @@ void UseLabelFont(TCanvas& canvas) {
 
 } // namespace
 
-TImageObj::TImageObj(int textPos, const TAttributeList& attributes) : TextPos(textPos) {
+TImageObj::TImageObj(const TAttributeList& attributes) {
     for (const auto& a : attributes) {
         switch (a->Sym) {
         case symSRC:
@@ -39,13 +38,13 @@ TImageObj::TImageObj(int textPos, const TAttributeList& attributes) : TextPos(te
         case symALIGN: {
             const std::u32string v = UpperAscii(a->Text);
             if (v == U"TOP")
-                Placement = TPlacement::Top;
+                FPlacement = TPlacement::Top;
             else if (v == U"MIDDLE" || v == U"ABSMIDDLE")
-                Placement = TPlacement::Middle;
+                FPlacement = TPlacement::Middle;
             else if (v == U"LEFT")
-                Placement = TPlacement::Left;
+                FPlacement = TPlacement::LeftFloat;
             else if (v == U"RIGHT")
-                Placement = TPlacement::Right;
+                FPlacement = TPlacement::RightFloat;
             break;
         }
         case symBORDER:
@@ -55,18 +54,18 @@ TImageObj::TImageObj(int textPos, const TAttributeList& attributes) : TextPos(te
             if (a->Text.find(U'%') != std::u32string::npos) {
                 if (a->IntValue >= 1 && a->IntValue <= 100) {
                     AttrWidth = a->IntValue;
-                    WidthIsPercent = true;
+                    FWidthIsPercent = true;
                 }
             } else {
                 AttrWidth = a->IntValue;
-                WidthIsPercent = false;
+                FWidthIsPercent = false;
             }
             break;
         case symHEIGHT:
             AttrHeight = std::max(1, a->IntValue);
             break;
         case symHSPACE:
-            SideSpace = std::min(20, std::abs(a->IntValue));
+            FSideSpace = std::min(20, std::abs(a->IntValue));
             break;
         case symTRANSP:
             TranspKind = TTranspKind::CornerColor;
@@ -93,69 +92,87 @@ TImageObj::~TImageObj() {
 }
 
 bool TImageObj::IsPlaceholder() const {
-    const bool imagesOn = OwnerList ? OwnerList->ShowImages() : true;
+    const bool imagesOn = OwnerList ? OwnerList->ShowsImages() : true;
     return !imagesOn || FKind == TKind::Missing || FKind == TKind::Pending ||
-           (FKind == TKind::Still && FStill->Broken());
+           FKind == TKind::None || (FKind == TKind::Still && FPicture->Still->Broken());
 }
 
-void TImageObj::FetchPicture(TImageHost& host) {
-    const TImageRequestHandler* handler = host.ImageRequestHandler();
+void TImageObj::TakePicture(const TFetchedPicture& fetched, TDocumentHost& host) {
+    FPicture = fetched.Picture;
+    FCached = true;
+    TranspKind = TTranspKind(fetched.TranspKind);
+    if (FPicture->Animated) {
+        // Each image animates on its own: the first user shows the cached one.
+        if (fetched.FromCache)
+            FPrivateGif = GifCreateCopy(*FPicture->Animated);
+        FKind = TKind::Animated;
+        if (TAnimatedPicture* animation = Animation())
+            host.AddAnimation(*animation);
+    } else {
+        FKind = FPicture->Still ? TKind::Still : TKind::Missing;
+    }
+}
+
+void TImageObj::FetchPicture(TDocumentHost& host) {
     if (!SrcName.empty()) {
-        if (!handler)
-            SrcName = FromUtf8(host.ExpandSourceName(ToUtf8(SrcName)));
+        SrcName = host.ExpandSourceName(SrcName);
         if (host.IsDeferred(SrcName)) {
             FKind = TKind::Pending;
             return;
         }
-        const TFetchResult r = FetchImage(SrcName, TranspKind, handler);
-        if (r.Picture) {
-            FCached = true;
-            FMask = r.Mask;
-            TranspKind = r.TranspKind;
-            if (r.Picture.Animated) {
-                // Each image animates on its own: the first user shows the cached one.
-                FAnimated = r.Picture.Animated;
-                if (r.FromCache && (FPrivateGif = GifCreateCopy(*r.Picture.Animated)))
-                    FAnimated = FPrivateGif.get();
-                FKind = TKind::Animated;
-                host.AddAnimated(*FAnimated);
-            } else {
-                FStill = r.Picture.Still;
-                FKind = TKind::Still;
-            }
-            return;
-        }
-        if (r.Delay) {
+        const TFetchedPicture fetched =
+            host.FetchPicture(SrcName, TranspKind == TTranspKind::CornerColor);
+        if (fetched.Picture) {
+            TakePicture(fetched, host);
+            if (FKind != TKind::Missing)
+                return;
+        } else if (fetched.Delay) {
             FKind = TKind::Pending;
-            host.AddDeferred(SrcName, *this);
+            host.DeferImage(SrcName, *this);
             return;
         }
     }
     FKind = TKind::Missing;
-    FMask = MissingImageMask.get();
     TranspKind = TTranspKind::CornerColor;
 }
 
-void TImageObj::Arrange(TImageHost& host, TCanvas& canvas, int availWidth, const TImageRun& run) {
+void TImageObj::PictureArrived(const TFetchedPicture& picture) {
+    if (picture.Picture && OwnerList) {
+        if (FCached)
+            ImageCache.ReleaseImage(TStringBitmapList::KeyOf(SrcName));
+        TakePicture(picture, *OwnerList);
+        SizeFixed = false;
+    }
+}
+
+TAnimatedPicture* TImageObj::Animation() {
+    if (FKind != TKind::Animated)
+        return nullptr;
+    return GifAnimation(FPrivateGif ? *FPrivateGif : *FPicture->Animated);
+}
+
+void TImageObj::Arrange(TDocumentHost& host, TCanvas& canvas, int availWidth,
+                        const TRunContext& run) {
     OwnerList = &host;
-    const bool imagesOn = host.ShowImages();
+    const bool imagesOn = host.ShowsImages();
     if (imagesOn && FKind == TKind::None)
         FetchPicture(host);
     // A picture that turned out broken when drawn is the missing placeholder from then on.
-    const bool missing = FKind == TKind::Missing || (FKind == TKind::Still && FStill->Broken());
+    const bool missing =
+        FKind == TKind::Missing || (FKind == TKind::Still && FPicture->Still->Broken());
     const bool pendingSize = !imagesOn || FKind == TKind::Pending || FKind == TKind::None;
     int naturalW = kPlaceholderIcon, naturalH = kPlaceholderIcon;
-    if (!pendingSize && FKind == TKind::Still) {
-        naturalW = FStill->Width();
-        naturalH = FStill->Height();
+    if (!pendingSize && !missing && FKind == TKind::Still) {
+        naturalW = FPicture->Still->Width();
+        naturalH = FPicture->Still->Height();
     } else if (!pendingSize && FKind == TKind::Animated) {
-        naturalW = GifScreenWidth(*FAnimated);
-        naturalH = GifScreenHeight(*FAnimated);
+        naturalW = GifScreenWidth(*FPicture->Animated);
+        naturalH = GifScreenHeight(*FPicture->Animated);
     }
     const bool placeholder = missing || pendingSize;
     if (!SizeFixed) {
         if (placeholder) {
-            if (AttrWidth != 0 && AttrHeight != 0 && !WidthIsPercent) {
+            if (AttrWidth != 0 && AttrHeight != 0 && !FWidthIsPercent) {
                 DrawnWidth = AttrWidth;
                 DrawnHeight = AttrHeight;
                 SizeFixed = true;
@@ -163,7 +180,7 @@ void TImageObj::Arrange(TImageHost& host, TCanvas& canvas, int availWidth, const
                 DrawnWidth = kPlaceholderIcon;
                 DrawnHeight = kPlaceholderIcon;
             }
-        } else if (WidthIsPercent) {
+        } else if (FWidthIsPercent) {
             DrawnWidth = MulDiv(availWidth, AttrWidth, 100);
             DrawnHeight = AttrHeight != 0 ? AttrHeight : naturalH;
         } else {
@@ -194,29 +211,30 @@ void TImageObj::Arrange(TImageHost& host, TCanvas& canvas, int availWidth, const
         DrawnWidth = std::max(DrawnWidth, tw + kPlaceholderMin);
         DrawnHeight = std::max(DrawnHeight, std::max(kPlaceholderMin, th));
     }
-    BoxHeight = DrawnHeight;
-    BoxWidth = DrawnWidth;
-    LinkBorder = run.IsLink() && !BorderOff;
+    FBoxHeight = DrawnHeight;
+    FBoxWidth = DrawnWidth;
+    LinkBorder = run.Link && !run.Link->Url.empty() && !BorderOff;
     if (LinkBorder) {
-        BoxHeight += 2;
-        BoxWidth += 2;
+        FBoxHeight += 2;
+        FBoxWidth += 2;
     }
 }
 
-void TImageObj::Draw(TCanvas& canvas, int x, const TImageRun& run, int yBaseline, int yTop) {
-    const int viewTop = OwnerList ? OwnerList->ViewTop() : 0;
-    const bool imagesOn = OwnerList ? OwnerList->ShowImages() : true;
-    yTop -= viewTop;
-    yBaseline -= viewTop;
+void TImageObj::Draw(TCanvas& canvas, int x, const TRunContext& run, int yBaseline, int yTop) {
+    const bool imagesOn = OwnerList ? OwnerList->ShowsImages() : true;
     const bool placeholder = IsPlaceholder();
+    // The text around goes on drawing with the canvas as it was.
+    const int oldAlign = canvas.TextAlign();
+    const TBrush oldBrush = canvas.Brush;
+    const TPen oldPen = canvas.Pen;
     canvas.Brush.Style = TBrushStyle::Clear;
     const TColor fontColor = canvas.Font.Color();
     UseLabelFont(canvas);
     int t = yTop;
-    if (Placement == TPlacement::Middle)
-        t = yBaseline + run.Descent - run.TmHeight / 2 - BoxHeight / 2;
-    else if (Placement == TPlacement::Bottom)
-        t = yBaseline - BoxHeight;
+    if (FPlacement == TPlacement::Middle)
+        t = yBaseline + run.Descent - run.TmHeight / 2 - FBoxHeight / 2;
+    else if (FPlacement == TPlacement::Bottom)
+        t = yBaseline - FBoxHeight;
     int d = placeholder ? 4 : 0;
     if (LinkBorder)
         ++d;
@@ -233,37 +251,42 @@ void TImageObj::Draw(TCanvas& canvas, int x, const TImageRun& run, int yBaseline
                        x + DrawnWidth - 1, t + DrawnHeight - 1, false);
         }
     } else {
-        canvas.Pen.Color = run.LinkColor;
+        canvas.Pen.Color = run.Color;
         canvas.Pen.Style = TPenStyle::Solid;
-        canvas.Font.SetColor(run.LinkColor);
+        canvas.Font.SetColor(run.Color);
         if (placeholder && !AltText.empty())
             WrapTextInRect(canvas, x + 24, t + 4, x + DrawnWidth - 2, t + DrawnHeight - 1, AltText);
         canvas.Brush.Style = TBrushStyle::Clear;
-        canvas.Rectangle(x, t, x + BoxWidth, t + BoxHeight);
+        canvas.Rectangle(x, t, x + FBoxWidth, t + FBoxHeight);
     }
+    canvas.Font.SetColor(fontColor);
+    canvas.SetTextAlign(oldAlign);
+    canvas.Brush = oldBrush;
+    canvas.Pen = oldPen;
 }
 
 void TImageObj::DrawPicture(TCanvas& canvas, int px, int py, bool imagesOn) {
     DrawLeft = px;
-    DrawTop = py + (OwnerList ? OwnerList->ViewTop() : 0);
+    DrawTop = py + (OwnerList ? OwnerList->DocumentViewTop() : 0);
     try {
         if (!imagesOn || FKind == TKind::Pending || FKind == TKind::None) {
             canvas.Draw(px, py, *PendingImageBitmap);
             return;
         }
         if (FKind == TKind::Animated) {
-            GifDrawAt(*FAnimated, canvas, px, py, DrawnWidth, DrawnHeight);
+            GifDrawAt(FPrivateGif ? *FPrivateGif : *FPicture->Animated, canvas, px, py, DrawnWidth,
+                      DrawnHeight);
             return;
         }
-        const TBitmap* pixels = FKind == TKind::Still ? FStill->PixelsFor(DrawnWidth, DrawnHeight)
-                                                      : nullptr;
+        const TBitmap* pixels =
+            FKind == TKind::Still ? FPicture->Still->PixelsFor(DrawnWidth, DrawnHeight) : nullptr;
         if (!pixels) { // missing, or broken data found now
             StretchTransparent(canvas, *MissingImageBitmap, *MissingImageMask, px, py,
                                kPlaceholderIcon, kPlaceholderIcon);
             return;
         }
-        if (FMask && TranspKind != TTranspKind::Opaque)
-            StretchTransparent(canvas, *pixels, *FMask, px, py, DrawnWidth, DrawnHeight);
+        if (FPicture->Mask && TranspKind != TTranspKind::Opaque)
+            StretchTransparent(canvas, *pixels, *FPicture->Mask, px, py, DrawnWidth, DrawnHeight);
         else
             canvas.StretchDraw(TRect{px, py, px + DrawnWidth, py + DrawnHeight}, *pixels);
     } catch (const std::exception&) {
@@ -271,23 +294,22 @@ void TImageObj::DrawPicture(TCanvas& canvas, int px, int py, bool imagesOn) {
     }
 }
 
-bool TImageObj::Hit(int x, int y, int& ix, int& iy) const {
-    ix = x - DrawLeft;
-    iy = y - DrawTop;
-    const int w = LinkBorder ? BoxWidth - 2 : BoxWidth;
-    const int h = LinkBorder ? BoxHeight - 2 : BoxHeight;
-    return ix >= 0 && ix < w && iy >= 0 && iy < h;
+std::optional<TPoint> TImageObj::HitAt(int x, int docY) const {
+    const int ix = x - DrawLeft, iy = docY - DrawTop;
+    const int w = LinkBorder ? FBoxWidth - 2 : FBoxWidth;
+    const int h = LinkBorder ? FBoxHeight - 2 : FBoxHeight;
+    if (ix >= 0 && ix < w && iy >= 0 && iy < h)
+        return TPoint{ix, iy};
+    return std::nullopt;
 }
 
-std::optional<TUrlTarget> TImageObj::LinkAt(const TUrlTarget* runLink, int ix, int iy) const {
-    const TMapItem* map = ClientMap && OwnerList ? OwnerList->FindMap(MapRef) : nullptr;
-    if (map)
+std::optional<TUrlTarget> TImageObj::LinkAt(const TRunContext& run, int ix, int iy) const {
+    const TImageMap* found = ClientMap && OwnerList ? OwnerList->FindImageMap(MapRef) : nullptr;
+    if (const auto* map = dynamic_cast<const TMapItem*>(found))
         return map->FindArea(ix, iy);
-    if (!runLink || runLink->Url.empty())
+    if (!run.Link || run.Link->Url.empty())
         return std::nullopt;
-    TUrlTarget link;
-    link.Url = runLink->Url;
-    link.Target = runLink->Target;
+    TUrlTarget link = *run.Link;
     if (ClickMap) {
         const std::string coords = "?" + std::to_string(ix) + "," + std::to_string(iy);
         link.Url += std::u32string(coords.begin(), coords.end());
@@ -297,34 +319,13 @@ std::optional<TUrlTarget> TImageObj::LinkAt(const TUrlTarget* runLink, int ix, i
 
 const TBitmap* TImageObj::GetViewBitmap() {
     if (FKind == TKind::Animated)
-        return GifViewBitmap(*FAnimated);
+        return GifViewBitmap(FPrivateGif ? *FPrivateGif : *FPicture->Animated);
     if (FKind != TKind::Still)
         return nullptr;
     if (!FViewCopy)
-        if (const TBitmap* full = FStill->FullPixels())
+        if (const TBitmap* full = FPicture->Still->FullPixels())
             FViewCopy = std::make_unique<TBitmap>(*full);
     return FViewCopy.get();
-}
-
-TImageObj* TImageObjList::ImageAtIndex(int pos) const {
-    for (std::size_t i = 0; i < Count(); ++i)
-        if ((*this)[i]->TextPos == pos)
-            return (*this)[i];
-    return nullptr;
-}
-
-int TImageObjList::DistanceToNextImage(int pos) const {
-    for (std::size_t i = 0; i < Count(); ++i)
-        if ((*this)[i]->TextPos >= pos)
-            return (*this)[i]->TextPos - pos;
-    return 9999;
-}
-
-TImageObj* TImageObjList::ImageAtPoint(int x, int y, int& ix, int& iy) const {
-    for (std::size_t i = 0; i < Count(); ++i)
-        if ((*this)[i]->Hit(x, y, ix, iy))
-            return (*this)[i];
-    return nullptr;
 }
 
 } // namespace lectorn

@@ -2,6 +2,7 @@
 // picture with the link it leads to (none for NOHREF).
 #pragma once
 
+#include "host/image_map.h"
 #include "html/attributes.h"
 #include "platform/region.h"
 
@@ -11,7 +12,7 @@
 
 namespace lectorn {
 
-class TMapItem {
+class TMapItem : public TImageMap {
 public:
     struct TArea {
         std::u32string Link; // empty for NOHREF
@@ -25,8 +26,7 @@ public:
     // area has no link or no area contains it.
     std::optional<TUrlTarget> FindArea(int x, int y) const;
 
-    std::u32string Name; // NAME in upper case
-    std::vector<TArea> Areas;
+    std::vector<TArea> Areas; // MapName (TImageMap) is the NAME in upper case
 };
 
 // The numbers of a COORDS value: at most 201, split at commas, stopping at the first empty

@@ -5,6 +5,7 @@
 // come back into view.
 #pragma once
 
+#include "images/gif_entry.h"
 #include "images/image_format.h"
 #include "platform/bitmap.h"
 
@@ -57,6 +58,15 @@ private:
     int FScale = 1; // FPixels is the picture reduced by this
     bool FBroken = false;
     std::uint64_t FLastUse = 0;
+};
+
+// What the cache holds and images show: a still picture or an animated GIF, with the
+// transparency mask (white transparent) when one was made or the GIF has one.
+class TPicture {
+public:
+    std::unique_ptr<TStillPicture> Still;
+    TGifPtr Animated;
+    std::unique_ptr<TBitmap> Mask;
 };
 
 } // namespace lectorn

@@ -13,6 +13,10 @@ namespace {
 
 using test::BmpBytes;
 
+const TBitmap* MaskOf(const TFetchedPicture& f) {
+    return f.Picture ? f.Picture->Mask.get() : nullptr;
+}
+
 class ImageCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,17 +37,17 @@ TEST_F(ImageCacheTest, KeysIgnoreCaseAndSurroundingBlanks) {
     // A file system that is case-sensitive still finds the picture (book files are looked up
     // ignoring case), so both spellings reach the same entry.
     const std::u32string name = File("pic.bmp");
-    const TFetchResult first = FetchImage(name, TTranspKind::Opaque, nullptr);
-    ASSERT_TRUE(first.Picture.Still);
+    const TFetchedPicture first = FetchImage(name, TTranspKind::Opaque, nullptr);
+    ASSERT_TRUE(first.Picture && first.Picture->Still);
     EXPECT_FALSE(first.FromCache);
     std::u32string other = U"  " + TStringBitmapList::KeyOf(name) + U" \t";
-    const TFetchResult second = FetchImage(other, TTranspKind::Opaque, nullptr);
+    const TFetchedPicture second = FetchImage(other, TTranspKind::Opaque, nullptr);
     EXPECT_TRUE(second.FromCache);
-    EXPECT_EQ(second.Picture.Still, first.Picture.Still);
+    EXPECT_EQ(second.Picture->Still.get(), first.Picture->Still.get());
     EXPECT_EQ(ImageCache.Count(), 1);
     EXPECT_EQ(ImageCache.Item(0).UseCount, 2);
-    EXPECT_EQ(first.Picture.Still->Width(), 8);
-    EXPECT_EQ(first.Picture.Still->Height(), 4);
+    EXPECT_EQ(first.Picture->Still.get()->Width(), 8);
+    EXPECT_EQ(first.Picture->Still.get()->Height(), 4);
 }
 
 TEST_F(ImageCacheTest, AnUnusedPictureSurvivesCacheLimitLoadsAndGoesAfterThat) {
@@ -88,25 +92,25 @@ TEST_F(ImageCacheTest, SetCacheLimitZeroDropsUnusedEntriesAgedOnce) {
 // transparency; a later TRANSP use reuses the stored mask.
 TEST_F(ImageCacheTest, CornerMasksAreMadeOnceAndReused) {
     const std::u32string name = File("t.bmp");
-    const TFetchResult masked = FetchImage(name, TTranspKind::CornerColor, nullptr);
-    ASSERT_TRUE(masked.Picture.Still && masked.Mask);
-    EXPECT_EQ(masked.TranspKind, TTranspKind::CornerColor);
+    const TFetchedPicture masked = FetchImage(name, TTranspKind::CornerColor, nullptr);
+    ASSERT_TRUE(masked.Picture && masked.Picture->Still && MaskOf(masked));
+    EXPECT_EQ(masked.TranspKind, int(TTranspKind::CornerColor));
     for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(masked.Mask->Pixel(x, 1), x % 2 ? clBlack : clWhite) << x;
-    const TFetchResult opaque = FetchImage(name, TTranspKind::Opaque, nullptr);
-    EXPECT_EQ(opaque.TranspKind, TTranspKind::Opaque);
-    EXPECT_EQ(opaque.Picture.Still, masked.Picture.Still);
-    const TFetchResult again = FetchImage(name, TTranspKind::CornerColor, nullptr);
-    EXPECT_EQ(again.Mask, masked.Mask);
-    EXPECT_EQ(again.TranspKind, TTranspKind::CornerColor);
+        EXPECT_EQ(MaskOf(masked)->Pixel(x, 1), x % 2 ? clBlack : clWhite) << x;
+    const TFetchedPicture opaque = FetchImage(name, TTranspKind::Opaque, nullptr);
+    EXPECT_EQ(opaque.TranspKind, int(TTranspKind::Opaque));
+    EXPECT_EQ(opaque.Picture->Still.get(), masked.Picture->Still.get());
+    const TFetchedPicture again = FetchImage(name, TTranspKind::CornerColor, nullptr);
+    EXPECT_EQ(MaskOf(again), MaskOf(masked));
+    EXPECT_EQ(again.TranspKind, int(TTranspKind::CornerColor));
 
     // First used opaque (decoded lazily), then with TRANSP: the mask is made on the hit.
     const std::u32string late = File("late.bmp");
-    EXPECT_FALSE(FetchImage(late, TTranspKind::Opaque, nullptr).Mask);
-    const TFetchResult lateMasked = FetchImage(late, TTranspKind::CornerColor, nullptr);
-    ASSERT_TRUE(lateMasked.Mask);
-    EXPECT_EQ(lateMasked.Mask->Pixel(0, 0), clWhite);
-    EXPECT_EQ(lateMasked.Mask->Pixel(1, 0), clBlack);
+    EXPECT_FALSE(MaskOf(FetchImage(late, TTranspKind::Opaque, nullptr)));
+    const TFetchedPicture lateMasked = FetchImage(late, TTranspKind::CornerColor, nullptr);
+    ASSERT_TRUE(MaskOf(lateMasked));
+    EXPECT_EQ(MaskOf(lateMasked)->Pixel(0, 0), clWhite);
+    EXPECT_EQ(MaskOf(lateMasked)->Pixel(1, 0), clBlack);
 }
 
 TEST_F(ImageCacheTest, ImageRequestHandlerAnswers) {
@@ -128,7 +132,7 @@ TEST_F(ImageCacheTest, ImageRequestHandlerAnswers) {
     for (const auto& c : cases) {
         ImageCache.Clear();
         answer = c.Answer;
-        const TFetchResult r = FetchImage(U"img/a.bmp", TTranspKind::Opaque, &handler);
+        const TFetchedPicture r = FetchImage(U"img/a.bmp", TTranspKind::Opaque, &handler);
         EXPECT_EQ(bool(r.Picture), c.Picture);
         EXPECT_EQ(r.Delay, c.Delay);
         EXPECT_EQ(ImageCache.Count(), c.Picture ? 1 : 0);
@@ -151,8 +155,9 @@ TEST_F(ImageCacheTest, BrokenMissingAndHugePicturesGiveNothing) {
     EXPECT_FALSE(FetchImage(U"/nonexistent/x.jpg", TTranspKind::Opaque, nullptr).Picture);
     EXPECT_FALSE(FetchImage(U"", TTranspKind::Opaque, nullptr).Picture);
     // A ".gif" holding BMP data shows as the BMP.
-    EXPECT_TRUE(FetchImage(std::u32string(pngAsGif.begin(), pngAsGif.end()), TTranspKind::Opaque,
-                           nullptr).Picture.Still);
+    const TFetchedPicture bmpAsGif =
+        FetchImage(std::u32string(pngAsGif.begin(), pngAsGif.end()), TTranspKind::Opaque, nullptr);
+    EXPECT_TRUE(bmpAsGif.Picture && bmpAsGif.Picture->Still);
     EXPECT_EQ(ImageCache.Count(), 1);
 }
 

@@ -88,9 +88,9 @@ TEST_F(GifDecoder, TwoFramesAnimateWithTheirDelays) {
     EXPECT_EQ(copy->StepInterval, 100u);
     EXPECT_EQ(At(*copy, 0, 0), kRed);
     NowMs += 99;
-    EXPECT_FALSE(copy->Step());
+    EXPECT_FALSE(copy->StepFrame());
     NowMs += 1;
-    EXPECT_TRUE(copy->Step());
+    EXPECT_TRUE(copy->StepFrame());
     EXPECT_EQ(copy->FrameIndex(), 2);
     EXPECT_EQ(At(*copy, 0, 0), kGreen);
     EXPECT_EQ(copy->StepInterval, 300u);
@@ -99,12 +99,12 @@ TEST_F(GifDecoder, TwoFramesAnimateWithTheirDelays) {
     // SpeedPercent 200 halves the interval, rounded to the nearest millisecond.
     copy->SpeedPercent = 200;
     NowMs += 300;
-    EXPECT_TRUE(copy->Step());
+    EXPECT_TRUE(copy->StepFrame());
     EXPECT_EQ(copy->StepInterval, 50u);
     // A speed of 0 is taken as 1 percent rather than dividing by it.
     copy->SpeedPercent = 0;
     NowMs += 50;
-    EXPECT_TRUE(copy->Step());
+    EXPECT_TRUE(copy->StepFrame());
     EXPECT_EQ(copy->StepInterval, 30000u);
 }
 
@@ -117,10 +117,10 @@ TEST_F(GifDecoder, TheCachedImageHoldsItsFirstStep) {
     ASSERT_TRUE(image);
     image->SetAnimating(true);
     NowMs += 50;
-    EXPECT_FALSE(image->Step()); // only clears HoldFirstStep
+    EXPECT_FALSE(image->StepFrame()); // only clears HoldFirstStep
     EXPECT_EQ(image->FrameIndex(), 1);
     NowMs += 50;
-    EXPECT_TRUE(image->Step());
+    EXPECT_TRUE(image->StepFrame());
     EXPECT_EQ(image->FrameIndex(), 2);
 }
 
@@ -131,7 +131,7 @@ std::vector<int> Play(TGIFImage& image, int ticks) {
     image.SetAnimating(true);
     for (int i = 0; i < ticks && image.Animating(); ++i) {
         NowMs += 50;
-        image.Step();
+        image.StepFrame();
         seen.push_back(image.FrameIndex());
     }
     return seen;
@@ -171,9 +171,9 @@ TEST_F(GifDecoder, ZeroDelayAdvancesAtTheNextTick) {
     copy->SetAnimating(true);
     EXPECT_EQ(copy->StepInterval, 1u);
     NowMs += 50;
-    EXPECT_TRUE(copy->Step());
+    EXPECT_TRUE(copy->StepFrame());
     NowMs += 50;
-    EXPECT_TRUE(copy->Step());
+    EXPECT_TRUE(copy->StepFrame());
     EXPECT_EQ(copy->FrameIndex(), 1);
 }
 

@@ -3,6 +3,8 @@
 #include "images/fetch_image.h"
 #include "images/gif_image.h"
 #include "images/picture.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
 
 #include "image_fixtures.h"
 #include "unit/images/gif_writer.h"
@@ -37,34 +39,35 @@ const std::string kAnimated = TGifWriter(2, 1, kColors)
                                   .Finish();
 
 TEST_F(GifLookup, AStillGifIsAPictureWithTheMaskOfItsTransparentColour) {
-    const TFetchResult r = FetchImage(File("still.GIF", kStill), TTranspKind::Opaque, nullptr);
-    ASSERT_TRUE(r.Picture.Still);
-    EXPECT_FALSE(r.Picture.Animated);
-    EXPECT_EQ(r.TranspKind, TTranspKind::GifColor);
-    ASSERT_TRUE(r.Mask);
-    EXPECT_EQ(r.Mask->Pixel(0, 0), clWhite);
-    EXPECT_EQ(r.Mask->Pixel(1, 0), clBlack);
-    const TBitmap* pixels = r.Picture.Still->FullPixels();
+    const TFetchedPicture r = FetchImage(File("still.GIF", kStill), TTranspKind::Opaque, nullptr);
+    ASSERT_TRUE(r.Picture && r.Picture->Still);
+    EXPECT_FALSE(r.Picture->Animated);
+    EXPECT_EQ(TTranspKind(r.TranspKind), TTranspKind::GifColor);
+    ASSERT_TRUE(r.Picture->Mask);
+    EXPECT_EQ(r.Picture->Mask->Pixel(0, 0), clWhite);
+    EXPECT_EQ(r.Picture->Mask->Pixel(1, 0), clBlack);
+    const TBitmap* pixels = r.Picture->Still->FullPixels();
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->Pixel(1, 0), RGB(255, 0, 0));
 }
 
 TEST_F(GifLookup, AnAnimatedGifStaysAGifFromFilesAndStreams) {
-    const TFetchResult file = FetchImage(File("anim.gif", kAnimated), TTranspKind::Opaque, nullptr);
-    ASSERT_TRUE(file.Picture.Animated);
-    EXPECT_FALSE(file.Mask);
-    EXPECT_EQ(GifScreenWidth(*file.Picture.Animated), 2);
-    EXPECT_EQ(file.Picture.Animated->FrameTotal, 2);
+    const TFetchedPicture file =
+        FetchImage(File("anim.gif", kAnimated), TTranspKind::Opaque, nullptr);
+    ASSERT_TRUE(file.Picture && file.Picture->Animated);
+    EXPECT_FALSE(file.Picture->Mask);
+    EXPECT_EQ(GifScreenWidth(*file.Picture->Animated), 2);
+    EXPECT_EQ(file.Picture->Animated->FrameTotal, 2);
     // Nothing is drawn until an image object draws it.
-    EXPECT_FALSE(file.Picture.Animated->Shown);
+    EXPECT_FALSE(file.Picture->Animated->Shown);
 
     TMemoryStream stream{kAnimated};
     const TImageRequestHandler handler = [&](const std::string&, TMemoryStream*& s) {
         s = &stream;
     };
-    const TFetchResult fromStream = FetchImage(U"a.gif", TTranspKind::Opaque, &handler);
-    ASSERT_TRUE(fromStream.Picture.Animated);
-    const TGifPtr copy = GifCreateCopy(*fromStream.Picture.Animated);
+    const TFetchedPicture fromStream = FetchImage(U"a.gif", TTranspKind::Opaque, &handler);
+    ASSERT_TRUE(fromStream.Picture && fromStream.Picture->Animated);
+    const TGifPtr copy = GifCreateCopy(*fromStream.Picture->Animated);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->PrivateCopy);
 }
@@ -84,9 +87,9 @@ TEST_F(GifLookup, AFailedFullReadDropsTheUnusedEntries) {
 }
 
 TEST_F(GifLookup, DrawingMarksTheGifAndStepsFollowItsDelays) {
-    const TFetchResult r = FetchImage(File("anim.gif", kAnimated), TTranspKind::Opaque, nullptr);
-    ASSERT_TRUE(r.Picture.Animated);
-    TGIFImage& gif = *r.Picture.Animated;
+    const TFetchedPicture r = FetchImage(File("anim.gif", kAnimated), TTranspKind::Opaque, nullptr);
+    ASSERT_TRUE(r.Picture && r.Picture->Animated);
+    TGIFImage& gif = *r.Picture->Animated;
     TBitmap target(4, 2);
     target.Fill(clWhite);
     {
@@ -99,8 +102,21 @@ TEST_F(GifLookup, DrawingMarksTheGifAndStepsFollowItsDelays) {
     EXPECT_EQ(gif.PlacedRect(), Rect(1, 0, 5, 2));
     GifClearDrawnThisPaint(gif);
     EXPECT_FALSE(GifDrawnThisPaint(gif));
+    // The document's tick repaints the rectangle of the last draw once the delay has passed.
+    static std::uint32_t now = 5000;
+    TGIFImage::Clock = [] { return now; };
+    std::vector<TRect> repainted;
+    gif.InvalidateWindowRect = [&](const TRect& rect) { repainted.push_back(rect); };
     GifRestart(gif);
     EXPECT_TRUE(gif.Animating());
+    gif.Step(); // not yet: the delay is 100 ms
+    now += 100;
+    gif.Step(); // the cached picture's first step only ends its hold
+    now += 100;
+    gif.Step();
+    TGIFImage::Clock = &TimeGetTime;
+    EXPECT_EQ(repainted, std::vector<TRect>{Rect(1, 0, 5, 2)});
+    EXPECT_EQ(gif.FrameIndex(), 2);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // Inline images on their own: attributes as the tokenizer reads them, the sizing rules, the
 // placeholders, links with ISMAP and USEMAP, and map areas.
+#include "document/section_list.h"
+#include "images/fetch_image.h"
 #include "images/image_obj.h"
 #include "images/map_item.h"
 #include "parser/tokenizer.h"
+#include "platform/encoding.h"
 #include "util/process_objects.h"
 
 #include "image_fixtures.h"
@@ -14,38 +17,6 @@
 namespace lectorn {
 namespace {
 
-// A document as an image sees it, recording what the image asks of it.
-class TTestHost : public TImageHost {
-public:
-    const TImageRequestHandler* ImageRequestHandler() const override {
-        return Handler ? &Handler : nullptr;
-    }
-    std::string ExpandSourceName(const std::string& name) override { return Folder + "/" + name; }
-    bool ShowImages() const override { return Show; }
-    int ViewTop() const override { return Top; }
-    TColor PageBackground() const override { return clWhite; }
-    bool IsDeferred(std::u32string_view src) const override {
-        return Deferred.count(std::u32string(src)) > 0;
-    }
-    void AddDeferred(std::u32string_view src, TImageObj&) override {
-        Deferred[std::u32string(src)]++;
-    }
-    const TMapItem* FindMap(std::u32string_view name) const override {
-        for (const TMapItem* m : Maps)
-            if (m->Name == name)
-                return m;
-        return nullptr;
-    }
-    void AddAnimated(TGIFImage&) override {}
-
-    TImageRequestHandler Handler;
-    std::string Folder;
-    bool Show = true;
-    int Top = 0;
-    std::map<std::u32string, int> Deferred;
-    std::vector<const TMapItem*> Maps;
-};
-
 TAttributeList Attributes(const std::string& tag) {
     TTokenizer t(tag, TSourceKind::Buffer, 1);
     t.NextChar();
@@ -55,22 +26,35 @@ TAttributeList Attributes(const std::string& tag) {
 
 class ImageObjTest : public ::testing::Test {
 protected:
+    // The document as the viewer sets it up: pictures through the cache, names against the
+    // book's folder, and the handler when one is given.
     void SetUp() override {
         ImageCache.Clear();
-        Host.Folder = Temp.Path.string();
         Temp.Write("p200x50.bmp", test::BmpBytes(200, 50, [](int, int) { return clGreen; }));
+        const std::u32string folder = FromUtf8(Temp.Path.string()) + U"/";
+        Doc.SourceExpander = [this, folder](const std::u32string& name) {
+            return Handler ? name : folder + name;
+        };
+        Doc.PictureFetcher = [this](const std::u32string& source, bool corner) {
+            return FetchImage(source, corner ? TTranspKind::CornerColor : TTranspKind::Opaque,
+                              Handler ? &Handler : nullptr);
+        };
     }
-    void TearDown() override { ImageCache.Clear(); }
+    void TearDown() override {
+        Doc.Clear();
+        ImageCache.Clear();
+    }
     std::unique_ptr<TImageObj> Arranged(const std::string& tag, int avail = 400,
                                         const TUrlTarget* link = nullptr) {
-        auto img = std::make_unique<TImageObj>(0, Attributes(tag));
-        TImageRun run;
+        auto img = std::make_unique<TImageObj>(Attributes(tag));
+        TRunContext run;
         run.Link = link;
-        img->Arrange(Host, Canvas, avail, run);
+        img->Arrange(Doc, Canvas, avail, run);
         return img;
     }
     test::TTempFolder Temp;
-    TTestHost Host;
+    TImageRequestHandler Handler;
+    TSectionList Doc;
     TBitmap Surface{600, 400};
     TCanvas Canvas{Surface};
 };
@@ -96,12 +80,11 @@ TEST_F(ImageObjTest, SizingRules) {
         auto img = Arranged(c.Tag);
         EXPECT_EQ(img->DrawnWidth, c.W) << c.Tag;
         EXPECT_EQ(img->DrawnHeight, c.H) << c.Tag;
-        EXPECT_EQ(img->BoxWidth, c.W) << c.Tag;
+        EXPECT_EQ(img->BoxWidth(), c.W) << c.Tag;
     }
     // Percent widths follow the available width at every layout.
     auto pct = Arranged("<img src=p200x50.bmp width='50%'>", 400);
-    TImageRun run;
-    pct->Arrange(Host, Canvas, 600, run);
+    pct->Arrange(Doc, Canvas, 600, TRunContext());
     EXPECT_EQ(pct->DrawnWidth, 300);
     EXPECT_EQ(pct->DrawnHeight, 50);
     // ALT text widens a placeholder to hold the icon and one line of it.
@@ -119,23 +102,23 @@ TEST_F(ImageObjTest, AttributesAndLinkFrame) {
                  {"<img align=middle>", TPlacement::Middle, 5},
                  {"<img align=ABSMIDDLE>", TPlacement::Middle, 5},
                  {"<img align=center>", TPlacement::Bottom, 5},
-                 {"<img align=left hspace=-30>", TPlacement::Left, 20},
-                 {"<img align=right hspace=7>", TPlacement::Right, 7}};
+                 {"<img align=left hspace=-30>", TPlacement::LeftFloat, 20},
+                 {"<img align=right hspace=7>", TPlacement::RightFloat, 7}};
     for (const auto& c : cases) {
-        TImageObj img(0, Attributes(c.Tag));
-        EXPECT_EQ(img.Placement, c.Placement) << c.Tag;
-        EXPECT_EQ(img.SideSpace, c.SideSpace) << c.Tag;
+        TImageObj img(Attributes(c.Tag));
+        EXPECT_EQ(img.Placement(), c.Placement) << c.Tag;
+        EXPECT_EQ(img.SideSpace(), c.SideSpace) << c.Tag;
     }
     TUrlTarget link;
     link.Url = U"map.htm";
     auto framed = Arranged("<img src=p200x50.bmp>", 400, &link);
     EXPECT_TRUE(framed->LinkBorder);
-    EXPECT_EQ(framed->BoxWidth, 202);
-    EXPECT_EQ(framed->BoxHeight, 52);
+    EXPECT_EQ(framed->BoxWidth(), 202);
+    EXPECT_EQ(framed->BoxHeight(), 52);
     EXPECT_FALSE(Arranged("<img src=p200x50.bmp border=0>", 400, &link)->LinkBorder);
     EXPECT_TRUE(Arranged("<img src=p200x50.bmp border=5>", 400, &link)->LinkBorder);
-    EXPECT_EQ(TImageObj(0, Attributes("<img usemap='#nav'>")).MapRef, U"NAV");
-    EXPECT_EQ(TImageObj(0, Attributes("<img usemap='#'>")).MapRef, U"#");
+    EXPECT_EQ(TImageObj(Attributes("<img usemap='#nav'>")).MapRef, U"NAV");
+    EXPECT_EQ(TImageObj(Attributes("<img usemap='#'>")).MapRef, U"#");
 }
 
 // A missing picture is a 24 x 24 sunken frame with the icon 4 pixels in; images off show the
@@ -143,7 +126,7 @@ TEST_F(ImageObjTest, AttributesAndLinkFrame) {
 TEST_F(ImageObjTest, PlaceholdersAreDrawnFramedWithTheirIcon) {
     Surface.Fill(clWhite);
     auto missing = Arranged("<img src=nothing.bmp>");
-    TImageRun run;
+    TRunContext run;
     missing->Draw(Canvas, 10, run, 40, 16);
     EXPECT_TRUE(missing->IsPlaceholder());
     EXPECT_FALSE(missing->GetViewBitmap());
@@ -154,7 +137,7 @@ TEST_F(ImageObjTest, PlaceholdersAreDrawnFramedWithTheirIcon) {
     EXPECT_NE(Surface.Pixel(10, 16), clWhite);
     EXPECT_EQ(Surface.Pixel(12, 18), clWhite);
 
-    Host.Show = false;
+    Doc.ShowImages = false;
     auto off = Arranged("<img src=p200x50.bmp>");
     EXPECT_EQ(off->DrawnWidth, 24);
     off->Draw(Canvas, 100, run, 40, 16);
@@ -164,17 +147,16 @@ TEST_F(ImageObjTest, PlaceholdersAreDrawnFramedWithTheirIcon) {
 TEST_F(ImageObjTest, PicturesAreDrawnStretchedAndViewable) {
     Surface.Fill(clWhite);
     auto img = Arranged("<img src=p200x50.bmp width=100>");
-    TImageRun run;
-    Host.Top = 100; // document Y 150 is window Y 50
-    img->Draw(Canvas, 0, run, 150 + 25, 150);
+    Doc.SetViewTop(100); // window Y 50 is document Y 150
+    img->Draw(Canvas, 0, TRunContext(), 50 + 25, 50);
     EXPECT_EQ(Surface.Pixel(50, 60), clGreen);
     EXPECT_EQ(Surface.Pixel(101, 60), clWhite);
     EXPECT_EQ(img->DrawTop, 150);
-    int ix = 0, iy = 0;
-    EXPECT_TRUE(img->Hit(10, 155, ix, iy));
-    EXPECT_EQ(ix, 10);
-    EXPECT_EQ(iy, 5);
-    EXPECT_FALSE(img->Hit(100, 155, ix, iy));
+    const auto at = img->HitAt(10, 155);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->X, 10);
+    EXPECT_EQ(at->Y, 5);
+    EXPECT_FALSE(img->HitAt(100, 155));
     const TBitmap* view = img->GetViewBitmap();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Width(), 200);
@@ -183,18 +165,21 @@ TEST_F(ImageObjTest, PicturesAreDrawnStretchedAndViewable) {
 TEST_F(ImageObjTest, IsmapAndUsemapLinks) {
     TUrlTarget link;
     link.Url = U"map.htm";
+    TRunContext run;
+    run.Link = &link;
     auto ismap = Arranged("<img src=p200x50.bmp ismap>", 400, &link);
-    EXPECT_EQ(ismap->LinkAt(&link, 10, 5)->Url, U"map.htm?10,5");
-    EXPECT_EQ(Arranged("<img src=p200x50.bmp>", 400, &link)->LinkAt(&link, 10, 5)->Url, U"map.htm");
+    EXPECT_EQ(ismap->LinkAt(run, 10, 5)->Url, U"map.htm?10,5");
+    EXPECT_EQ(Arranged("<img src=p200x50.bmp>", 400, &link)->LinkAt(run, 10, 5)->Url, U"map.htm");
 
-    TMapItem nav;
-    nav.Name = U"NAV";
+    auto map = std::make_unique<TMapItem>();
+    TMapItem& nav = *map;
+    nav.MapName = U"NAV";
     nav.AddArea(Attributes("<area nohref coords='0,0,9,9'>"));
     nav.AddArea(Attributes("<area href=a.htm target=t coords='0,0,50,20'>"));
     nav.AddArea(Attributes("<area shape=circle href=c.htm coords='100,25,10'>"));
     nav.AddArea(Attributes("<area shape=polygon href=p.htm coords='150,0,190,0,170,40,7'>"));
     nav.AddArea(Attributes("<area href=dropped.htm coords='10,,20,30,40'>"));
-    Host.Maps.push_back(&nav);
+    Doc.ImageMaps.Add(std::move(map));
     auto mapped = Arranged("<img src=p200x50.bmp usemap='#nav'>", 400, &link);
     const struct {
         int X, Y;
@@ -202,17 +187,17 @@ TEST_F(ImageObjTest, IsmapAndUsemapLinks) {
     } hits[] = {{5, 5, nullptr},      {20, 10, U"a.htm"}, {100, 25, U"c.htm"}, {109, 25, U"c.htm"},
                 {100, 36, nullptr},   {170, 10, U"p.htm"}, {150, 39, nullptr}, {60, 40, nullptr}};
     for (const auto& h : hits) {
-        const auto found = mapped->LinkAt(&link, h.X, h.Y);
+        const auto found = mapped->LinkAt(run, h.X, h.Y);
         EXPECT_EQ(found.has_value(), h.Url != nullptr) << h.X << "," << h.Y;
         if (found && h.Url) {
             EXPECT_EQ(found->Url, h.Url);
         }
     }
-    EXPECT_EQ(mapped->LinkAt(&link, 20, 10)->Target, U"t");
+    EXPECT_EQ(mapped->LinkAt(run, 20, 10)->Target, U"t");
     EXPECT_EQ(nav.Areas.size(), 4u);
     // A map that does not exist leaves the enclosing link.
     EXPECT_EQ(Arranged("<img src=p200x50.bmp usemap='#none' ismap>", 400, &link)
-                  ->LinkAt(&link, 1, 2)->Url,
+                  ->LinkAt(run, 1, 2)->Url,
               U"map.htm?1,2");
 }
 
@@ -233,7 +218,7 @@ TEST(MapCoords, SplitAtCommasUpToTheFirstEmptyItem) {
 // The handler's "not yet" shows the pending icon and is asked once per document.
 TEST_F(ImageObjTest, DeferredPicturesAreAskedForOnce) {
     int asked = 0;
-    Host.Handler = [&](const std::string&, TMemoryStream*& stream) {
+    Handler = [&](const std::string&, TMemoryStream*& stream) {
         ++asked;
         stream = DeferStream.get();
     };
@@ -242,7 +227,8 @@ TEST_F(ImageObjTest, DeferredPicturesAreAskedForOnce) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(first->IsPlaceholder());
     EXPECT_TRUE(second->IsPlaceholder());
-    EXPECT_EQ(Host.Deferred[U"later.jpg"], 1);
+    ASSERT_EQ(Doc.DeferredImages.size(), 1u);
+    EXPECT_EQ(Doc.DeferredImages[0].Source, U"later.jpg");
 }
 
 } // namespace
