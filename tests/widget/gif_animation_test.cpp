@@ -9,6 +9,7 @@
 #include "images/picture.h"
 #include "platform/clock.h"
 #include "unit/images/gif_writer.h"
+#include "unit/images/image_fixtures.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -126,6 +127,53 @@ TEST_F(GifAnimation, AnAnimationScrolledOutOfViewStandsStill) {
     Tick();
     Tick();
     EXPECT_EQ(gif.FrameIndex(), 2);
+}
+
+// A transparent animation shows the page behind it, also where a frame is cleared: the page's
+// colour and its tiled picture alike.
+TEST_F(GifAnimation, TransparentFramesShowThePageColourAndTheTiledBackground) {
+    TGifWriter w(20, 10, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}});
+    std::vector<int> left(200), right(200);
+    for (int i = 0; i < 200; ++i) {
+        left[std::size_t(i)] = i % 20 < 10 ? 0 : 3;
+        right[std::size_t(i)] = i % 20 < 10 ? 3 : 2;
+    }
+    w.Loops(0)
+        .Control(2, 10, 3)
+        .Image(0, 0, 20, 10, left)
+        .Control(1, 10, 3)
+        .Image(0, 0, 20, 10, right);
+    Write("clear.gif", w.Finish());
+    Write("tile.bmp", test::BmpBytes(4, 4, [](int, int) { return RGB(255, 255, 0); }));
+    const struct {
+        const char* Page;
+        QRgb Behind;
+    } cases[] = {
+        {"<body bgcolor=#ff00ff><img src=clear.gif>", qRgb(255, 0, 255)},
+        {"<body background=tile.bmp><img src=clear.gif>", qRgb(255, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        ImageCache.Clear();
+        V->LoadHtmlFile(Write("page.htm", c.Page));
+        QApplication::processEvents();
+        ASSERT_EQ(ImageCache.Count(), c.Behind == qRgb(255, 255, 0) ? 2 : 1);
+        const std::string path = Dir.filePath("clear.gif").toStdString();
+        const int index =
+            ImageCache.IndexOf(TStringBitmapList::KeyOf(std::u32string(path.begin(), path.end())));
+        ASSERT_GE(index, 0);
+        TGIFImage& gif = *ImageCache.Item(index).Picture->Animated;
+        const TRect r = gif.PlacedRect();
+        const QPoint leftPart(r.Left + 5, r.Top + 5), rightPart(r.Left + 15, r.Top + 5);
+        EXPECT_EQ(PaintedAt(leftPart), qRgb(255, 0, 0));
+        EXPECT_EQ(PaintedAt(rightPart), c.Behind);
+        Tick();
+        Tick();
+        QApplication::processEvents();
+        EXPECT_EQ(gif.FrameIndex(), 2);
+        EXPECT_EQ(PaintedAt(leftPart), c.Behind); // the first frame's area was cleared
+        EXPECT_EQ(PaintedAt(rightPart), qRgb(0, 0, 255));
+    }
 }
 
 TEST_F(GifAnimation, RenderPaintsTheFirstFrame) {
