@@ -22,6 +22,8 @@ class QTimer;
 namespace lectorn {
 
 class TFindDialog;
+class TImageForm;
+class TImageObj;
 class ThtmlQuen;
 struct TRightClickParameters;
 
@@ -51,6 +53,8 @@ public:
     void FontsClick();
     void GoToNotedPosition();
     void RightClick(const TRightClickParameters& parameters);
+    void ViewImageClick();
+    void CopyImageClick();
     void OpenInNewWindowClick();
     void DropFile(const std::string& fileName);
 
@@ -74,6 +78,9 @@ public:
         *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
         *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
+    // The image of the last right-click, while it shows a picture; its image windows.
+    TImageObj* RightClickImage = nullptr;
+    std::vector<TImageForm*> ImageForms;
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;

@@ -3,6 +3,8 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "images/image_obj.h"
+#include "util/process_objects.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "../unit/images/image_fixtures.h"
 
 namespace lectorn {
 namespace {
@@ -568,6 +572,80 @@ TEST_F(Viewer, FormControlsAreRealWidgetsOnThePanelMadeThroughTheDocument) {
     EXPECT_EQ(std::vector<bool>({list->ItemSelected(0), list->ItemSelected(1),
                                  list->ItemSelected(2), list->ItemSelected(3)}),
               std::vector<bool>({true, false, true, false}));
+}
+
+// Pictures answer the mouse: ISMAP coordinates on the link, the hand over a linked picture, a
+// client map's areas, and the image events with the picture under the pointer.
+TEST_F(Viewer, PicturesAnswerTheMouse) {
+    std::ofstream(Dir.filePath("pic.bmp").toStdString(), std::ios::binary)
+        << test::BmpBytes(40, 30, [](int, int) { return clGreen; });
+    const std::string a = Write("a.htm", "<a href=\"map.htm\"><img src=pic.bmp ismap></a><br>"
+                                         "<img src=pic.bmp usemap='#nav'>"
+                                         "<map name=nav><area href=area.htm coords='0,0,9,9'></map>");
+    std::vector<std::string> clicked;
+    V->OnHotSpotClick = [&](const std::string& src, bool& handled) {
+        clicked.push_back(src);
+        handled = true;
+    };
+    std::string over;
+    int overX = -1, overY = -1;
+    V->OnImageOver = [&](TInlineImage* obj, TShiftState, int x, int y) {
+        over = ToUtf8(dynamic_cast<TImageObj&>(*obj).SrcName);
+        overX = x, overY = y;
+    };
+    V->LoadHtmlFile(a);
+    // The linked picture sits inside its one-pixel frame; the second starts below its box.
+    const QPoint linked = At(1 + 10, 1 + 5), mapped = At(0, 32);
+    Move(linked);
+    EXPECT_EQ(V->ViewPanel->cursor().hotSpot(), QPoint(13, 9)); // the hand
+    Press(linked);
+    Release(linked);
+    Press(mapped + QPoint(5, 5));
+    Release(mapped + QPoint(5, 5));
+    ASSERT_EQ(clicked.size(), 2u);
+    EXPECT_EQ(clicked[0], "map.htm?10,5");
+    EXPECT_EQ(clicked[1], "area.htm");
+    // Outside every area the mapped picture has no link: the image events report it.
+    Move(mapped + QPoint(20, 12));
+    EXPECT_TRUE(QString::fromStdString(over).endsWith("/pic.bmp")) << over;
+    EXPECT_EQ(overX, 20);
+    EXPECT_EQ(overY, 12);
+}
+
+// The BODY BACKGROUND tile is drawn behind the text and moves with it; with images off a
+// picture shows the pending globe and the page its colour.
+TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
+    const std::string pictures = std::string(LECTORN_SOURCE_DIR) + "/tests/layout/pictures/";
+    std::string body = "<body background=\"" + pictures + "tile.png\"><img src=\"" + pictures +
+                       "red40.png\">";
+    for (int i = 0; i < 60; ++i)
+        body += "<p>line";
+    V->SetBorderStyle(htNone);
+    V->LoadHtmlFile(Write("tiled.htm", body));
+    // The tile: 10-pixel squares, yellow where the square's column and row differ in parity.
+    const auto tile = [](int x, int y) {
+        return (x / 10 + y / 10) % 2 ? qRgb(255, 255, 0) : qRgb(200, 200, 255);
+    };
+    const auto shot = [&] {
+        return V->ViewPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const int scroll : {0, 7, 33}) {
+        V->SetVerticalPos(scroll);
+        const QImage s = shot();
+        for (const QPoint p : {QPoint(300, 100), QPoint(305, 104), QPoint(333, 250)})
+            EXPECT_EQ(s.pixel(p), tile(p.x(), p.y() + scroll)) << scroll << " " << p.x();
+    }
+    V->SetVerticalPos(0);
+    const QImage shown = shot();
+    EXPECT_EQ(shown.pixel(30, 20), qRgb(255, 0, 0)); // the picture at (10, 5), 40 x 40
+    V->SetViewImages(false);
+    const QImage off = shot();
+    // The globe 4 pixels into a 24 x 24 frame; no tile behind the text.
+    const TColor globe = PendingImageBitmap->Pixel(7, 7);
+    EXPECT_EQ(off.pixel(10 + 4 + 7, 5 + 4 + 7), qRgb(GetRValue(globe), GetGValue(globe), GetBValue(globe)));
+    EXPECT_NE(globe, clWhite);
+    EXPECT_NE(off.pixel(30, 35), qRgb(255, 0, 0));
+    EXPECT_EQ(off.pixel(300, 100), qRgb(255, 255, 255));
 }
 
 } // namespace
