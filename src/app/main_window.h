@@ -21,9 +21,13 @@ class QTimer;
 
 namespace lectorn {
 
+class TBackgroundSound;
+class TBookInfo;
 class TFindDialog;
 class TImageForm;
 class TImageObj;
+class TIncludes;
+class TMetaRefresh;
 class ThtmlQuen;
 struct TRightClickParameters;
 
@@ -42,6 +46,8 @@ public:
     // Commands.
     void OpenBook(const std::string& fileName, int kind); // 0 HTML, 1 text, 2 picture
     void OpenFileClick();
+    // The rest of "&Open HTML Book" once a file is chosen: the Info menu starts afresh.
+    void OpenHtmlBook(const std::string& fileName);
     void OpenTextFileClick();
     void OpenImageFileClick();
     void HotSpotClick(const std::string& src, bool& handled);
@@ -81,6 +87,11 @@ public:
     // The image of the last right-click, while it shows a picture; its image windows.
     TImageObj* RightClickImage = nullptr;
     std::vector<TImageForm*> ImageForms;
+    // Book details, META refresh, background sound and include commands.
+    std::unique_ptr<TBookInfo> BookInfo;
+    std::unique_ptr<TMetaRefresh> Refresh;
+    std::unique_ptr<TBackgroundSound> Sound;
+    std::unique_ptr<TIncludes> Includes;
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;
