@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,15 +106,18 @@ void Giflib(benchmark::State& state, const std::string& path) {
                                                   benchmark::Counter::kIsRate);
 }
 
-long ResidentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kB.
+long StatusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stol(line.substr(key.size() + 1));
+    return 0;
 }
 
-// Loads the animation once in a child process, whose peak resident size less what it had
-// before loading is the peak of the load.
+// Loads the animation once in a child process, whose peak resident size (reset just before)
+// less what it had before loading is the peak of the load.
 void AnimationMemory(benchmark::State& state) {
     const std::string path = "image-wuffs/gif/gifplayer-muybridge.gif";
     const TMemoryStream stream{Picture(path)};
@@ -133,16 +136,16 @@ void AnimationMemory(benchmark::State& state) {
                 TGIFImage warm;
                 warm.DecodeStream(TMemoryStream{Picture("gif-giflib-pic/pic/treescap.gif")});
             }
-            const long before = ResidentKb();
+            malloc_trim(0); // what earlier benchmarks freed goes back, so the load must fault
+            std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+            const long before = StatusKb("VmRSS");
             TGIFImage image;
             double result[3] = {0, 0, 0};
             if (image.DecodeStream(stream)) {
                 for (const auto& f : image.Frames)
                     result[0] += double(f->Width) * f->Height;
                 result[1] = double(image.DecodedBytes());
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                result[2] = double(usage.ru_maxrss - before) * 1024.0;
+                result[2] = double(StatusKb("VmHWM") - before) * 1024.0;
             }
             if (write(pipes[1], result, sizeof result) != sizeof result)
                 _exit(1);
