@@ -12,6 +12,7 @@
 #include <new>
 
 namespace lectorn {
+
 std::uint32_t (*TGIFImage::Clock)() = &TimeGetTime;
 
 TGIFImage::TGIFImage() = default;

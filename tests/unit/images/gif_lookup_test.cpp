@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace lectorn {
 namespace {
 
@@ -70,6 +72,18 @@ TEST_F(GifLookup, AnAnimatedGifStaysAGifFromFilesAndStreams) {
     const TGifPtr copy = GifCreateCopy(*fromStream.Picture->Animated);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->PrivateCopy);
+}
+
+TEST_F(GifLookup, TheFullReadUsesTheBytesTheScanRead) {
+    const std::u32string name = File("once.gif", kAnimated);
+    const std::string path(name.begin(), name.end());
+    TGIFImage image;
+    ASSERT_TRUE(image.ScanFile(path));
+    std::filesystem::remove(path);
+    EXPECT_TRUE(image.DecodeFile(path));
+    EXPECT_EQ(image.FrameTotal, 2);
+    // Another decode has nothing left to reuse.
+    EXPECT_FALSE(image.DecodeFile(path));
 }
 
 TEST_F(GifLookup, AFailedFullReadDropsTheUnusedEntries) {
