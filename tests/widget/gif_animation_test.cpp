@@ -176,24 +176,36 @@ TEST_F(GifAnimation, TransparentFramesShowThePageColourAndTheTiledBackground) {
     }
 }
 
+// The program's own rendering shows the first frame, in the GIF's colours on a true-colour
+// screen and in the display palette's nearest on a 256-colour one.
 TEST_F(GifAnimation, RenderPaintsTheFirstFrame) {
-    const std::string page = Write("render.htm", "<img src=anim.gif>");
-    const QString out = Dir.filePath("render.png");
-    QProcess program;
-    program.start(LECTORN_PROGRAM, {"--render", out, "--width", "200", "--height", "100",
-                                    QString::fromStdString(page)});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    const QImage written = QImage(out).convertToFormat(QImage::Format_RGB32);
-    int red = 0, other = 0;
-    for (int y = 0; y < written.height(); ++y)
-        for (int x = 0; x < written.width(); ++x) {
-            const QRgb p = written.pixel(x, y);
-            red += p == qRgb(255, 0, 0);
-            other += p == qRgb(0, 255, 0) || p == qRgb(0, 0, 255);
-        }
-    EXPECT_EQ(red, 200);
-    EXPECT_EQ(other, 0);
+    TGifWriter w(20, 10, {{250, 10, 10}, {0, 255, 0}});
+    w.Loops(0).Control(1, 10).Image(0, 0, 20, 10, std::vector<int>(200, 0));
+    w.Control(1, 10).Image(0, 0, 20, 10, std::vector<int>(200, 1));
+    Write("near-red.gif", w.Finish());
+    const std::string page = Write("render.htm", "<img src=near-red.gif>");
+    for (const char* depth : {"24", "8"}) {
+        SCOPED_TRACE(depth);
+        const QString out = Dir.filePath(QString("render-%1.png").arg(depth));
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LECTORN_SCREEN_DEPTH", depth);
+        program.setProcessEnvironment(env);
+        program.start(LECTORN_PROGRAM, {"--render", out, "--width", "200", "--height", "100",
+                                        QString::fromStdString(page)});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const QImage written = QImage(out).convertToFormat(QImage::Format_RGB32);
+        const QRgb first = std::string(depth) == "8" ? qRgb(255, 0, 0) : qRgb(250, 10, 10);
+        int frame1 = 0, frame2 = 0;
+        for (int y = 0; y < written.height(); ++y)
+            for (int x = 0; x < written.width(); ++x) {
+                frame1 += written.pixel(x, y) == first;
+                frame2 += written.pixel(x, y) == qRgb(0, 255, 0);
+            }
+        EXPECT_EQ(frame1, 200);
+        EXPECT_EQ(frame2, 0);
+    }
 }
 
 } // namespace
