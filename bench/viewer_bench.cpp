@@ -1,7 +1,9 @@
 // The viewer against QTextDocument on the same books: open (parse, layout, first paint of an
 // 800 x 600 viewport), re-layout at 600, a line scroll with its repaint, a full repaint and
 // find near the end.
+#include "images/bitmap_cache.h"
 #include "platform/files.h"
+#include "platform/heap.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextDocument>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 namespace lectorn {
@@ -31,6 +34,7 @@ std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
     v->SetDefFontName("Verdana");
     v->SetDefBackground(clWhite);
     v->resize(800, 600);
+    v->OnBookMemory = PrepareHeapForBook; // as the reader does
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
     v->LoadHtmlFile(BookPath(name));
@@ -144,6 +148,44 @@ void TextDocumentFindNearTheEnd(benchmark::State& state) {
         benchmark::DoNotOptimize(doc.find(word));
 }
 BENCHMARK(TextDocumentFindNearTheEnd)->Unit(benchmark::kMillisecond);
+
+// Pictures: Huckleberry Finn's 184 JPEGs, opened cold (an empty picture cache) with its first
+// screen painted, with pictures off, and through QTextDocument loading the same pictures.
+const std::string kIllustrated = "huck-finn_76-h/76-h.htm";
+
+void ViewerOpenPictures(benchmark::State& state, bool show) {
+    for (auto _ : state) {
+        auto v = std::make_unique<ThtmlQuen>();
+        v->SetDefFontName("Verdana");
+        v->SetDefBackground(clWhite);
+        v->SetViewImages(show);
+        v->resize(800, 600);
+        v->show();
+        (void)QTest::qWaitForWindowExposed(v.get());
+        v->LoadHtmlFile(BookPath(kIllustrated));
+        v->ViewPanel->repaint();
+        benchmark::DoNotOptimize(v->DocHeight());
+        v.reset();
+        ImageCache.Clear();
+    }
+}
+BENCHMARK_CAPTURE(ViewerOpenPictures, on, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ViewerOpenPictures, off, false)->Unit(benchmark::kMillisecond);
+
+void TextDocumentOpenPictures(benchmark::State& state) {
+    const QString html = BookHtml(kIllustrated);
+    const QUrl base = QUrl::fromLocalFile(QString::fromStdString(BookPath(kIllustrated)));
+    QImage viewport(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setBaseUrl(base);
+        doc.setHtml(html);
+        doc.setTextWidth(800);
+        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+        PaintTextDocument(doc, viewport, 0);
+    }
+}
+BENCHMARK(TextDocumentOpenPictures)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
     for (const char* book : kBooks) {

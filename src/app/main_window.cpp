@@ -13,6 +13,7 @@
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "platform/heap.h"
 #include "platform/qt_cursor.h"
 #include "util/string_helpers.h"
 #include "viewer/html_viewer.h"
@@ -212,8 +213,8 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     Mypos = action(Options1, "Last Position", [this] { GoToNotedPosition(); });
     Mypos->setVisible(false);
     // The maker's address is a setting of the reader's own ("links"/"website").
-    const QString site = QString::fromStdString(
-        ini.ReadString("links", "website", "https://lectorn.example.org/"));
+    const QString site =
+        QString::fromStdString(ini.ReadString("links", "website", "https://lectorn.example.org/"));
     MakerSiteItem = action(Options1, site.toUtf8().constData(),
                            [this, site] { FDesktop->OpenUrl(site.toStdString()); });
     HistoryMenuItem = bar->addMenu("&History");
@@ -268,6 +269,7 @@ void TForm1::WireViewer() {
         if (!on)
             BookInfo->LoadDone();
     };
+    Viewer->OnBookMemory = PrepareHeapForBook;
     Viewer->OnMouseDown = [this](TMouseButton button, TShiftState, int, int) {
         if (button == mbLeft)
             ViewerMouseDown();

@@ -150,8 +150,12 @@ private:
     void DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x, int y,
                   int selStart, int selEnd);
     void DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y);
+    // Draws the line's text and images and places its controls; without paint, only places
+    // the controls and marks the animations (a line in view but outside the clip).
     void DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
-                     int selStart, int selEnd);
+                     int selStart, int selEnd, bool paint);
+    // Whether an image or a control is in the line.
+    bool HoldsObjects(const LineRec& line) const;
 
     // The width of the lines planned in LineList (their LineIndent holds the width of the
     // text), or -1.

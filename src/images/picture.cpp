@@ -8,6 +8,7 @@
 #include "util/limits.h"
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 namespace lectorn {
@@ -17,7 +18,9 @@ namespace {
 // happens while painting.
 std::vector<TStillPicture*> GDecoded;
 std::size_t GDecodedBytes = 0;
-std::size_t GBudget = std::size_t(64) << 20;
+// Several screens of pictures: scrolling back finds them decoded; a whole illustrated book
+// is not kept.
+std::size_t GBudget = std::size_t(48) << 20;
 std::uint64_t GUseClock = 0;
 
 bool HeaderSize(const std::string& bytes, int& w, int& h) {
@@ -38,15 +41,34 @@ bool HeaderSize(const std::string& bytes, int& w, int& h) {
     }
 }
 
+// The first bytes of a file: enough for the header of a JPEG or PNG.
+std::string FilePrefix(const std::string& path, std::size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), std::streamsize(n));
+    bytes.resize(std::size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
 } // namespace
 
 std::unique_ptr<TStillPicture> TStillPicture::FromFile(const std::string& fileName) {
     const auto path = FindFileIgnoringCase(fileName);
     if (!path)
         return nullptr;
-    const auto bytes = ReadFileBytes(*path);
+    // Layout reads a book's every picture: a header is read from the file's start, and only
+    // a BMP (checked whole) or a header beyond that start needs the whole file.
+    constexpr std::size_t kHeaderBytes = std::size_t(64) << 10;
+    std::string bytes = FilePrefix(*path, kHeaderBytes);
     int w = 0, h = 0;
-    if (!bytes || !HeaderSize(*bytes, w, h) || !ImageSizeAllowed(w, h))
+    bool found = ImageFormatOf(bytes) != ifBmp && HeaderSize(bytes, w, h);
+    if (!found && bytes.size() == kHeaderBytes) {
+        const auto whole = ReadFileBytes(*path);
+        found = whole && HeaderSize(*whole, w, h);
+    } else if (!found && ImageFormatOf(bytes) == ifBmp) {
+        found = HeaderSize(bytes, w, h);
+    }
+    if (!found || !ImageSizeAllowed(w, h))
         return nullptr;
     std::unique_ptr<TStillPicture> p(new TStillPicture);
     p->FFileName = *path;

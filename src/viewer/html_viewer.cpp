@@ -7,7 +7,6 @@
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
-#include "platform/heap.h"
 #include "platform/qt_control_factory.h"
 #include "platform/qt_cursor.h"
 #include "platform/text_case.h"
@@ -154,6 +153,8 @@ void ThtmlQuen::FetchBackground() {
             doc.BackgroundPicture = std::make_unique<TBitmap>(*tile);
     if (fetched.Picture)
         ImageCache.ReleaseImage(TStringBitmapList::KeyOf(doc.BackgroundName));
+    else if (fetched.Delay)
+        doc.DeferredImages.push_back({doc.BackgroundName, nullptr}); // waited for by the page
     doc.BackgroundFetched = true;
 }
 
@@ -349,11 +350,11 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     if (!found || !BookFileExists(*found))
         throw EInOutError(kCantLocateFileMessage + fileName);
     ResetDocument();
-    // The book's bytes, and its blocks, runs and lines at about seven times their size.
-    std::error_code sizeError;
-    const auto fileSize = std::filesystem::file_size(*found, sizeError);
-    if (!sizeError)
-        PrepareHeapFor(std::size_t(fileSize) * 8);
+    if (OnBookMemory) {
+        std::error_code sizeError;
+        const auto fileSize = std::filesystem::file_size(*found, sizeError);
+        OnBookMemory(sizeError ? 0 : std::size_t(fileSize));
+    }
     TParseResult result;
     std::exception_ptr error;
     try {

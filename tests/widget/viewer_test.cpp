@@ -3,7 +3,9 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "document/section.h"
 #include "images/image_obj.h"
+#include "images/picture.h"
 #include "util/process_objects.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -514,6 +516,8 @@ TEST_F(Viewer, AFocusedControlOutsideTheViewIsScrolledToTheMiddle) {
 } // namespace
 } // namespace lectorn
 
+#include "document/section.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -646,6 +650,184 @@ TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
     EXPECT_NE(globe, clWhite);
     EXPECT_NE(off.pixel(30, 35), qRgb(255, 0, 0));
     EXPECT_EQ(off.pixel(300, 100), qRgb(255, 255, 255));
+}
+
+std::vector<TImageObj*> ImagesOf(TSectionList& doc) {
+    std::vector<TImageObj*> images;
+    for (std::size_t i = 0; i < doc.Count(); ++i)
+        if (auto* section = dynamic_cast<TSection*>(doc[i]))
+            for (const auto& img : section->InlineImages)
+                images.push_back(dynamic_cast<TImageObj*>(img.get()));
+    return images;
+}
+
+const std::string kGutenberg = std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/html/html-gutenberg/";
+
+// Real illustrated books: every picture found and decoded, the image map's areas, and a page of
+// Huckleberry Finn showing its picture's own pixels.
+TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
+    const struct {
+        std::string Book;
+        std::size_t Pictures;
+    } books[] = {{"chiriqui-30621/30621-h/30621-h.htm", 360},
+                 {"complete-angler-9198/9198-h/9198-h.htm", 12}};
+    for (const auto& b : books) {
+        V->LoadHtmlFile(kGutenberg + b.Book);
+        const auto images = ImagesOf(V->SectionList);
+        const auto shown = std::count_if(images.begin(), images.end(),
+                                         [](TImageObj* i) { return !i->IsPlaceholder(); });
+        EXPECT_GE(std::size_t(shown), b.Pictures) << b.Book << " of " << images.size();
+        if (b.Book.find("chiriqui") == std::string::npos)
+            continue;
+        const auto mapped = std::find_if(images.begin(), images.end(),
+                                         [](TImageObj* i) { return i->ClientMap; });
+        ASSERT_NE(mapped, images.end());
+        TRunContext run;
+        const auto notes = (*mapped)->LinkAt(run, 10, 10), label = (*mapped)->LinkAt(run, 10, 100);
+        ASSERT_TRUE(notes && label);
+        EXPECT_EQ(notes->Url, U"images/music241_large.jpg");
+        EXPECT_EQ(label->Url, U"images/music241_chart.png");
+        EXPECT_FALSE((*mapped)->LinkAt(run, 300, 300));
+    }
+
+    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/books/huck-finn_76-h/76-h.htm");
+    const auto images = ImagesOf(V->SectionList);
+    ASSERT_GE(images.size(), 180u);
+    TImageObj& picture = *images[3];
+    ASSERT_FALSE(picture.IsPlaceholder());
+    // Scroll until it is drawn, then put its top in view and compare what shows with the
+    // decoded picture.
+    for (int y = 0; picture.DrawTop == 0 && y < V->DocHeight(); y += 400) {
+        V->SetVerticalPos(y);
+        (void)V->ViewPanel->grab();
+    }
+    V->SetVerticalPos(picture.DrawTop);
+    const QImage shot = V->ViewPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TBitmap* pixels = picture.GetViewBitmap();
+    ASSERT_TRUE(pixels);
+    const int left = picture.DrawLeft, top = picture.DrawTop - V->SectionList.ViewTop;
+    int same = 0, checked = 0;
+    for (int y = 10; y < 200; y += 17)
+        for (int x = 10; x < std::min(pixels->Width(), 500); x += 23) {
+            if (top + y >= shot.height() || left + x >= shot.width())
+                continue;
+            const TColor c = pixels->Pixel(x * pixels->Width() / picture.DrawnWidth,
+                                           y * pixels->Height() / picture.DrawnHeight);
+            same += shot.pixel(left + x, top + y) == qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+            ++checked;
+        }
+    EXPECT_GT(checked, 50);
+    EXPECT_GT(same, checked * 9 / 10);
+
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// A control that records where the document shows it.
+struct TRecordingControl : TInlineControl {
+    int Width() const override { return 30; }
+    int Height() const override { return 12; }
+    void Place(int, int top) override {
+        Shown = true;
+        Top = top;
+    }
+    void Hide() override { Shown = false; }
+    bool Shown = false;
+    int Top = 0;
+};
+
+struct TRecordingForm : TDocumentForm {
+    void SizeControls(TCanvas&) override {}
+    void ClearPlacedFlags() override {
+        for (TInlineControl* c : Controls)
+            c->Placed = false;
+    }
+    std::vector<TInlineControl*> Controls;
+};
+
+struct TCountingAnimation : TAnimatedPicture {
+    void SetFrameIndex(int) override {}
+    void SetAnimating(bool) override {}
+    void Step() override { ++Steps; }
+    int Steps = 0;
+};
+
+struct TAnimatedBox : TInlineImage {
+    explicit TAnimatedBox(TAnimatedPicture& animation) : Anim(animation) {}
+    int BoxWidth() const override { return 16; }
+    int BoxHeight() const override { return 16; }
+    int SideSpace() const override { return 0; }
+    TPlacement Placement() const override { return TPlacement::Bottom; }
+    void Arrange(TDocumentHost&, TCanvas&, int, const TRunContext&) override {}
+    void Draw(TCanvas&, int, const TRunContext&, int, int) override {}
+    TAnimatedPicture* Animation() override { return &Anim; }
+    TAnimatedPicture& Anim;
+};
+
+TEST_F(Viewer, ControlsAndAnimationsInViewStayPlacedAndRunningWhileScrollingByLines) {
+    std::string body;
+    for (int i = 0; i < 80; ++i)
+        body += "<p>row " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    TSectionList& doc = V->SectionList;
+    auto form = std::make_unique<TRecordingForm>();
+    TCountingAnimation animation;
+    std::vector<TRecordingControl*> controls;
+    TSection* animated = nullptr;
+    int row = 0;
+    for (const auto& block : doc) {
+        auto* s = dynamic_cast<TSection*>(block.get());
+        if (!s || s->Chars.str().rfind(U"row", 0) != 0)
+            continue;
+        if (row % 3 == 0) {
+            auto* c = static_cast<TRecordingControl*>(
+                s->PlaceControl(std::make_unique<TRecordingControl>()));
+            controls.push_back(c);
+            form->Controls.push_back(c);
+            doc.FormControlList.push_back(c);
+        }
+        if (row == 12) {
+            s->PlaceImage(std::make_unique<TAnimatedBox>(animation));
+            animated = s;
+        }
+        ++row;
+    }
+    ASSERT_TRUE(animated);
+    doc.FormObjs.Add(std::move(form));
+    doc.AddAnimation(animation);
+    V->Reformat();
+    Painted();
+
+    const int panel = V->ViewPanel->height();
+    auto inView = [&](int docTop, int height) {
+        const int top = docTop - V->VerticalPos();
+        return top >= 0 && top + height <= panel;
+    };
+    int stepsInView = 0;
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("line step " + std::to_string(step));
+        Key(Qt::Key_Down);
+        Painted();
+        for (const TRecordingControl* c : controls) {
+            const int top = c->YValue - V->VerticalPos();
+            if (inView(c->YValue, 18)) {
+                EXPECT_TRUE(c->Shown && c->Placed) << "control at " << c->YValue;
+            } else if (top + 18 < 0 || top > panel) {
+                EXPECT_FALSE(c->Shown) << "control at " << c->YValue;
+            }
+        }
+        const int before = animation.Steps;
+        doc.Timer.OnTimer();
+        if (inView(animated->DocTop, animated->FlowHeight)) {
+            EXPECT_EQ(animation.Steps, before + 1) << "a picture in view steps";
+            ++stepsInView;
+        }
+    }
+    EXPECT_GT(stepsInView, 5); // the picture was in view for a good part of the scroll
 }
 
 } // namespace

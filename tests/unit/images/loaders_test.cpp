@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "util/display_palette.h"
 #include "util/limits.h"
+#include "util/process_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,34 @@ TEST(JpegDecoder, QuantisesToTheDisplayPaletteAndKeepsGrey) {
     ASSERT_TRUE(DecodeJpeg(greyBytes, grey, 1, &palette));
     ASSERT_TRUE(DecodeJpeg(greyBytes, plainGrey, 1, nullptr));
     EXPECT_EQ(MaxChannelDifference(grey, plainGrey), 0);
+}
+
+// On a 256-colour screen every picture is shown in display-palette colours, grey JPEGs too
+// (after decoding with their own levels); a copy taken device-independently comes back equal.
+TEST(DisplayBitmap, PicturesTakeThePaletteOnA256ColourScreen) {
+    const int savedDepth = ScreenColorDepth;
+    ScreenColorDepth = 8;
+    DisplayPalette = std::make_unique<TPaletteEntries>(BuildDisplayPalette(SystemPaletteEntries()));
+    std::set<std::uint32_t> inPalette;
+    for (TColor c : *DisplayPalette)
+        inPalette.insert(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    for (const char* name : {"jpeg-libjpeg-turbo/old-2013/testimggray.jpg",
+                             "bmp-bmpsuite/g/rgb24.bmp", "jpeg-libjpeg-turbo/testorig.jpg"}) {
+        auto shown = ToDisplayBitmap(DecodePicture(Bytes(kImages / name)));
+        ASSERT_TRUE(shown) << name;
+        for (int y = 0; y < shown->Height(); y += 3)
+            for (int x = 0; x < shown->Width(); x += 3)
+                ASSERT_TRUE(inPalette.count(shown->ScanLine(y)[x])) << name << " " << x << "," << y;
+    }
+    DisplayPalette.reset();
+    ScreenColorDepth = savedDepth;
+    // On a true-colour screen a picture is shown as it is.
+    auto plain = DecodePicture(Bytes(kImages / "bmp-bmpsuite/g/rgb24.bmp"));
+    const TBitmap copy = *plain;
+    EXPECT_EQ(MaxChannelDifference(*ToDisplayBitmap(std::move(plain)), copy), 0);
+    const TDib dib(copy);
+    EXPECT_EQ(dib.BitsSize(), (24 * copy.Width() + 31) / 32 * 4 * copy.Height());
+    EXPECT_EQ(MaxChannelDifference(dib.CreateDDB(), copy), 0);
 }
 
 TEST(PngDecoder, DecodesPngsAndRefusesHugeOnes) {

@@ -29,6 +29,18 @@ TEST(PrepareHeapFor, GrowsOnceAndTheHeapKeepsWorking) {
     EXPECT_GE(mallinfo2().fordblks, std::size_t(24) << 20);
 }
 
+TEST(PrepareHeapFor, ASmallBookAfterALargeOneGivesTheHeapBack) {
+    PrepareHeapForBook(std::size_t(4) << 20); // eight times that
+    EXPECT_GE(mallinfo2().fordblks, std::size_t(32) << 20);
+    PrepareHeapForBook(std::size_t(64) << 10);
+    EXPECT_LT(mallinfo2().fordblks, std::size_t(4) << 20);
+    // malloc's own limits are back: a large block is mapped apart, not taken from the heap.
+    const std::size_t arena = mallinfo2().arena;
+    auto block = std::make_unique<char[]>(std::size_t(1) << 20);
+    EXPECT_EQ(mallinfo2().arena, arena);
+    EXPECT_GE(mallinfo2().hblkhd, std::size_t(1) << 20);
+}
+
 TEST(PrepareHeapFor, GrowsAlsoWhenMuchOfTheHeapIsFreeButTooLittle) {
     // Holes of 96 KiB kept apart by small blocks still in use, as an earlier book leaves
     // them: more of them than a few probes fill.
