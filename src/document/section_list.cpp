@@ -27,9 +27,6 @@ void TSectionList::Clear() {
     BackgroundFetched = false;
     FormObjs.Clear();
     FormControlList.clear();
-    // A cached picture outlives the document; it must not repaint through it any more.
-    for (TAnimatedPicture* picture : AnimatedImages)
-        picture->InvalidateWindowRect = nullptr;
     AnimatedImages.clear();
     ImageMaps.Clear();
     DeferredImages.clear();

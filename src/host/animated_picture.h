@@ -20,7 +20,8 @@ public:
     // step.
     bool DrawnThisPaint = false;
     // Set by the document the picture is added to: repaints a rectangle given in the
-    // coordinates of the canvas the document was last drawn on (the view's window).
+    // coordinates of the canvas the document was last drawn on (the view's window). Only that
+    // document's timer calls Step, and a document the picture joins later sets its own.
     std::function<void(const TRect& windowRect)> InvalidateWindowRect;
 };
 
