@@ -73,7 +73,8 @@ void BM_JpegOursQuarter(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegOursQuarter)->Unit(benchmark::kMillisecond);
 
-const char* const kQtPictures[] = {"image-wuffs/bmp/harvesters.bmp", "image-wuffs/reference/harvesters.png"};
+const char* const kQtPictures[] = {"image-wuffs/bmp/harvesters.bmp",
+                                   "image-wuffs/reference/harvesters.png"};
 
 void BM_BmpPngOurs(benchmark::State& state) {
     const std::string bytes = Image(kQtPictures[state.range(0)]);

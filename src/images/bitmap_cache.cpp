@@ -38,18 +38,16 @@ int CompareKeys(std::u32string_view a, std::u32string_view b) {
 } // namespace
 
 int TStringBitmapList::IndexOf(std::u32string_view key) const {
-    auto it = std::lower_bound(FItems.begin(), FItems.end(), key,
-                               [](const TEntry& e, std::u32string_view k) {
-                                   return CompareKeys(e.Key, k) < 0;
-                               });
+    auto it = std::lower_bound(
+        FItems.begin(), FItems.end(), key,
+        [](const TEntry& e, std::u32string_view k) { return CompareKeys(e.Key, k) < 0; });
     return it != FItems.end() && CompareKeys(it->Key, key) == 0 ? int(it - FItems.begin()) : -1;
 }
 
 int TStringBitmapList::AddObject(std::u32string_view key, std::unique_ptr<TBitmapItem> item) {
-    auto it = std::upper_bound(FItems.begin(), FItems.end(), key,
-                               [](std::u32string_view k, const TEntry& e) {
-                                   return CompareKeys(k, e.Key) < 0;
-                               });
+    auto it = std::upper_bound(
+        FItems.begin(), FItems.end(), key,
+        [](std::u32string_view k, const TEntry& e) { return CompareKeys(k, e.Key) < 0; });
     if (item)
         ++item->UseCount;
     it = FItems.insert(it, TEntry{std::u32string(key), std::move(item)});

@@ -17,7 +17,8 @@ struct TReader {
 
 // Walks run-length data (8 or 4 bits a pixel) as a decoder would, failing where it would write
 // outside the picture, use an index past the palette or run out of data before its end mark.
-bool RunLengthSound(std::string_view data, long width, long height, int bits, std::uint32_t colours) {
+bool RunLengthSound(std::string_view data, long width, long height, int bits,
+                    std::uint32_t colours) {
     long x = 0, y = 0;
     std::size_t i = 0;
     const auto indexOk = [&](unsigned v) { return v < colours; };
@@ -29,7 +30,8 @@ bool RunLengthSound(std::string_view data, long width, long height, int bits, st
         if (count > 0) { // a run of count pixels
             if (x + long(count) > width || y >= height)
                 return false;
-            if (bits == 8 ? !indexOk(value) : !indexOk(value >> 4) || (count > 1 && !indexOk(value & 15)))
+            if (bits == 8 ? !indexOk(value)
+                          : !indexOk(value >> 4) || (count > 1 && !indexOk(value & 15)))
                 return false;
             x += count;
             continue;
@@ -102,8 +104,7 @@ bool BmpDataIsSound(std::string_view bytes) {
     if (imageSize > bytes.size() - offBits)
         return false;
     // A density far larger in one direction than the other is no real picture's.
-    if (xDensity > 0 && yDensity > 0 &&
-        (xDensity / yDensity > 64 || yDensity / xDensity > 64))
+    if (xDensity > 0 && yDensity > 0 && (xDensity / yDensity > 64 || yDensity / xDensity > 64))
         return false;
     const bool topDown = height < 0;
     height = std::labs(height);
@@ -165,7 +166,8 @@ bool DecodeBmp16(std::string_view bytes, TBitmap& out) {
     const std::size_t rowBytes = (16 * std::size_t(width) + 31) / 32 * 4;
     TBitmap bmp{int(width), int(height)};
     for (long y = 0; y < height; ++y) {
-        const std::size_t src = offBits + std::size_t(rawHeight < 0 ? y : height - 1 - y) * rowBytes;
+        const std::size_t src =
+            offBits + std::size_t(rawHeight < 0 ? y : height - 1 - y) * rowBytes;
         std::uint32_t* dst = bmp.ScanLine(int(y));
         for (long x = 0; x < width; ++x) {
             const std::uint32_t v = r.U16(src + 2 * std::size_t(x));

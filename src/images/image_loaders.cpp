@@ -98,7 +98,8 @@ std::unique_ptr<TBitmap> ToDisplayBitmap(std::unique_ptr<TBitmap> bitmap) {
             auto [it, fresh] = nearest.try_emplace(p, 0);
             if (fresh) {
                 const TColor c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-                const TColor e = (*DisplayPalette)[std::size_t(NearestPaletteIndex(*DisplayPalette, c))];
+                const TColor e =
+                    (*DisplayPalette)[std::size_t(NearestPaletteIndex(*DisplayPalette, c))];
                 it->second = (p & 0xFF000000u) | (std::uint32_t(GetRValue(e)) << 16) |
                              (std::uint32_t(GetGValue(e)) << 8) | GetBValue(e);
             }
@@ -113,10 +114,10 @@ std::unique_ptr<TBitmap> BuildMask(const TBitmap& image, bool useColor, TColor c
         return nullptr;
     const int w = image.Width(), h = image.Height();
     const std::uint32_t key =
-        useColor ? (0xFF000000u | (std::uint32_t(GetRValue(ColorToRGB(color))) << 16) |
-                    (std::uint32_t(GetGValue(ColorToRGB(color))) << 8) |
-                    GetBValue(ColorToRGB(color)))
-                 : image.ScanLine(h - 1)[0] | 0xFF000000u;
+        useColor
+            ? (0xFF000000u | (std::uint32_t(GetRValue(ColorToRGB(color))) << 16) |
+               (std::uint32_t(GetGValue(ColorToRGB(color))) << 8) | GetBValue(ColorToRGB(color)))
+            : image.ScanLine(h - 1)[0] | 0xFF000000u;
     auto mask = std::make_unique<TBitmap>(w, h);
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* src = image.ScanLine(y);

@@ -98,8 +98,8 @@ bool Decode(jpeg_decompress_struct& cinfo, TJpegError& err, std::string_view byt
         cinfo.out_color_space = JCS_RGB;
         cinfo.quantize_colors = TRUE;
         cinfo.actual_number_of_colors = 256;
-        cinfo.colormap = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
-                                                    JPOOL_IMAGE, 256, 3);
+        cinfo.colormap =
+            (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, 256, 3);
         for (int i = 0; i < 256; ++i) {
             const TColor c = (*t.Palette)[std::size_t(i)];
             cinfo.colormap[0][i] = JSAMPLE(c & 0xFF);
@@ -118,12 +118,11 @@ bool Decode(jpeg_decompress_struct& cinfo, TJpegError& err, std::string_view byt
     if (t.Out->Width() != w || t.Out->Height() != h)
         return false; // no memory for the pixels
     const bool direct = cinfo.out_color_space == JCS_EXT_BGRA;
-    JSAMPARRAY row = direct ? nullptr
-                            : (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
-                                                         JPOOL_IMAGE,
-                                                         cinfo.output_width *
-                                                             unsigned(cinfo.output_components),
-                                                         1);
+    JSAMPARRAY row =
+        direct
+            ? nullptr
+            : (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                         cinfo.output_width * unsigned(cinfo.output_components), 1);
     while (cinfo.output_scanline < cinfo.output_height) {
         std::uint32_t* dst = t.Out->ScanLine(int(cinfo.output_scanline));
         if (direct) {
@@ -168,8 +167,8 @@ std::optional<TJpegHeader> ReadJpegHeader(std::string_view bytes) {
     Prepare(cinfo, err, progress);
     std::optional<TJpegHeader> result;
     if (ReadHeaderOnly(cinfo, err, bytes))
-        result = TJpegHeader{int(cinfo.image_width), int(cinfo.image_height),
-                             cinfo.num_components == 1};
+        result =
+            TJpegHeader{int(cinfo.image_width), int(cinfo.image_height), cinfo.num_components == 1};
     jpeg_destroy_decompress(&cinfo);
     return result;
 }

@@ -9,8 +9,8 @@ std::vector<int> ParseCoords(std::u32string_view value) {
     std::size_t at = 0;
     while (numbers.size() < 201 && at <= value.size()) {
         const std::size_t comma = value.find(U',', at);
-        std::u32string_view item =
-            value.substr(at, comma == std::u32string_view::npos ? std::u32string_view::npos : comma - at);
+        std::u32string_view item = value.substr(
+            at, comma == std::u32string_view::npos ? std::u32string_view::npos : comma - at);
         item = item.substr(0, 20);
         while (!item.empty() && item.back() == U' ')
             item.remove_suffix(1);

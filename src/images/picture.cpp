@@ -108,7 +108,8 @@ const TBitmap* TStillPicture::PixelsFor(int drawnWidth, int drawnHeight) {
     if (FFileName.empty() || FBroken)
         return FPixels.get();
     // Only JPEG decodes at a reduced size; other formats always come out whole.
-    const int scale = JpegScaleFor(FWidth, FHeight, std::max(drawnWidth, 1), std::max(drawnHeight, 1));
+    const int scale =
+        JpegScaleFor(FWidth, FHeight, std::max(drawnWidth, 1), std::max(drawnHeight, 1));
     if (FPixels && FScale <= scale)
         return FPixels.get();
     LetGo();
@@ -132,8 +133,9 @@ void TStillPicture::KeepWithinBudget() {
     if (GDecodedBytes <= GBudget)
         return;
     std::vector<TStillPicture*> byAge = GDecoded;
-    std::sort(byAge.begin(), byAge.end(),
-              [](const TStillPicture* a, const TStillPicture* b) { return a->FLastUse < b->FLastUse; });
+    std::sort(byAge.begin(), byAge.end(), [](const TStillPicture* a, const TStillPicture* b) {
+        return a->FLastUse < b->FLastUse;
+    });
     for (TStillPicture* p : byAge) {
         if (GDecodedBytes <= GBudget)
             break;

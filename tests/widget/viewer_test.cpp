@@ -597,6 +597,10 @@ TEST_F(Viewer, PicturesAnswerTheMouse) {
         over = ToUtf8(dynamic_cast<TImageObj&>(*obj).SrcName);
         overX = x, overY = y;
     };
+    std::string clickedImage;
+    V->OnImageClick = [&](TInlineImage* obj, TMouseButton, TShiftState, int, int) {
+        clickedImage = ToUtf8(dynamic_cast<TImageObj&>(*obj).SrcName);
+    };
     V->LoadHtmlFile(a);
     // The linked picture sits inside its one-pixel frame; the second starts below its box.
     const QPoint linked = At(1 + 10, 1 + 5), mapped = At(0, 32);
@@ -609,6 +613,7 @@ TEST_F(Viewer, PicturesAnswerTheMouse) {
     ASSERT_EQ(clicked.size(), 2u);
     EXPECT_EQ(clicked[0], "map.htm?10,5");
     EXPECT_EQ(clicked[1], "area.htm");
+    EXPECT_TRUE(QString::fromStdString(clickedImage).endsWith("/pic.bmp")) << clickedImage;
     // Outside every area the mapped picture has no link: the image events report it.
     Move(mapped + QPoint(20, 12));
     EXPECT_TRUE(QString::fromStdString(over).endsWith("/pic.bmp")) << over;

@@ -25,9 +25,10 @@ protected:
     }
     void TearDown() override { ImageCache.Clear(); }
     std::u32string File(const std::string& name, int w = 8, int h = 4) {
-        const std::string path = Temp.Write(name, BmpBytes(w, h, [](int x, int y) {
-            return x == 0 && y == 3 ? clRed : x % 2 ? clBlue : clRed;
-        }));
+        const std::string path =
+            Temp.Write(name, BmpBytes(w, h, [](int x, int y) {
+                           return x == 0 && y == 3 ? clRed : x % 2 ? clBlue : clRed;
+                       }));
         return std::u32string(path.begin(), path.end());
     }
     test::TTempFolder Temp;
@@ -72,7 +73,8 @@ TEST_F(ImageCacheTest, AnUnusedPictureSurvivesCacheLimitLoadsAndGoesAfterThat) {
 }
 
 TEST_F(ImageCacheTest, SetCacheLimitZeroDropsUnusedEntriesAgedOnce) {
-    const std::u32string used = File("used.bmp"), aged = File("aged.bmp"), fresh = File("fresh.bmp");
+    const std::u32string used = File("used.bmp"), aged = File("aged.bmp"),
+                         fresh = File("fresh.bmp");
     FetchImage(used, TTranspKind::Opaque, nullptr);
     FetchImage(aged, TTranspKind::Opaque, nullptr);
     ImageCache.ReleaseImage(TStringBitmapList::KeyOf(aged));
@@ -127,8 +129,11 @@ TEST_F(ImageCacheTest, ImageRequestHandlerAnswers) {
     struct {
         TMemoryStream* Answer;
         bool Picture, Delay;
-    } cases[] = {{&bmp, true, false},     {DeferStream.get(), false, true}, {nullptr, false, false},
-                 {&tiny, false, false},   {&unknown, false, false}};
+    } cases[] = {{&bmp, true, false},
+                 {DeferStream.get(), false, true},
+                 {nullptr, false, false},
+                 {&tiny, false, false},
+                 {&unknown, false, false}};
     for (const auto& c : cases) {
         ImageCache.Clear();
         answer = c.Answer;
@@ -149,9 +154,11 @@ TEST_F(ImageCacheTest, BrokenMissingAndHugePicturesGiveNothing) {
     std::string huge = BmpBytes(2, 2, [](int, int) { return clRed; });
     huge[18] = char(0x00), huge[19] = char(0x50), huge[20] = 0, huge[21] = 0; // 20480 wide
     const std::string hugePath = Temp.Write("huge.bmp", huge);
-    const std::string pngAsGif = Temp.Write("bmp.gif", BmpBytes(2, 2, [](int, int) { return clRed; }));
-    EXPECT_FALSE(FetchImage(std::u32string(hugePath.begin(), hugePath.end()), TTranspKind::Opaque,
-                            nullptr).Picture);
+    const std::string pngAsGif =
+        Temp.Write("bmp.gif", BmpBytes(2, 2, [](int, int) { return clRed; }));
+    EXPECT_FALSE(
+        FetchImage(std::u32string(hugePath.begin(), hugePath.end()), TTranspKind::Opaque, nullptr)
+            .Picture);
     EXPECT_FALSE(FetchImage(U"/nonexistent/x.jpg", TTranspKind::Opaque, nullptr).Picture);
     EXPECT_FALSE(FetchImage(U"", TTranspKind::Opaque, nullptr).Picture);
     // A ".gif" holding BMP data shows as the BMP.
@@ -164,9 +171,11 @@ TEST_F(ImageCacheTest, BrokenMissingAndHugePicturesGiveNothing) {
 // Only the header is read for layout; pixels come with the first draw, at the drawn size for
 // JPEG, and pictures drawn longest ago let theirs go beyond the budget.
 TEST_F(ImageCacheTest, PixelsAreDecodedWhenDrawnAndLetGoBeyondTheBudget) {
-    const std::string jpeg = std::string(LECTORN_TESTDATA) + "/images/jpeg-libjpeg-turbo/testorig.jpg";
+    const std::string jpeg =
+        std::string(LECTORN_TESTDATA) + "/images/jpeg-libjpeg-turbo/testorig.jpg";
     auto a = TStillPicture::FromFile(jpeg);
-    auto b = TStillPicture::FromFile(Temp.Write("b.bmp", BmpBytes(100, 100, [](int, int) { return clRed; })));
+    auto b = TStillPicture::FromFile(
+        Temp.Write("b.bmp", BmpBytes(100, 100, [](int, int) { return clRed; })));
     ASSERT_TRUE(a && b);
     EXPECT_FALSE(a->Decoded());
     EXPECT_EQ(a->Width(), 227);

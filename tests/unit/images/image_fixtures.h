@@ -34,7 +34,8 @@ inline std::string BmpBytes(int w, int h, const std::function<TColor(int, int)>&
         for (int x = 0; x < w; ++x) {
             const TColor c = colour(x, h - 1 - y);
             const std::size_t at = 54 + std::size_t(y * rowBytes + 3 * x);
-            b[at] = char(GetBValue(c)), b[at + 1] = char(GetGValue(c)), b[at + 2] = char(GetRValue(c));
+            b[at] = char(GetBValue(c)), b[at + 1] = char(GetGValue(c)),
+            b[at + 2] = char(GetRValue(c));
         }
     return b;
 }
@@ -42,7 +43,8 @@ inline std::string BmpBytes(int w, int h, const std::function<TColor(int, int)>&
 class TTempFolder {
 public:
     TTempFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "lectorn-images-XXXXXX").string();
+        std::string name =
+            (std::filesystem::temp_directory_path() / "lectorn-images-XXXXXX").string();
         Path = mkdtemp(name.data());
     }
     ~TTempFolder() { std::filesystem::remove_all(Path); }

@@ -184,8 +184,8 @@ TEST_F(ImageObjTest, IsmapAndUsemapLinks) {
     const struct {
         int X, Y;
         const char32_t* Url; // null: no link
-    } hits[] = {{5, 5, nullptr},      {20, 10, U"a.htm"}, {100, 25, U"c.htm"}, {109, 25, U"c.htm"},
-                {100, 36, nullptr},   {170, 10, U"p.htm"}, {150, 39, nullptr}, {60, 40, nullptr}};
+    } hits[] = {{5, 5, nullptr},    {20, 10, U"a.htm"},  {100, 25, U"c.htm"}, {109, 25, U"c.htm"},
+                {100, 36, nullptr}, {170, 10, U"p.htm"}, {150, 39, nullptr},  {60, 40, nullptr}};
     for (const auto& h : hits) {
         const auto found = mapped->LinkAt(run, h.X, h.Y);
         EXPECT_EQ(found.has_value(), h.Url != nullptr) << h.X << "," << h.Y;
@@ -196,17 +196,20 @@ TEST_F(ImageObjTest, IsmapAndUsemapLinks) {
     EXPECT_EQ(mapped->LinkAt(run, 20, 10)->Target, U"t");
     EXPECT_EQ(nav.Areas.size(), 4u);
     // A map that does not exist leaves the enclosing link.
-    EXPECT_EQ(Arranged("<img src=p200x50.bmp usemap='#none' ismap>", 400, &link)
-                  ->LinkAt(run, 1, 2)->Url,
-              U"map.htm?1,2");
+    EXPECT_EQ(
+        Arranged("<img src=p200x50.bmp usemap='#none' ismap>", 400, &link)->LinkAt(run, 1, 2)->Url,
+        U"map.htm?1,2");
 }
 
 TEST(MapCoords, SplitAtCommasUpToTheFirstEmptyItem) {
     const struct {
         std::u32string_view Value;
         std::vector<int> Numbers;
-    } cases[] = {{U"10, 20, 30,40", {10, 20, 30, 40}}, {U"10,,20", {10}},     {U"", {}},
-                 {U" -5 ,+7,x", {-5, 7, 0}},           {U"1,2,", {1, 2}}};
+    } cases[] = {{U"10, 20, 30,40", {10, 20, 30, 40}},
+                 {U"10,,20", {10}},
+                 {U"", {}},
+                 {U" -5 ,+7,x", {-5, 7, 0}},
+                 {U"1,2,", {1, 2}}};
     for (const auto& c : cases)
         EXPECT_EQ(ParseCoords(c.Value), c.Numbers);
     std::u32string many;

@@ -44,8 +44,8 @@ int MaxChannelDifference(const TBitmap& a, const TBitmap& b) {
         const std::uint32_t *p = a.ScanLine(y), *q = b.ScanLine(y);
         for (int x = 0; x < a.Width(); ++x)
             for (int shift = 0; shift < 24; shift += 8)
-                worst = std::max(worst, std::abs(int((p[x] >> shift) & 0xFF) -
-                                                 int((q[x] >> shift) & 0xFF)));
+                worst = std::max(
+                    worst, std::abs(int((p[x] >> shift) & 0xFF) - int((q[x] >> shift) & 0xFF)));
     }
     return worst;
 }
@@ -70,14 +70,14 @@ TEST(ImageFormat, TellsFormatsFromTheirFirstBytes) {
     const struct {
         std::string_view Header;
         TImageFormat Format;
-    } cases[] = {{"GIF89a", ifGif89},          {"GIF87a", ifGif87}, {"GIF8", ifGif87},
-                 {"BM\x10", ifBmp},             {"\x89PNG\r\n", ifPng}, {"\xFF\xD8\xFF", ifJpeg},
-                 {"\xFF", ifUnknown},           {"", ifUnknown},     {"<html>", ifUnknown}};
+    } cases[] = {{"GIF89a", ifGif89}, {"GIF87a", ifGif87},    {"GIF8", ifGif87},
+                 {"BM\x10", ifBmp},   {"\x89PNG\r\n", ifPng}, {"\xFF\xD8\xFF", ifJpeg},
+                 {"\xFF", ifUnknown}, {"", ifUnknown},        {"<html>", ifUnknown}};
     for (const auto& c : cases)
         EXPECT_EQ(ImageFormatOf(c.Header), c.Format) << c.Header;
     // A PNG named .jpg is a PNG.
-    EXPECT_EQ(FileImageFormat((kImages / "jpeg-decoder-reftests/reftest/mozilla/jpg-size-6x6.jpg")
-                                  .string()),
+    EXPECT_EQ(FileImageFormat(
+                  (kImages / "jpeg-decoder-reftests/reftest/mozilla/jpg-size-6x6.jpg").string()),
               ifPng);
     EXPECT_EQ(FileImageFormat("/nonexistent/picture.bmp"), ifUnknown);
 }
@@ -222,7 +222,8 @@ TEST(JpegConformance, MalformedFilesFailCleanly) {
 
 TEST(JpegDecoder, ScalesDownWithTheIdctAndRoundsSizesUp) {
     const std::string bytes = Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg"); // 227 x 149
-    for (const auto& [denom, w, h] : {std::tuple{1, 227, 149}, {2, 114, 75}, {4, 57, 38}, {8, 29, 19}}) {
+    for (const auto& [denom, w, h] :
+         {std::tuple{1, 227, 149}, {2, 114, 75}, {4, 57, 38}, {8, 29, 19}}) {
         auto b = DecodePicture(bytes, denom);
         ASSERT_TRUE(b);
         EXPECT_EQ(b->Width(), w);
@@ -243,7 +244,8 @@ TEST(JpegDecoder, QuantisesToTheDisplayPaletteAndKeepsGrey) {
     for (TColor c : palette)
         inPalette.insert(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
     TBitmap colour;
-    ASSERT_TRUE(DecodeJpeg(Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg"), colour, 1, &palette));
+    ASSERT_TRUE(
+        DecodeJpeg(Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg"), colour, 1, &palette));
     for (int y = 0; y < colour.Height(); ++y)
         for (int x = 0; x < colour.Width(); ++x)
             ASSERT_TRUE(inPalette.count(colour.ScanLine(y)[x])) << x << "," << y;
