@@ -32,7 +32,7 @@ using TGifControlBlock = std::array<std::uint8_t, 6>;
 
 // What a frame decodes to; never changed after the read, so copies of an image share it.
 struct TFrameRaster {
-    // Width x Height colour indexes, rows top-down without padding (plus decoder slack).
+    // Width x Height colour indexes, rows top-down without padding.
     std::vector<std::uint8_t> Pixels;
     // The colours the indexes stand for, already mapped to the display palette when there is
     // one.

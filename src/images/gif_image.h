@@ -38,7 +38,7 @@ public:
     bool DecodeFile(const std::string& fileName);
     bool ScanStream(const TMemoryStream& stream);
     bool DecodeStream(const TMemoryStream& stream);
-    // Reads the bytes in SourceData (the scan or the full read, after ScanOnly).
+    // Reads the bytes being loaded (the scan or the full read, after ScanOnly).
     virtual bool Parse();
 
     void SetAnimating(bool on) override;
@@ -60,7 +60,9 @@ public:
         return {PlacedLeft, PlacedTop, PlacedLeft + PlacedWidth, PlacedTop + PlacedHeight};
     }
 
-    // Draws the current state stretched to (x, y, w, h) over what the canvas holds.
+    // Draws the current state stretched to (x, y, w, h) over what the canvas holds: its
+    // transparent parts show the page background painted before it, and the view paints
+    // through a back buffer of its own, so a new frame shows in one step without flicker.
     void DrawAt(TCanvas& canvas, int x, int y, int w, int h);
 
     // Frame 1's picture and (only when some frame is transparent) its mask; nil while not
