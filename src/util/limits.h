@@ -18,6 +18,11 @@ constexpr int kMaxAttributeValueLength = 1 << 20;
 constexpr int kMaxBlockNesting = 200;
 // Fonts open at once in the builder (the base font included).
 constexpr int kMaxOpenFonts = 25;
+// Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
+// taken as this, so that the sums layout forms of them stay far from overflowing.
+constexpr int kMaxGivenExtent = 1 << 16;
+// Height of a table's rows together; rows beyond it get no height.
+constexpr int kMaxTableHeight = 1 << 28;
 
 // A picture claiming more pixels on a side, or more in all, is refused from its header before
 // anything is allocated.

@@ -11,7 +11,22 @@
 namespace lectorn {
 namespace {
 
+// Under AddressSanitizer its own allocator stands in for malloc, which these tests measure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMallocReplaced = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMallocReplaced = true;
+#else
+constexpr bool kMallocReplaced = false;
+#endif
+#else
+constexpr bool kMallocReplaced = false;
+#endif
+
 TEST(PrepareHeapFor, GrowsOnceAndTheHeapKeepsWorking) {
+    if (kMallocReplaced)
+        GTEST_SKIP() << "malloc is replaced by the sanitizer's allocator";
     PrepareHeapFor(1000); // too small to do anything
     PrepareHeapFor(std::size_t(24) << 20);
     const std::size_t arena = mallinfo2().arena;
@@ -30,6 +45,8 @@ TEST(PrepareHeapFor, GrowsOnceAndTheHeapKeepsWorking) {
 }
 
 TEST(PrepareHeapFor, ASmallBookAfterALargeOneGivesTheHeapBack) {
+    if (kMallocReplaced)
+        GTEST_SKIP() << "malloc is replaced by the sanitizer's allocator";
     PrepareHeapForBook(std::size_t(4) << 20); // eight times that
     EXPECT_GE(mallinfo2().fordblks, std::size_t(32) << 20);
     PrepareHeapForBook(std::size_t(64) << 10);
@@ -42,6 +59,8 @@ TEST(PrepareHeapFor, ASmallBookAfterALargeOneGivesTheHeapBack) {
 }
 
 TEST(PrepareHeapFor, GrowsAlsoWhenMuchOfTheHeapIsFreeButTooLittle) {
+    if (kMallocReplaced)
+        GTEST_SKIP() << "malloc is replaced by the sanitizer's allocator";
     // Holes of 96 KiB kept apart by small blocks still in use, as an earlier book leaves
     // them: more of them than a few probes fill.
     std::vector<std::unique_ptr<char[]>> holes, kept;
