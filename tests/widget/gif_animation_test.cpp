@@ -130,8 +130,8 @@ TEST_F(GifAnimation, AnAnimationScrolledOutOfViewStandsStill) {
 }
 
 // A transparent animation shows the page behind it, also where a frame is cleared: the page's
-// colour and its tiled picture alike.
-TEST_F(GifAnimation, TransparentFramesShowThePageColourAndTheTiledBackground) {
+// colour, a table cell's own colour and the page's tiled picture alike.
+TEST_F(GifAnimation, TransparentFramesShowWhatIsBehindThem) {
     TGifWriter w(20, 10, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}});
     std::vector<int> left(200), right(200);
     for (int i = 0; i < 200; ++i) {
@@ -150,6 +150,7 @@ TEST_F(GifAnimation, TransparentFramesShowThePageColourAndTheTiledBackground) {
         QRgb Behind;
     } cases[] = {
         {"<body bgcolor=#ff00ff><img src=clear.gif>", qRgb(255, 0, 255)},
+        {"<table><tr><td bgcolor=#00ffff><img src=clear.gif></td></tr></table>", qRgb(0, 255, 255)},
         {"<body background=tile.bmp><img src=clear.gif>", qRgb(255, 255, 0)},
     };
     for (const auto& c : cases) {
