@@ -4,7 +4,6 @@
 // Usage: pictures_memory lectorn|lectorn-off|qtextdocument BOOK
 // Prints the peak KB after the first screen and after the scroll; the time to the first
 // screen goes to standard error.
-#include "images/picture.h"
 #include "util/process_objects.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
@@ -84,7 +83,6 @@ int main(int argc, char** argv) {
             if (v.VerticalPos() < top)
                 break; // the last screen
         }
-        std::fprintf(stderr, "decoded %zu KB\n", TStillPicture::TotalDecodedBytes() >> 10);
     }
     std::printf("%ld %ld\n", first, PeakKb());
     return 0;

@@ -66,9 +66,9 @@ public:
     void FontsClick();
     void GoToNotedPosition();
     void RightClick(const TRightClickParameters& parameters);
+    void RightClick(const TRightClickParameters& parameters, const QPoint& at);
     void ViewImageClick();
     void CopyImageClick();
-    void RightClick(const TRightClickParameters& parameters, const QPoint& at);
     void OpenInNewWindowClick();
     void DropFile(const std::string& fileName);
     // A drop: its first file is opened; what cannot be is said in the status line.

@@ -18,21 +18,15 @@ TStringBitmapList::~TStringBitmapList() = default;
 std::u32string TStringBitmapList::KeyOf(std::u32string_view name) {
     std::u32string key = TrimBlanks(name);
     for (char32_t& c : key)
-        c = ToUpperChar(c);
+        c = c < 0x80 ? (c >= U'a' && c <= U'z' ? c - 32 : c) : ToUpperChar(c);
     return key;
 }
 
 namespace {
 
-// Keys are stored upper-cased, so comparing them upper-cased orders and finds alike.
+// Keys are upper-cased once, by KeyOf, so they compare as they stand.
 int CompareKeys(std::u32string_view a, std::u32string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char32_t x = ToUpperChar(a[i]), y = ToUpperChar(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return a.compare(b);
 }
 
 } // namespace
@@ -62,7 +56,7 @@ std::shared_ptr<TPicture> TStringBitmapList::TakeImage(int index) {
 }
 
 void TStringBitmapList::ReleaseImage(std::u32string_view name) {
-    const int i = IndexOf(name);
+    const int i = IndexOf(KeyOf(name));
     if (i >= 0)
         --Item(i).UseCount;
 }

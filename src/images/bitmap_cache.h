@@ -41,7 +41,7 @@ public:
     static std::u32string KeyOf(std::u32string_view name);
 
     int Count() const { return int(FItems.size()); }
-    // Index of the key (compared ignoring case), -1 when absent.
+    // Index of a key as KeyOf gives it, -1 when absent.
     int IndexOf(std::u32string_view key) const;
     const std::u32string& Key(int index) const { return FItems[std::size_t(index)].Key; }
     TBitmapItem& Item(int index) const { return *FItems[std::size_t(index)].Item; }

@@ -16,7 +16,9 @@ namespace {
 
 // Pictures from files with decoded pixels; they may let them go. Single-threaded: decoding
 // happens while painting.
-std::vector<TStillPicture*> GDecoded;
+// Never destroyed: the cache, destroyed at exit in an order no file controls, still lets
+// pictures go through it.
+std::vector<TStillPicture*>& GDecoded = *new std::vector<TStillPicture*>;
 std::size_t GDecodedBytes = 0;
 // Several screens of pictures: scrolling back finds them decoded; a whole illustrated book
 // is not kept.
@@ -58,7 +60,7 @@ std::unique_ptr<TStillPicture> TStillPicture::FromFile(const std::string& fileNa
         return nullptr;
     // Layout reads a book's every picture: a header is read from the file's start, and only
     // a BMP (checked whole) or a header beyond that start needs the whole file.
-    constexpr std::size_t kHeaderBytes = std::size_t(64) << 10;
+    constexpr std::size_t kHeaderBytes = std::size_t(8) << 10;
     std::string bytes = FilePrefix(*path, kHeaderBytes);
     int w = 0, h = 0;
     bool found = ImageFormatOf(bytes) != ifBmp && HeaderSize(bytes, w, h);

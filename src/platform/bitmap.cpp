@@ -2,10 +2,7 @@
 
 #include "platform/qt_bitmap_data.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstddef>
 
 namespace lectorn {
 namespace {
@@ -57,40 +54,9 @@ bool TBitmap::HasAlpha() const {
     return FData->Image.hasAlphaChannel();
 }
 
-namespace {
-
-// Pixels of large pictures live in pages of their own, so that letting a picture go gives its
-// memory back at once: freed into the heap it would stay with the process, and a scroll
-// through an illustrated book would keep every picture's worth.
-constexpr std::size_t kOwnPagesFrom = std::size_t(256) << 10;
-
-struct TPages {
-    void* Start;
-    std::size_t Size;
-};
-
-void ReleasePages(void* info) {
-    auto* pages = static_cast<TPages*>(info);
-    munmap(pages->Start, pages->Size);
-    delete pages;
-}
-
-} // namespace
-
 TBitmap TBitmap::Unfilled(int width, int height) {
     TBitmap b;
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    const std::size_t size = std::size_t(width) * std::size_t(height) * 4;
-    if (size >= kOwnPagesFrom) {
-        void* start = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (start != MAP_FAILED) {
-            b.FData->Image = QImage(static_cast<uchar*>(start), width, height, width * 4,
-                                    QImage::Format_RGB32, ReleasePages, new TPages{start, size});
-            return b;
-        }
-    }
-    b.FData->Image = QImage(width, height, QImage::Format_RGB32);
+    b.FData->Image = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
     return b;
 }
 

@@ -33,7 +33,7 @@ protected:
         Temp.Write("p200x50.bmp", test::BmpBytes(200, 50, [](int, int) { return clGreen; }));
         const std::u32string folder = FromUtf8(Temp.Path.string()) + U"/";
         Doc.SourceExpander = [this, folder](const std::u32string& name) {
-            return Handler ? name : folder + name;
+            return Handler || (!name.empty() && name[0] == U'/') ? name : folder + name;
         };
         Doc.PictureFetcher = [this](const std::u32string& source, bool corner) {
             return FetchImage(source, corner ? TTranspKind::CornerColor : TTranspKind::Opaque,
@@ -199,6 +199,21 @@ TEST_F(ImageObjTest, IsmapAndUsemapLinks) {
     EXPECT_EQ(
         Arranged("<img src=p200x50.bmp usemap='#none' ismap>", 400, &link)->LinkAt(run, 1, 2)->Url,
         U"map.htm?1,2");
+}
+
+// Layout reads only the header: a file whose data turns out broken when first drawn shows the
+// missing icon in the box its header gave, and has nothing to view.
+TEST_F(ImageObjTest, DataBrokenBehindAGoodHeaderShowsTheMissingIcon) {
+    const std::string truncated =
+        std::string(LECTORN_TESTDATA) + "/images/image-wuffs/jpeg/peacock.default.truncated.jpeg";
+    auto img = Arranged("<img src='" + truncated + "'>");
+    EXPECT_EQ(img->DrawnWidth, 100); // from the header
+    EXPECT_FALSE(img->IsPlaceholder());
+    Surface.Fill(clWhite);
+    img->Draw(Canvas, 0, TRunContext(), 80, 0); // the box's top at 80 - 75
+    EXPECT_TRUE(img->IsPlaceholder());
+    EXPECT_FALSE(img->GetViewBitmap());
+    EXPECT_EQ(Surface.Pixel(4, 5 + 6), clYellow);
 }
 
 TEST(MapCoords, SplitAtCommasUpToTheFirstEmptyItem) {
