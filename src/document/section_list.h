@@ -116,6 +116,7 @@ public:
     bool BackgroundFetched = false;
     TFreeList<TDocumentForm> FormObjs;
     std::vector<TAnimatedPicture*> AnimatedImages; // not owned
+    int DrawOriginX = 0; // window X of the document's X 0 in the last Draw
     TFreeList<TImageMap> ImageMaps;
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
     // The controls whose windows are on the view (placed, or kept off the panel for the
