@@ -1,0 +1,464 @@
+#include "builder/style_apply.h"
+
+#include "document/indent_manager.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "util/string_helpers.h"
+#include "util/url_path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace lectorn {
+namespace {
+
+using namespace std::literals;
+
+// Deeper elements are read but not followed: their styles are those of the deepest followed.
+constexpr std::size_t kMaxOpenElements = 256;
+// An end tag closes an open element at most this far down.
+constexpr std::size_t kMaxEndTagSearch = 64;
+// Style sheet text kept from one book; more is read past.
+constexpr std::size_t kMaxSheetBytes = 4u << 20;
+constexpr std::size_t kMaxLinkedSheetBytes = 2u << 20;
+// Percentages of margins are taken of a column this wide (pixels).
+constexpr double kNominalColumnWidth = 600;
+constexpr int kMaxStyleLevels = 10;
+
+constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
+
+bool OneOf(const std::u32string& tag, std::initializer_list<std::u32string_view> words) {
+    return std::find(words.begin(), words.end(), std::u32string_view(tag)) != words.end();
+}
+
+bool IsVoid(const std::u32string& tag) {
+    // SCRIPT, TEXTAREA and STYLE are ended by their own content readers, never as tags.
+    return OneOf(tag, {U"BR", U"HR", U"IMG", U"META", U"LINK", U"BASE", U"BASEFONT", U"INPUT",
+                       U"AREA", U"COL", U"PARAM", U"FRAME", U"WBR", U"EMBED", U"SOURCE",
+                       U"TRACK", U"ISINDEX", U"BGSOUND", U"KEYGEN", U"SPACER", U"SCRIPT",
+                       U"TEXTAREA", U"STYLE"});
+}
+
+// The elements the builder itself starts a new paragraph for.
+bool IsBuilderBlock(const std::u32string& tag) {
+    if (tag.size() == 2 && tag[0] == U'H' && tag[1] >= U'1' && tag[1] <= U'6')
+        return true;
+    return OneOf(tag, {U"HTML", U"BODY", U"P", U"DIV", U"UL", U"OL", U"DL", U"LI", U"DT", U"DD",
+                       U"BLOCKQUOTE", U"PRE", U"CENTER", U"ADDRESS", U"TABLE", U"TR", U"TD",
+                       U"TH", U"CAPTION", U"FORM", U"HR", U"DIR", U"MENU"});
+}
+
+// Elements whose end tag books leave out.
+bool EndsImplicitly(const std::u32string& tag) {
+    return OneOf(tag, {U"P", U"LI", U"DT", U"DD", U"OPTION", U"TR", U"TD", U"TH"});
+}
+
+// Whether a start tag `next` ends an open `open` whose end tag was left out.
+bool EndsImplied(const std::u32string& open, const std::u32string& next) {
+    if (open == U"P")
+        return IsBuilderBlock(next) && next != U"HTML" && next != U"BODY";
+    if (open == U"LI")
+        return next == U"LI";
+    if (open == U"DT" || open == U"DD")
+        return next == U"DT" || next == U"DD";
+    if (open == U"OPTION")
+        return next == U"OPTION";
+    if (open == U"TD" || open == U"TH")
+        return next == U"TD" || next == U"TH" || next == U"TR";
+    if (open == U"TR")
+        return next == U"TR";
+    return false;
+}
+
+std::vector<std::u32string> SplitClasses(const std::u32string& text) {
+    std::vector<std::u32string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == U' ' || text[i] == U'\t' || text[i] == U'\r'))
+            ++i;
+        std::size_t j = i;
+        while (j < text.size() && text[j] != U' ' && text[j] != U'\t' && text[j] != U'\r')
+            ++j;
+        if (j > i)
+            out.emplace_back(text, i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+bool HasWord(const std::u32string& text, std::u32string_view word) {
+    for (const auto& w : SplitClasses(text))
+        if (EqualsIgnoringAsciiCase(w, word))
+            return true;
+    return false;
+}
+
+int NearestSize(double points) {
+    int best = kNormalSizes[0];
+    for (int s : kNormalSizes)
+        if (std::abs(s - points) < std::abs(best - points))
+            best = s;
+    return best;
+}
+
+int StepSize(int size, int step) {
+    int i = 0;
+    while (i < 6 && kNormalSizes[i] < size)
+        ++i;
+    if (step > 0 && kNormalSizes[i] <= size)
+        ++i;
+    else if (step < 0)
+        --i;
+    return kNormalSizes[std::clamp(i, 0, 6)];
+}
+
+double Pixels(const std::optional<TCssLength>& l, int fontSize) {
+    if (!l)
+        return 0;
+    switch (l->Unit) {
+    case TCssLength::TUnit::Points:
+        return l->Value * 4 / 3;
+    case TCssLength::TUnit::Em:
+        return l->Value * fontSize * 4 / 3;
+    case TCssLength::TUnit::Percent:
+        return l->Value * kNominalColumnWidth / 100;
+    }
+    return 0;
+}
+
+// The sheet text of a STYLE element without the markers books wrap it in for XHTML.
+void DropCDataMarkers(std::u32string& text) {
+    static constexpr std::u32string_view kOpen = U"<![CDATA[", kClose = U"]]>";
+    std::u32string out;
+    out.reserve(text.size());
+    const std::u32string_view in(text);
+    for (std::size_t i = 0; i < in.size();) {
+        if (in.substr(i, kOpen.size()) == kOpen) {
+            i += kOpen.size();
+        } else if (in.substr(i, kClose.size()) == kClose) {
+            i += kClose.size();
+        } else {
+            out.push_back(in[i++]);
+            continue;
+        }
+        out.push_back(U' ');
+    }
+    text = std::move(out);
+}
+
+} // namespace
+
+TStyleApplier::TStyleApplier(TStyleTarget& target, bool useStyles, std::string bookFolder)
+    : FTarget(target), FUseStyles(useStyles), FBookFolder(std::move(bookFolder)) {}
+
+void TStyleApplier::SymbolDone(TTokenizer&) {
+    if (FPending < 0)
+        return;
+    TOpen& open = FOpen[std::size_t(FPending)];
+    const std::u32string& tag = FPath[std::size_t(FPending)].Tag;
+    FPending = -1;
+    Apply(open, tag);
+}
+
+std::optional<int> TStyleApplier::PendingAlign() const {
+    if (FPending < 0 || !FOpen[std::size_t(FPending)].Block)
+        return std::nullopt;
+    return FOpen[std::size_t(FPending)].Style.TextAlign;
+}
+
+bool TStyleApplier::TagRead(TTokenizer& t) {
+    for (;;) {
+        switch (HandleTag(t)) {
+        case TAction::Keep:
+            return false;
+        case TAction::Consumed:
+            return true;
+        case TAction::Again:
+            break;
+        }
+    }
+}
+
+TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
+    if (t.TagName == U"STYLE") {
+        if (!t.TagIsEnd)
+            ReadStyleElement(t);
+        return TAction::Consumed;
+    }
+    if (!FUseStyles)
+        return TAction::Keep;
+    if (t.TagIsEnd) {
+        const std::size_t n = FPath.size();
+        for (std::size_t k = 0; k < std::min(n, kMaxEndTagSearch); ++k)
+            if (FPath[n - 1 - k].Tag == t.TagName) {
+                PopTo(n - 1 - k);
+                break;
+            }
+        return TAction::Keep;
+    }
+    return HandleStart(t);
+}
+
+TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
+    const std::u32string& tag = t.TagName;
+    if (tag == U"LINK" && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate"))
+        LoadLinkedSheet(t.TagHref);
+    CloseImplied(tag);
+    const bool styled = !FSheet.Empty() || !t.TagStyle.empty();
+    if (!styled && IsVoid(tag))
+        return TAction::Keep;
+
+    TCssElement element{tag, t.TagId, SplitClasses(t.TagClass)};
+    TOpen open;
+    if (styled) {
+        std::vector<TCssDeclaration> inlineStyle;
+        if (!t.TagStyle.empty())
+            inlineStyle = ParseCssDeclarations(t.TagStyle);
+        FPath.push_back(std::move(element));
+        open.Style = FSheet.StyleOf(FPath, inlineStyle.empty() ? nullptr : &inlineStyle);
+        element = std::move(FPath.back());
+        FPath.pop_back();
+    }
+    if (open.Style.Display == TCssDisplay::None) {
+        if (IsVoid(tag) || t.TagSelfClosing)
+            return TAction::Consumed;
+        return SkipHidden(t, tag);
+    }
+    if (IsVoid(tag) || t.TagSelfClosing || FPath.size() >= kMaxOpenElements)
+        return TAction::Keep;
+    const bool madeBlock = open.Style.Display == TCssDisplay::Block;
+    open.Block = IsBuilderBlock(tag) || madeBlock;
+    open.BreakAround = madeBlock && !IsBuilderBlock(tag);
+    open.ParentSize = FTarget.TopFont().BaseSize;
+    FPath.push_back(std::move(element));
+    FOpen.push_back(std::move(open));
+    FPending = int(FOpen.size()) - 1;
+    return TAction::Keep;
+}
+
+void TStyleApplier::CloseImplied(const std::u32string& tag) {
+    // Down from the innermost element to the first block that needs its end tag; what the
+    // new tag ends on the way is closed (a P in an LI, then the LI, for a new LI).
+    std::size_t looked = 0;
+    for (std::size_t k = FPath.size(); k-- > 0 && looked++ < kMaxEndTagSearch;) {
+        const std::u32string& open = FPath[k].Tag;
+        if (EndsImplicitly(open)) {
+            if (EndsImplied(open, tag))
+                PopTo(k);
+            continue;
+        }
+        if (IsBuilderBlock(open))
+            return;
+    }
+}
+
+TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, const std::u32string& tag) {
+    const bool implied = EndsImplicitly(tag);
+    int depth = 0;
+    for (;;) {
+        t.ReadSymbol();
+        if (t.CurrentSymbol == symEof)
+            return TAction::Keep;
+        if (!t.IsTag)
+            continue;
+        if (t.TagName == U"STYLE") {
+            if (!t.TagIsEnd)
+                ReadStyleElement(t);
+            continue;
+        }
+        if (t.TagName == tag) {
+            if (t.TagIsEnd) {
+                if (depth == 0)
+                    return TAction::Consumed;
+                --depth;
+            } else if (!t.TagSelfClosing) {
+                if (implied && depth == 0)
+                    return TAction::Again;
+                ++depth;
+            }
+            continue;
+        }
+        if (t.TagIsEnd) {
+            // An element around the hidden one ends: so does the hidden one.
+            for (const auto& e : FPath)
+                if (e.Tag == t.TagName)
+                    return TAction::Again;
+        } else if (implied && depth == 0 && EndsImplied(tag, t.TagName)) {
+            return TAction::Again;
+        }
+    }
+}
+
+void TStyleApplier::ReadStyleElement(TTokenizer& t) {
+    static constexpr std::u32string_view kEnd = U"</style";
+    std::u32string text;
+    if (!t.TagSelfClosing) {
+        for (;;) {
+            const char32_t c = t.CurrentChar;
+            if (c == kEndOfInput)
+                break;
+            text.push_back(c == U'\r' ? U'\n' : c);
+            t.NextChar();
+            if ((c | 0x20) == U'e' && text.size() >= kEnd.size() &&
+                EqualsIgnoringAsciiCase(std::u32string_view(text).substr(text.size() - kEnd.size()),
+                                        kEnd)) {
+                text.resize(text.size() - kEnd.size());
+                break;
+            }
+        }
+    }
+    t.ScriptMode = false;
+    while (t.CurrentChar != U'>' && t.CurrentChar != kEndOfInput)
+        t.NextChar();
+    if (t.CurrentChar == U'>')
+        t.NextChar();
+    if (!FUseStyles || FSheetBytes + text.size() > kMaxSheetBytes)
+        return;
+    FSheetBytes += text.size();
+    DropCDataMarkers(text);
+    FSheet.Add(text);
+}
+
+void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
+    if (!FUseStyles || FBookFolder.empty() || href.empty())
+        return;
+    std::string name = ToUtf8(href.substr(0, href.find_first_of(U"?#")));
+    // Only sheets beside the book: no other machines, no absolute paths.
+    if (name.empty() || name.find(':') != std::string::npos || name[0] == '/' || name[0] == '\\')
+        return;
+    const std::string path = FBookFolder + UrlToLocalPath(name);
+    auto bytes = ReadFileBytes(path);
+    if (!bytes || bytes->size() > kMaxLinkedSheetBytes ||
+        FSheetBytes + bytes->size() > kMaxSheetBytes)
+        return;
+    FSheetBytes += bytes->size();
+    const std::string wide = TranscodeWideInput(*bytes);
+    FSheet.Add(DecodeInput(wide.empty() ? *bytes : wide, FTarget.StyledDocument().Charset));
+}
+
+void TStyleApplier::PopTo(std::size_t index) {
+    while (FPath.size() > index) {
+        TOpen& open = FOpen.back();
+        if (open.Applied)
+            Undo(open);
+        if (FPending == int(FOpen.size()) - 1)
+            FPending = -1;
+        FOpen.pop_back();
+        FPath.pop_back();
+    }
+}
+
+int TStyleApplier::LevelSteps(const TOpen& open) const {
+    const double px = Pixels(open.Style.MarginLeft, open.ParentSize) +
+                      Pixels(open.Style.PaddingLeft, open.ParentSize);
+    return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
+}
+
+void TStyleApplier::Apply(TOpen& open, const std::u32string& tag) {
+    open.Applied = true;
+    const TCssStyle& s = open.Style;
+    if (s.Empty())
+        return;
+    TSectionList& doc = FTarget.StyledDocument();
+    if (open.BreakAround)
+        FTarget.BreakParagraph();
+    if ((s.Italic || s.Bold || s.Decoration || s.FontSize || s.Family || s.Color) &&
+        FTarget.PushStyleFont()) {
+        open.FontPushed = true;
+        TMyFont& f = FTarget.TopFont();
+        TFontStyles style = f.Style();
+        auto set = [&style](TFontStyles bit, bool on) {
+            style = on ? TFontStyles(style | bit) : TFontStyles(style & ~bit);
+        };
+        if (s.Italic)
+            set(fsItalic, *s.Italic);
+        if (s.Bold)
+            set(fsBold, *s.Bold);
+        if (s.Decoration) {
+            set(fsUnderline, (*s.Decoration & kCssUnderline) != 0);
+            set(fsStrikeOut, (*s.Decoration & kCssLineThrough) != 0);
+        }
+        f.SetStyle(style);
+        if (s.FontSize) {
+            using K = TCssFontSize::TKind;
+            const TCssFontSize& size = *s.FontSize;
+            int points = open.ParentSize;
+            if (size.Kind == K::Points)
+                points = NearestSize(size.Value);
+            else if (size.Kind == K::Factor)
+                points = NearestSize(open.ParentSize * size.Value);
+            else
+                points = StepSize(open.ParentSize, size.Kind == K::Larger ? 1 : -1);
+            f.SetBaseSize(doc, points);
+        }
+        if (s.Family) {
+            switch (*s.Family) {
+            case TCssFamily::Fixed:
+                f.SetName(doc.PreFontName);
+                f.Fixed = true;
+                break;
+            case TCssFamily::Default:
+                f.SetName(doc.FontName);
+                f.Fixed = false;
+                break;
+            case TCssFamily::Named:
+                f.SetName(ToUtf8(s.FamilyName));
+                f.Fixed = false;
+                break;
+            }
+        }
+        if (s.Color)
+            f.SetColor(*s.Color | kPaletteRelative);
+        FTarget.StyleFontChanged();
+    }
+    TSection* section = FTarget.OpenSection();
+    const bool fresh = section && section->Chars.empty();
+    if (open.Block && s.TextAlign) {
+        open.SavedJustify = FTarget.Justification();
+        FTarget.Justification() = *s.TextAlign;
+        if (fresh)
+            section->Justify = *s.TextAlign;
+    }
+    if (const int steps = open.Block ? LevelSteps(open) : 0; steps > 0) {
+        open.SavedLevel = FTarget.ExtraLevel();
+        FTarget.ExtraLevel() += steps;
+        if (fresh) {
+            section->Level += steps;
+            section->Indent = section->Level * kListIndentStep;
+        }
+    }
+    if (s.BackgroundColor) {
+        if (tag == U"BODY" || tag == U"HTML")
+            doc.SetPageColor(*s.BackgroundColor | kPaletteRelative);
+        else if (tag == U"TD" || tag == U"TH")
+            FTarget.CellBackground(*s.BackgroundColor | kPaletteRelative);
+    }
+}
+
+void TStyleApplier::Undo(TOpen& open) {
+    if (open.FontPushed) {
+        FTarget.PopStyleFont();
+        FTarget.StyleFontChanged();
+    }
+    TSection* section = FTarget.OpenSection();
+    // A paragraph opened inside the element but still empty belongs to what follows it.
+    const bool fresh = section && section->Chars.empty();
+    if (open.SavedJustify) {
+        FTarget.Justification() = *open.SavedJustify;
+        if (fresh)
+            section->Justify = *open.SavedJustify;
+    }
+    if (open.SavedLevel) {
+        const int steps = FTarget.ExtraLevel() - *open.SavedLevel;
+        FTarget.ExtraLevel() = *open.SavedLevel;
+        if (fresh) {
+            section->Level = std::max(0, section->Level - steps);
+            section->Indent = section->Level * kListIndentStep;
+        }
+    }
+    if (open.BreakAround)
+        FTarget.BreakParagraph();
+}
+
+} // namespace lectorn

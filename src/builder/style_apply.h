@@ -1,0 +1,89 @@
+// The style step of the builder: follows the open elements as the tokenizer reads their tags,
+// collects the book's style sheets (STYLE elements, linked sheets beside the book), and puts
+// what the cascade gives each element onto the builder's fonts, alignment and indentation.
+#pragma once
+
+#include "css/style_sheet.h"
+#include "document/section.h"
+#include "document/section_list.h"
+#include "parser/tokenizer.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lectorn {
+
+// What the builder lets the style step change.
+class TStyleTarget {
+public:
+    virtual ~TStyleTarget() = default;
+    virtual TSectionList& StyledDocument() = 0;
+    virtual TMyFont& TopFont() = 0;
+    // A copy of the top font on the font stack; false when the stack is full.
+    virtual bool PushStyleFont() = 0;
+    virtual void PopStyleFont() = 0;
+    // The top font changed: the open paragraph continues in it.
+    virtual void StyleFontChanged() = 0;
+    // Ends the open paragraph when it holds text; the next one starts on a new line.
+    virtual void BreakParagraph() = 0;
+    // The alignment new paragraphs get, and the list levels added to their own.
+    virtual int& Justification() = 0;
+    virtual int& ExtraLevel() = 0;
+    // The open paragraph, or null.
+    virtual TSection* OpenSection() = 0;
+    // background-color of a table cell being built; cells take it once tables are built.
+    virtual void CellBackground(TColor color) { (void)color; }
+};
+
+class TStyleApplier : public TSymbolObserver {
+public:
+    // useStyles false: style sheets are read past unseen and change nothing. bookFolder
+    // (with a final "/", or empty) is where linked sheets are looked for.
+    TStyleApplier(TStyleTarget& target, bool useStyles, std::string bookFolder);
+
+    void SymbolDone(TTokenizer& t) override;
+    bool TagRead(TTokenizer& t) override;
+
+    // text-align of the element whose start tag is being built, if the sheet gives one.
+    std::optional<int> PendingAlign() const;
+    const TStyleSheet& Sheet() const { return FSheet; }
+
+private:
+    struct TOpen {
+        TCssStyle Style;
+        int ParentSize = 12;
+        bool Block = false;      // a block element, or one made a block by display
+        bool BreakAround = false; // an inline element made a block
+        bool Applied = false;
+        bool FontPushed = false;
+        std::optional<int> SavedJustify;
+        std::optional<int> SavedLevel;
+    };
+    enum class TAction { Keep, Consumed, Again };
+
+    TAction HandleTag(TTokenizer& t);
+    TAction HandleStart(TTokenizer& t);
+    void ReadStyleElement(TTokenizer& t);
+    void LoadLinkedSheet(const std::u32string& href);
+    // Past a hidden element's content: Consumed at its end, Again at a tag that ends it
+    // implicitly or ends an element around it.
+    TAction SkipHidden(TTokenizer& t, const std::u32string& tag);
+    void CloseImplied(const std::u32string& tag);
+    // Pops the open elements from index on, undoing what each changed.
+    void PopTo(std::size_t index);
+    void Apply(TOpen& open, const std::u32string& tag);
+    void Undo(TOpen& open);
+    int LevelSteps(const TOpen& open) const;
+
+    TStyleTarget& FTarget;
+    bool FUseStyles;
+    std::string FBookFolder;
+    TStyleSheet FSheet;
+    std::vector<TCssElement> FPath; // the open elements, root first
+    std::vector<TOpen> FOpen;       // what each of them changed
+    int FPending = -1;              // the element whose start tag is being built
+    std::size_t FSheetBytes = 0;
+};
+
+} // namespace lectorn

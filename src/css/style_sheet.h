@@ -1,0 +1,46 @@
+// A book's style sheets: the rules of every sheet added, in order, and the cascade that
+// gives one element its style by importance, specificity and order.
+#pragma once
+
+#include "css/css_style.h"
+#include "css/selector.h"
+
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lectorn {
+
+class TStyleSheet {
+public:
+    // Adds the rules of a sheet after those already held.
+    void Add(std::u32string_view sheet);
+    bool Empty() const { return FEntries.empty(); }
+    std::size_t RuleCount() const { return FRules.size(); }
+
+    // The style of the last element of path (the root first): the sheet's rules, then the
+    // element's own STYLE declarations (inlineStyle, may be null), important ones last.
+    TCssStyle StyleOf(std::span<const TCssElement> path,
+                      const std::vector<TCssDeclaration>* inlineStyle) const;
+
+private:
+    struct TRule {
+        TCssStyle Normal;
+        TCssStyle Important;
+    };
+    struct TEntry {
+        TCssSelector Selector;
+        int Rule;
+        int Order; // selectors of one rule share the rule's order
+    };
+    void Index(int entry);
+
+    std::vector<TRule> FRules;
+    std::vector<TEntry> FEntries;
+    // Entries by what their last compound needs: an id, a class, a type, or nothing.
+    std::unordered_map<std::u32string, std::vector<int>> FById, FByClass, FByTag;
+    std::vector<int> FUniversal;
+};
+
+} // namespace lectorn
