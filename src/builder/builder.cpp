@@ -755,6 +755,8 @@ private:
 
     void BuildPre(int level) {
         BeginPre(level);
+        // The text is read a character at a time: the sheet's style for PRE comes first.
+        Styles.SymbolDone(T);
         bool done = false;
         while (!done) {
             const char32_t c = T.CurrentChar;

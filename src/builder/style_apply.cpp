@@ -309,10 +309,12 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
         }
     }
     t.ScriptMode = false;
-    while (t.CurrentChar != U'>' && t.CurrentChar != kEndOfInput)
-        t.NextChar();
-    if (t.CurrentChar == U'>')
-        t.NextChar();
+    if (!t.TagSelfClosing) {
+        while (t.CurrentChar != U'>' && t.CurrentChar != kEndOfInput)
+            t.NextChar();
+        if (t.CurrentChar == U'>')
+            t.NextChar();
+    }
     if (!FUseStyles || FSheetBytes + text.size() > kMaxSheetBytes)
         return;
     FSheetBytes += text.size();

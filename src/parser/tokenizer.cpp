@@ -180,8 +180,8 @@ void TTokenizer::ReadMarkedSection() {
             return;
         }
     }
-    // The text up to "]]>" is read again as text, its "<" and "&" written as references so
-    // that they start nothing. A section the input ends in ends there, its text kept.
+    // The text up to "]]>" is read again as text, its "<", ">" and "&" written as
+    // references so that they start nothing. A section the input ends in ends there, its text kept.
     FInsideDeclaration = false;
     std::u32string text;
     int brackets = 0;
@@ -197,6 +197,8 @@ void TTokenizer::ReadMarkedSection() {
         brackets = c == U']' ? brackets + 1 : 0;
         if (c == U'<')
             text += U"&lt;";
+        else if (c == U'>')
+            text += U"&gt;";
         else if (c == U'&')
             text += U"&amp;";
         else
