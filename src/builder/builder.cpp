@@ -147,7 +147,9 @@ private:
                                          int justify) {
         ScriptShift = 0;
         LastLevel = level;
-        return std::make_unique<TSection>(level + StyleLevel, font, link, justify, ActiveStyle);
+        // The sheet's margins come in pairs in books: centred text stays centred on the page.
+        const int styleLevel = justify == 2 ? 0 : StyleLevel;
+        return std::make_unique<TSection>(level + styleLevel, font, link, justify, ActiveStyle);
     }
 
     // What the style step may change (style_apply.cpp).

@@ -420,12 +420,13 @@ void TStyleApplier::Apply(TOpen& open, const std::u32string& tag) {
         open.SavedJustify = FTarget.Justification();
         FTarget.Justification() = *s.TextAlign;
         if (fresh)
-            section->Justify = *s.TextAlign;
+            Realign(*section, *s.TextAlign);
     }
     if (const int steps = open.Block ? LevelSteps(open) : 0; steps > 0) {
         open.SavedLevel = FTarget.ExtraLevel();
         FTarget.ExtraLevel() += steps;
-        if (fresh) {
+        // Centred paragraphs take no margins (see the builder's NewSection).
+        if (fresh && section->Justify != 2) {
             section->Level += steps;
             section->Indent = section->Level * kListIndentStep;
         }
@@ -436,6 +437,17 @@ void TStyleApplier::Apply(TOpen& open, const std::u32string& tag) {
         else if (tag == U"TD" || tag == U"TH")
             FTarget.CellBackground(*s.BackgroundColor | kPaletteRelative);
     }
+}
+
+void TStyleApplier::Realign(TSection& section, int justify) {
+    // Centred paragraphs take no margins (see the builder's NewSection).
+    const bool wasCentred = section.Justify == 2, centred = justify == 2;
+    if (centred && !wasCentred)
+        section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
+    else if (!centred && wasCentred)
+        section.Level += FTarget.ExtraLevel();
+    section.Indent = section.Level * kListIndentStep;
+    section.Justify = justify;
 }
 
 void TStyleApplier::Undo(TOpen& open) {
@@ -449,7 +461,7 @@ void TStyleApplier::Undo(TOpen& open) {
     if (open.SavedJustify) {
         FTarget.Justification() = *open.SavedJustify;
         if (fresh)
-            section->Justify = *open.SavedJustify;
+            Realign(*section, *open.SavedJustify);
     }
     if (open.SavedLevel) {
         const int steps = FTarget.ExtraLevel() - *open.SavedLevel;

@@ -75,6 +75,8 @@ private:
     void Apply(TOpen& open, const std::u32string& tag);
     void Undo(TOpen& open);
     int LevelSteps(const TOpen& open) const;
+    // A paragraph still empty takes another alignment, and the margins that go with it.
+    void Realign(TSection& section, int justify);
 
     TStyleTarget& FTarget;
     bool FUseStyles;

@@ -2,6 +2,8 @@
 // engine draws, XML forms read as their HTML equivalents, declared and wide character sets.
 #include "build_helpers.h"
 
+#include "../document/render_golden.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +189,60 @@ TEST_F(Styles, WideAndDeclaredCharacterSets) {
         ASSERT_EQ(Sections().size(), 1u) << c.Bytes;
         EXPECT_EQ(Sections()[0]->Chars.str(), c.Text) << c.Bytes;
     }
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+class TodaysBooks : public test::BuildFixture {};
+
+// The first screens of the HTML books people download today hold no style sheet text and no
+// XML declaration; their headings sit where the sheet puts them.
+TEST_F(TodaysBooks, ShowNoStyleSheetText) {
+    namespace fs = std::filesystem;
+    const fs::path root(LECTORN_TESTDATA);
+    std::vector<fs::path> books;
+    for (const char* dir : {"books", "html/html-gutenberg"}) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root / dir, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string ext = it->path().extension().string();
+            if (it->is_regular_file() && (ext == ".htm" || ext == ".html"))
+                books.push_back(it->path());
+        }
+    }
+    ASSERT_GE(books.size(), 10u) << "test data missing";
+    for (const fs::path& book : books) {
+        Doc.Clear();
+        Anchors.clear();
+        ParseHtmlFile(Doc, Anchors, book.string());
+        Layout();
+        const std::u32string firstScreens = AllText().substr(0, 6000);
+        EXPECT_EQ(firstScreens.find(U'{'), std::u32string::npos) << book;
+        EXPECT_EQ(firstScreens.find(U"<?xml"), std::u32string::npos) << book;
+        if (book.filename() == "moby-dick_2701-h.htm") {
+            const TSection* title = Find(U"MOBY-DICK;");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->Justify, 2);
+        }
+    }
+}
+
+// Moby Dick's title page, centred by its sheet, as a reader sees it.
+TEST_F(TodaysBooks, MobyDicksTitleLooksAsReviewed) {
+    ParseHtmlFile(Doc, Anchors, std::string(LECTORN_TESTDATA) + "/books/moby-dick_2701-h.htm");
+    Layout(800);
+    const TSection* title = Find(U"MOBY-DICK;");
+    ASSERT_NE(title, nullptr);
+    TBitmap shot(800, 300);
+    shot.Fill(Doc.Background);
+    Doc.SetViewTop(title->DocTop - 40);
+    TCanvas c(shot);
+    Doc.Draw(c, {0, 0, 800, 300}, 800, 0, 0);
+    test::ExpectLooksLike(shot, "moby-dick-title");
 }
 
 } // namespace
