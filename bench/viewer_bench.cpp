@@ -26,8 +26,9 @@ std::string BookPath(const std::string& name) {
     return std::string(LECTORN_TESTDATA) + "/books/" + name;
 }
 
-std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
+std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name, bool useStyles = true) {
     auto v = std::make_unique<ThtmlQuen>();
+    v->SetUseBookStyles(useStyles);
     v->SetDefFontName("Verdana");
     v->SetDefBackground(clWhite);
     v->resize(800, 600);
@@ -50,9 +51,10 @@ void PaintTextDocument(QTextDocument& doc, QImage& viewport, int top) {
     doc.drawContents(&p, QRectF(0, top, viewport.width(), viewport.height()));
 }
 
-void ViewerOpen(benchmark::State& state, const std::string& name) {
+// Without the book's styles the style step is left out: the difference is what it costs.
+void ViewerOpen(benchmark::State& state, const std::string& name, bool useStyles) {
     for (auto _ : state) {
-        auto v = OpenViewer(name);
+        auto v = OpenViewer(name, useStyles);
         benchmark::DoNotOptimize(v->DocHeight());
     }
 }
@@ -148,12 +150,15 @@ BENCHMARK(TextDocumentFindNearTheEnd)->Unit(benchmark::kMillisecond);
 const bool kRegistered = [] {
     for (const char* book : kBooks) {
         benchmark::RegisterBenchmark((std::string("ViewerOpen/") + book).c_str(), ViewerOpen,
-                                     std::string(book))
+                                     std::string(book), true)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("TextDocumentOpen/") + book).c_str(),
                                      TextDocumentOpen, std::string(book))
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark(("ViewerOpen/" + kLargest + "/without-styles").c_str(),
+                                 ViewerOpen, kLargest, false)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

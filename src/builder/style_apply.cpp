@@ -25,39 +25,42 @@ constexpr std::size_t kMaxLinkedSheetBytes = 2u << 20;
 // Percentages of margins are taken of a column this wide (pixels).
 constexpr double kNominalColumnWidth = 600;
 constexpr int kMaxStyleLevels = 10;
+// Tag names a book may use; past that many, new names are followed nameless.
+constexpr std::size_t kMaxTagNames = 4096;
 
 constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
 
-bool OneOf(const std::u32string& tag, std::initializer_list<std::u32string_view> words) {
-    return std::find(words.begin(), words.end(), std::u32string_view(tag)) != words.end();
+bool OneOf(std::u32string_view tag, std::initializer_list<std::u32string_view> words) {
+    return std::find(words.begin(), words.end(), tag) != words.end();
 }
 
-bool IsVoid(const std::u32string& tag) {
+// Kinds of tag.
+constexpr std::uint8_t kVoidTag = 1;     // has no content or end tag to follow
+constexpr std::uint8_t kBuilderBlock = 2; // the builder starts a new paragraph for it
+constexpr std::uint8_t kEndsImplicitly = 4; // books leave its end tag out
+
+std::uint8_t TagKind(std::u32string_view tag) {
+    std::uint8_t kind = 0;
     // SCRIPT, TEXTAREA and STYLE are ended by their own content readers, never as tags.
-    return OneOf(tag, {U"BR", U"HR", U"IMG", U"META", U"LINK", U"BASE", U"BASEFONT", U"INPUT",
-                       U"AREA", U"COL", U"PARAM", U"FRAME", U"WBR", U"EMBED", U"SOURCE",
-                       U"TRACK", U"ISINDEX", U"BGSOUND", U"KEYGEN", U"SPACER", U"SCRIPT",
-                       U"TEXTAREA", U"STYLE"});
-}
-
-// The elements the builder itself starts a new paragraph for.
-bool IsBuilderBlock(const std::u32string& tag) {
-    if (tag.size() == 2 && tag[0] == U'H' && tag[1] >= U'1' && tag[1] <= U'6')
-        return true;
-    return OneOf(tag, {U"HTML", U"BODY", U"P", U"DIV", U"UL", U"OL", U"DL", U"LI", U"DT", U"DD",
-                       U"BLOCKQUOTE", U"PRE", U"CENTER", U"ADDRESS", U"TABLE", U"TR", U"TD",
-                       U"TH", U"CAPTION", U"FORM", U"HR", U"DIR", U"MENU"});
-}
-
-// Elements whose end tag books leave out.
-bool EndsImplicitly(const std::u32string& tag) {
-    return OneOf(tag, {U"P", U"LI", U"DT", U"DD", U"OPTION", U"TR", U"TD", U"TH"});
+    if (OneOf(tag, {U"BR", U"HR", U"IMG", U"META", U"LINK", U"BASE", U"BASEFONT", U"INPUT",
+                    U"AREA", U"COL", U"PARAM", U"FRAME", U"WBR", U"EMBED", U"SOURCE", U"TRACK",
+                    U"ISINDEX", U"BGSOUND", U"KEYGEN", U"SPACER", U"SCRIPT", U"TEXTAREA",
+                    U"STYLE"}))
+        kind |= kVoidTag;
+    if ((tag.size() == 2 && tag[0] == U'H' && tag[1] >= U'1' && tag[1] <= U'6') ||
+        OneOf(tag, {U"HTML", U"BODY", U"P", U"DIV", U"UL", U"OL", U"DL", U"LI", U"DT", U"DD",
+                    U"BLOCKQUOTE", U"PRE", U"CENTER", U"ADDRESS", U"TABLE", U"TR", U"TD", U"TH",
+                    U"CAPTION", U"FORM", U"HR", U"DIR", U"MENU"}))
+        kind |= kBuilderBlock;
+    if (OneOf(tag, {U"P", U"LI", U"DT", U"DD", U"OPTION", U"TR", U"TD", U"TH"}))
+        kind |= kEndsImplicitly;
+    return kind;
 }
 
 // Whether a start tag `next` ends an open `open` whose end tag was left out.
-bool EndsImplied(const std::u32string& open, const std::u32string& next) {
+bool EndsImplied(std::u32string_view open, std::u32string_view next, std::uint8_t nextKind) {
     if (open == U"P")
-        return IsBuilderBlock(next) && next != U"HTML" && next != U"BODY";
+        return (nextKind & kBuilderBlock) && next != U"HTML" && next != U"BODY";
     if (open == U"LI")
         return next == U"LI";
     if (open == U"DT" || open == U"DD")
@@ -152,19 +155,37 @@ void DropCDataMarkers(std::u32string& text) {
 TStyleApplier::TStyleApplier(TStyleTarget& target, bool useStyles, std::string bookFolder)
     : FTarget(target), FUseStyles(useStyles), FBookFolder(std::move(bookFolder)) {}
 
-void TStyleApplier::SymbolDone(TTokenizer&) {
+std::u32string_view TStyleApplier::Intern(const TTokenizer& t, std::uint8_t& kind) {
+    // A listed tag's symbol names it, except a heading's (one symbol for six names).
+    const Symbol sym = t.CurrentSymbol;
+    const bool bySymbol = sym != symUnlistedTag && sym != symH;
+    if (bySymbol && !FBySymbol[sym].Name.empty()) {
+        kind = FBySymbol[sym].Kind;
+        return FBySymbol[sym].Name;
+    }
+    const std::u32string& name = t.TagName;
+    auto it = FTagNames.find(name);
+    if (it == FTagNames.end()) {
+        if (FTagNames.size() >= kMaxTagNames) {
+            kind = 0;
+            return {};
+        }
+        it = FTagNames.emplace(name, TagKind(name)).first;
+    }
+    kind = it->second;
+    if (bySymbol)
+        FBySymbol[sym] = TNamed{it->first, kind};
+    return it->first;
+}
+
+void TStyleApplier::SymbolDone(TTokenizer& t) {
+    t.NotifySymbolDone = false;
     if (FPending < 0)
         return;
     TOpen& open = FOpen[std::size_t(FPending)];
-    const std::u32string& tag = FPath[std::size_t(FPending)].Tag;
+    const std::u32string_view tag = FPath[std::size_t(FPending)].Tag;
     FPending = -1;
     Apply(open, tag);
-}
-
-std::optional<int> TStyleApplier::PendingAlign() const {
-    if (FPending < 0 || !FOpen[std::size_t(FPending)].Block)
-        return std::nullopt;
-    return FOpen[std::size_t(FPending)].Style.TextAlign;
 }
 
 bool TStyleApplier::TagRead(TTokenizer& t) {
@@ -181,7 +202,7 @@ bool TStyleApplier::TagRead(TTokenizer& t) {
 }
 
 TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
-    if (t.TagName == U"STYLE") {
+    if (t.CurrentSymbol == symUnlistedTag && t.TagName == U"STYLE") {
         if (!t.TagIsEnd)
             ReadStyleElement(t);
         return TAction::Consumed;
@@ -201,60 +222,70 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
 }
 
 TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
-    const std::u32string& tag = t.TagName;
+    std::uint8_t kind;
+    const std::u32string_view tag = Intern(t, kind);
     if (tag == U"LINK" && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate"))
         LoadLinkedSheet(t.TagHref);
-    CloseImplied(tag);
+    CloseImplied(tag, kind);
     const bool styled = !FSheet.Empty() || !t.TagStyle.empty();
-    if (!styled && IsVoid(tag))
+    const bool isVoid = (kind & kVoidTag) || t.TagSelfClosing;
+    if (!styled && isVoid)
         return TAction::Keep;
 
-    TCssElement element{tag, t.TagId, SplitClasses(t.TagClass)};
-    TOpen open;
-    if (styled) {
-        std::vector<TCssDeclaration> inlineStyle;
-        if (!t.TagStyle.empty())
-            inlineStyle = ParseCssDeclarations(t.TagStyle);
-        FPath.push_back(std::move(element));
-        open.Style = FSheet.StyleOf(FPath, inlineStyle.empty() ? nullptr : &inlineStyle);
-        element = std::move(FPath.back());
-        FPath.pop_back();
-    }
-    if (open.Style.Display == TCssDisplay::None) {
-        if (IsVoid(tag) || t.TagSelfClosing)
-            return TAction::Consumed;
-        return SkipHidden(t, tag);
-    }
-    if (IsVoid(tag) || t.TagSelfClosing || FPath.size() >= kMaxOpenElements)
+    if (!styled && FPath.size() >= kMaxOpenElements)
         return TAction::Keep;
-    const bool madeBlock = open.Style.Display == TCssDisplay::Block;
-    open.Block = IsBuilderBlock(tag) || madeBlock;
-    open.BreakAround = madeBlock && !IsBuilderBlock(tag);
+    FPath.push_back(TCssElement{tag, t.TagId, SplitClasses(t.TagClass)});
+    TOpen open;
+    open.Kind = kind;
+    if (styled) {
+        // Books repeat one STYLE attribute on many elements: it is read once.
+        if (!t.TagStyle.empty() && t.TagStyle != FInlineText) {
+            FInlineText = t.TagStyle;
+            FInlineStyle = ParseCssDeclarations(FInlineText);
+        }
+        const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.empty();
+        FScratchStyle = TCssStyle();
+        if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle))
+            open.Style = std::make_unique<TCssStyle>(std::move(FScratchStyle));
+    }
+    const TCssDisplay display =
+        open.Style && open.Style->Display ? *open.Style->Display : TCssDisplay::Inline;
+    if (display == TCssDisplay::None || isVoid || FPath.size() > kMaxOpenElements) {
+        FPath.pop_back();
+        if (display == TCssDisplay::None)
+            return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
+        return TAction::Keep;
+    }
+    const bool builderBlock = (kind & kBuilderBlock) != 0;
+    const bool madeBlock = display == TCssDisplay::Block;
+    open.Block = builderBlock || madeBlock;
+    open.BreakAround = madeBlock && !builderBlock;
     open.ParentSize = FTarget.TopFont().BaseSize;
-    FPath.push_back(std::move(element));
     FOpen.push_back(std::move(open));
     FPending = int(FOpen.size()) - 1;
+    t.NotifySymbolDone = true;
     return TAction::Keep;
 }
 
-void TStyleApplier::CloseImplied(const std::u32string& tag) {
+void TStyleApplier::CloseImplied(std::u32string_view tag, std::uint8_t kind) {
     // Down from the innermost element to the first block that needs its end tag; what the
     // new tag ends on the way is closed (a P in an LI, then the LI, for a new LI).
     std::size_t looked = 0;
     for (std::size_t k = FPath.size(); k-- > 0 && looked++ < kMaxEndTagSearch;) {
-        const std::u32string& open = FPath[k].Tag;
-        if (EndsImplicitly(open)) {
-            if (EndsImplied(open, tag))
+        const std::uint8_t openKind = FOpen[k].Kind;
+        if (openKind & kEndsImplicitly) {
+            if (EndsImplied(FPath[k].Tag, tag, kind))
                 PopTo(k);
             continue;
         }
-        if (IsBuilderBlock(open))
+        if (openKind & kBuilderBlock)
             return;
     }
 }
 
-TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, const std::u32string& tag) {
-    const bool implied = EndsImplicitly(tag);
+TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, std::u32string_view tag,
+                                                 std::uint8_t kind) {
+    const bool implied = (kind & kEndsImplicitly) != 0;
     int depth = 0;
     for (;;) {
         t.ReadSymbol();
@@ -284,7 +315,7 @@ TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, const std::u32st
             for (const auto& e : FPath)
                 if (e.Tag == t.TagName)
                     return TAction::Again;
-        } else if (implied && depth == 0 && EndsImplied(tag, t.TagName)) {
+        } else if (implied && depth == 0 && EndsImplied(tag, t.TagName, TagKind(t.TagName))) {
             return TAction::Again;
         }
     }
@@ -352,16 +383,16 @@ void TStyleApplier::PopTo(std::size_t index) {
 }
 
 int TStyleApplier::LevelSteps(const TOpen& open) const {
-    const double px = Pixels(open.Style.MarginLeft, open.ParentSize) +
-                      Pixels(open.Style.PaddingLeft, open.ParentSize);
+    const double px = Pixels(open.Style->MarginLeft, open.ParentSize) +
+                      Pixels(open.Style->PaddingLeft, open.ParentSize);
     return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
 }
 
-void TStyleApplier::Apply(TOpen& open, const std::u32string& tag) {
+void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     open.Applied = true;
-    const TCssStyle& s = open.Style;
-    if (s.Empty())
+    if (!open.Style)
         return;
+    const TCssStyle& s = *open.Style;
     TSectionList& doc = FTarget.StyledDocument();
     if (open.BreakAround)
         FTarget.BreakParagraph();

@@ -249,7 +249,7 @@ std::optional<TColor> ParseCssColor(const std::vector<TCssComponent>& value) {
 
 bool TCssStyle::Empty() const {
     return !TextAlign && !Italic && !Bold && !Decoration && !FontSize && !Family && !Color &&
-           !BackgroundColor && !Display && !MarginLeft && !PaddingLeft && !TextIndent && !Pre;
+           !BackgroundColor && !Display && !MarginLeft && !PaddingLeft && !Pre;
 }
 
 void TCssStyle::Merge(const TCssStyle& o) {
@@ -271,7 +271,6 @@ void TCssStyle::Merge(const TCssStyle& o) {
     take(Display, o.Display);
     take(MarginLeft, o.MarginLeft);
     take(PaddingLeft, o.PaddingLeft);
-    take(TextIndent, o.TextIndent);
     take(Pre, o.Pre);
 }
 
@@ -342,9 +341,6 @@ void TCssStyle::Apply(const TCssDeclaration& d) {
     } else if (n == U"padding") {
         if (auto l = ShorthandLeft(v))
             PaddingLeft = l;
-    } else if (n == U"text-indent") {
-        if (auto l = SingleLength(v))
-            TextIndent = l;
     } else if (n == U"white-space") {
         const std::u32string k = Keyword(v);
         if (k == U"pre" || k == U"pre-wrap")

@@ -7,13 +7,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lectorn {
 
 // An element as selectors see it.
 struct TCssElement {
-    std::u32string Tag; // upper case
+    std::u32string_view Tag; // upper case; the caller keeps the text
     std::u32string Id;
     std::vector<std::u32string> Classes;
 };

@@ -35,16 +35,16 @@ void TStyleSheet::Index(int entry) {
         FUniversal.push_back(entry);
 }
 
-TCssStyle TStyleSheet::StyleOf(std::span<const TCssElement> path,
-                               const std::vector<TCssDeclaration>* inlineStyle) const {
-    TCssStyle style;
+bool TStyleSheet::StyleOf(std::span<const TCssElement> path,
+                          const std::vector<TCssDeclaration>* inlineStyle,
+                          TCssStyle& style) const {
     if (path.empty())
-        return style;
+        return false;
     const TCssElement& e = path.back();
-    std::vector<int> candidates;
-    auto gather = [&](const std::unordered_map<std::u32string, std::vector<int>>& map,
-                      const std::u32string& key) {
-        if (key.empty())
+    std::vector<int>& candidates = FCandidates;
+    candidates.clear();
+    auto gather = [&](const TIndex& map, std::u32string_view key) {
+        if (key.empty() || map.empty())
             return;
         if (auto it = map.find(key); it != map.end())
             candidates.insert(candidates.end(), it->second.begin(), it->second.end());
@@ -54,8 +54,11 @@ TCssStyle TStyleSheet::StyleOf(std::span<const TCssElement> path,
         gather(FByClass, c);
     gather(FByTag, e.Tag);
     candidates.insert(candidates.end(), FUniversal.begin(), FUniversal.end());
+    if (candidates.empty() && !inlineStyle)
+        return false;
 
-    std::vector<const TEntry*> matched;
+    std::vector<const TEntry*>& matched = FMatched;
+    matched.clear();
     for (int i : candidates) {
         const TEntry& entry = FEntries[std::size_t(i)];
         if (entry.Selector.Matches(path))
@@ -70,6 +73,8 @@ TCssStyle TStyleSheet::StyleOf(std::span<const TCssElement> path,
         return a < b;
     });
     matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
+    if (matched.empty() && !inlineStyle)
+        return false;
 
     for (const TEntry* m : matched)
         style.Merge(FRules[std::size_t(m->Rule)].Normal);
@@ -83,7 +88,7 @@ TCssStyle TStyleSheet::StyleOf(std::span<const TCssElement> path,
     for (const TEntry* m : matched)
         style.Merge(FRules[std::size_t(m->Rule)].Important);
     style.Merge(inlineImportant);
-    return style;
+    return !style.Empty();
 }
 
 } // namespace lectorn

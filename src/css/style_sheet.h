@@ -22,7 +22,15 @@ public:
     // The style of the last element of path (the root first): the sheet's rules, then the
     // element's own STYLE declarations (inlineStyle, may be null), important ones last.
     TCssStyle StyleOf(std::span<const TCssElement> path,
-                      const std::vector<TCssDeclaration>* inlineStyle) const;
+                      const std::vector<TCssDeclaration>* inlineStyle) const {
+        TCssStyle style;
+        StyleOf(path, inlineStyle, style);
+        return style;
+    }
+    // The same into style, which is left alone and false returned when nothing applies
+    // (most elements of a book: that must cost little).
+    bool StyleOf(std::span<const TCssElement> path,
+                 const std::vector<TCssDeclaration>* inlineStyle, TCssStyle& style) const;
 
 private:
     struct TRule {
@@ -36,11 +44,22 @@ private:
     };
     void Index(int entry);
 
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::u32string_view s) const {
+            return std::hash<std::u32string_view>()(s);
+        }
+    };
+    using TIndex = std::unordered_map<std::u32string, std::vector<int>, THash, std::equal_to<>>;
+
     std::vector<TRule> FRules;
     std::vector<TEntry> FEntries;
     // Entries by what their last compound needs: an id, a class, a type, or nothing.
-    std::unordered_map<std::u32string, std::vector<int>> FById, FByClass, FByTag;
+    TIndex FById, FByClass, FByTag;
     std::vector<int> FUniversal;
+    // Scratch lists of StyleOf, kept to spare an allocation per element.
+    mutable std::vector<int> FCandidates;
+    mutable std::vector<const TEntry*> FMatched;
 };
 
 } // namespace lectorn

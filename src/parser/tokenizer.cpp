@@ -244,7 +244,10 @@ void TTokenizer::NextSymbol() {
         ReadSymbol();
         return;
     }
-    Observer->SymbolDone(*this);
+    if (NotifySymbolDone) {
+        NotifySymbolDone = false;
+        Observer->SymbolDone(*this);
+    }
     do
         ReadSymbol();
     while (IsTag && Observer->TagRead(*this));

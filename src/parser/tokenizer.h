@@ -33,6 +33,7 @@ class TSymbolObserver {
 public:
     virtual ~TSymbolObserver() = default;
     // The reader of the current symbol is done with it: the next one is about to be read.
+    // Called once after the observer sets the tokenizer's NotifySymbolDone.
     virtual void SymbolDone(TTokenizer& tokenizer) = 0;
     // A tag was read; true when the observer took it (and any content it read past), so that
     // the symbol after it is read in its place.
@@ -98,6 +99,7 @@ public:
     bool TagSelfClosing = false;
     std::u32string TagClass, TagId, TagStyle, TagRel, TagHref;
     TSymbolObserver* Observer = nullptr;
+    bool NotifySymbolDone = false;
     // Preformatted text: runs keep every blank and line end.
     bool KeepBlanks = false;
     // Script content: "<!" starts nothing.

@@ -163,8 +163,8 @@ TEST(CssSelectors, AListWithOneInvalidSelectorIsDropped) {
     EXPECT_EQ(sheet.RuleCount(), 1u);
 }
 
-TCssElement E(std::u32string tag, std::u32string classes = {}, std::u32string id = {}) {
-    TCssElement e{std::move(tag), std::move(id), {}};
+TCssElement E(std::u32string_view tag, std::u32string classes = {}, std::u32string id = {}) {
+    TCssElement e{tag, std::move(id), {}};
     std::size_t i = 0;
     while (i < classes.size()) {
         const std::size_t j = std::min(classes.find(U' ', i), classes.size());
