@@ -70,8 +70,8 @@ public:
     QTimer* MetaTimer;
     QMenu *File1, *Edit2, *Options1, *HistoryMenuItem, *PopupMenu, *Info1;
     QAction *Open, *OpenTextFile, *OpenImageFile, *Exit1, *Find1, *CopyItem, *SelectAllItem,
-        *ShowImages, *BookStyles, *Fonts, *Mypos, *MakerSiteItem, *About1, *Reload1, *Back1, *Forward1, *Last,
-        *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
+        *ShowImages, *Fonts, *Mypos, *MakerSiteItem, *About1, *Reload1, *Back1, *Forward1, *Last,
+        *BookStyles, *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
         *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
     std::string NewWindowFile;
