@@ -213,7 +213,10 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
         const std::size_t n = FPath.size();
         for (std::size_t k = 0; k < std::min(n, kMaxEndTagSearch); ++k)
             if (FPath[n - 1 - k].Tag == t.TagName) {
+                const bool pre = FOpen[n - 1 - k].Preformatted;
                 PopTo(n - 1 - k);
+                if (pre)
+                    t.CurrentSymbol = symEndPRE;
                 break;
             }
         return TAction::Keep;
@@ -255,6 +258,14 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
         if (display == TCssDisplay::None)
             return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
         return TAction::Keep;
+    }
+    // white-space: pre on a paragraph, a division or a span-like element: the builder reads
+    // it as PRE, up to its own end tag.
+    const Symbol sym = t.CurrentSymbol;
+    if (open.Style && open.Style->Pre.value_or(false) &&
+        (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
+        open.Preformatted = true;
+        t.CurrentSymbol = symPRE;
     }
     const bool builderBlock = (kind & kBuilderBlock) != 0;
     const bool madeBlock = display == TCssDisplay::Block;

@@ -69,6 +69,7 @@ private:
         int ParentSize = 12;
         bool Block = false;      // a block element, or one made a block by display
         bool BreakAround = false; // an inline element made a block
+        bool Preformatted = false; // white-space: pre, built as PRE
         bool Applied = false;
         bool FontPushed = false;
         std::optional<int> SavedJustify;

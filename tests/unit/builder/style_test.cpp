@@ -136,6 +136,16 @@ TEST_F(Styles, MarginsIndentAndBlocksBreakLines) {
     EXPECT_EQ(Find(U"after")->Level, 0);
 }
 
+TEST_F(Styles, WhiteSpacePreReadsAsPre) {
+    Parse("<style>.verse { white-space: pre }</style>"
+          "<div class=verse>a  b\n  c <i>d</i><div>e</div>f</div>g"
+          "<p style='white-space:pre'>h  i</p>j");
+    // Inside, tags do what they do in PRE (a DIV breaks nothing); a DIV inside does not end
+    // the outer one.
+    EXPECT_EQ(Visible(), (Strings{"TPreFormated 'a  b'", "TPreFormated '  c def'",
+                                  "TSection 'g'", "TPreFormated 'h  i'", "TSection 'j'"}));
+}
+
 TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("lectorn-css-" + std::to_string(getpid()));
