@@ -35,22 +35,23 @@ bool OneOf(std::u32string_view tag, std::initializer_list<std::u32string_view> w
 }
 
 // Kinds of tag.
-constexpr std::uint8_t kVoidTag = 1;     // has no content or end tag to follow
-constexpr std::uint8_t kBuilderBlock = 2; // the builder starts a new paragraph for it
+constexpr std::uint8_t kVoidTag = 1;        // has no content or end tag to follow
+constexpr std::uint8_t kBuilderBlock = 2;   // the builder starts a new paragraph for it
 constexpr std::uint8_t kEndsImplicitly = 4; // books leave its end tag out
 
 std::uint8_t TagKind(std::u32string_view tag) {
     std::uint8_t kind = 0;
     // SCRIPT, TEXTAREA and STYLE are ended by their own content readers, never as tags.
-    if (OneOf(tag, {U"BR", U"HR", U"IMG", U"META", U"LINK", U"BASE", U"BASEFONT", U"INPUT",
-                    U"AREA", U"COL", U"PARAM", U"FRAME", U"WBR", U"EMBED", U"SOURCE", U"TRACK",
-                    U"ISINDEX", U"BGSOUND", U"KEYGEN", U"SPACER", U"SCRIPT", U"TEXTAREA",
-                    U"STYLE"}))
+    if (OneOf(tag, {U"BR",       U"HR",     U"IMG",    U"META",     U"LINK",    U"BASE",
+                    U"BASEFONT", U"INPUT",  U"AREA",   U"COL",      U"PARAM",   U"FRAME",
+                    U"WBR",      U"EMBED",  U"SOURCE", U"TRACK",    U"ISINDEX", U"BGSOUND",
+                    U"KEYGEN",   U"SPACER", U"SCRIPT", U"TEXTAREA", U"STYLE"}))
         kind |= kVoidTag;
     if ((tag.size() == 2 && tag[0] == U'H' && tag[1] >= U'1' && tag[1] <= U'6') ||
-        OneOf(tag, {U"HTML", U"BODY", U"P", U"DIV", U"UL", U"OL", U"DL", U"LI", U"DT", U"DD",
-                    U"BLOCKQUOTE", U"PRE", U"CENTER", U"ADDRESS", U"TABLE", U"TR", U"TD", U"TH",
-                    U"CAPTION", U"FORM", U"HR", U"DIR", U"MENU"}))
+        OneOf(tag,
+              {U"HTML", U"BODY", U"P",          U"DIV",  U"UL",     U"OL",      U"DL",    U"LI",
+               U"DT",   U"DD",   U"BLOCKQUOTE", U"PRE",  U"CENTER", U"ADDRESS", U"TABLE", U"TR",
+               U"TD",   U"TH",   U"CAPTION",    U"FORM", U"HR",     U"DIR",     U"MENU"}))
         kind |= kBuilderBlock;
     if (OneOf(tag, {U"P", U"LI", U"DT", U"DD", U"OPTION", U"TR", U"TD", U"TH"}))
         kind |= kEndsImplicitly;
@@ -244,9 +245,9 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
         // Books repeat one STYLE attribute on many elements: it is read once.
         if (!t.TagStyle.empty() && t.TagStyle != FInlineText) {
             FInlineText = t.TagStyle;
-            FInlineStyle = ParseCssDeclarations(FInlineText);
+            FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
         }
-        const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.empty();
+        const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
         FScratchStyle = TCssStyle();
         if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle))
             open.Style = std::make_unique<TCssStyle>(std::move(FScratchStyle));
@@ -279,6 +280,9 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
 }
 
 void TStyleApplier::CloseImplied(std::u32string_view tag, std::uint8_t kind) {
+    // Only blocks and OPTION end what books leave open; most tags are neither.
+    if (!(kind & kBuilderBlock) && tag != U"OPTION")
+        return;
     // Down from the innermost element to the first block that needs its end tag; what the
     // new tag ends on the way is closed (a P in an LI, then the LI, for a new LI).
     std::size_t looked = 0;
@@ -493,6 +497,8 @@ void TStyleApplier::Realign(TSection& section, int justify) {
 }
 
 void TStyleApplier::Undo(TOpen& open) {
+    if (!open.Style)
+        return;
     if (open.FontPushed) {
         FTarget.PopStyleFont();
         FTarget.StyleFontChanged();

@@ -67,8 +67,8 @@ private:
         // Null for the many elements no rule applies to.
         std::unique_ptr<TCssStyle> Style;
         int ParentSize = 12;
-        bool Block = false;      // a block element, or one made a block by display
-        bool BreakAround = false; // an inline element made a block
+        bool Block = false;        // a block element, or one made a block by display
+        bool BreakAround = false;  // an inline element made a block
         bool Preformatted = false; // white-space: pre, built as PRE
         bool Applied = false;
         bool FontPushed = false;
@@ -118,7 +118,7 @@ private:
     std::size_t FSheetBytes = 0;
     TCssStyle FScratchStyle;
     std::u32string FInlineText; // the last STYLE attribute read, and its declarations
-    std::vector<TCssDeclaration> FInlineStyle;
+    TCssInlineStyle FInlineStyle;
 };
 
 } // namespace lectorn

@@ -71,8 +71,8 @@ private:
             const TCssToken& t = FTokens[FPos++];
             if (t.Type == open.back())
                 open.pop_back();
-            else if (t.Type == T::OpenCurly || t.Type == T::OpenSquare ||
-                     t.Type == T::OpenParen || t.Type == T::Function)
+            else if (t.Type == T::OpenCurly || t.Type == T::OpenSquare || t.Type == T::OpenParen ||
+                     t.Type == T::Function)
                 open.push_back(CloserOf(t.Type));
         }
     }

@@ -21,7 +21,7 @@ struct TCssComponent {
 };
 
 struct TCssDeclaration {
-    std::u32string Name; // lower case
+    std::u32string Name;              // lower case
     std::vector<TCssComponent> Value; // without the blanks around it and "!important"
     bool Important = false;
 };

@@ -82,7 +82,7 @@ std::optional<TCssFontSize> FontSizeOf(const std::vector<TCssComponent>& value) 
         static constexpr struct {
             std::u32string_view Word;
             double Points;
-        } kSizes[] = {{U"xx-small", 7}, {U"x-small", 7.5}, {U"small", 10},   {U"medium", 12},
+        } kSizes[] = {{U"xx-small", 7}, {U"x-small", 7.5}, {U"small", 10},    {U"medium", 12},
                       {U"large", 13.5}, {U"x-large", 18},  {U"xx-large", 24}, {U"xxx-large", 36}};
         for (const auto& s : kSizes)
             if (k == s.Word)
@@ -213,12 +213,12 @@ std::optional<TColor> ParseCssColor(const std::vector<TCssComponent>& value) {
         static constexpr struct {
             std::u32string_view Name;
             TColor Color;
-        } kMore[] = {{U"ORANGE", RGB(255, 165, 0)},   {U"BROWN", RGB(165, 42, 42)},
-                     {U"DARKRED", RGB(139, 0, 0)},    {U"DARKBLUE", RGB(0, 0, 139)},
-                     {U"DARKGREEN", RGB(0, 100, 0)},  {U"DARKGRAY", RGB(169, 169, 169)},
-                     {U"DARKGREY", RGB(169, 169, 169)}, {U"GREY", RGB(128, 128, 128)},
+        } kMore[] = {{U"ORANGE", RGB(255, 165, 0)},      {U"BROWN", RGB(165, 42, 42)},
+                     {U"DARKRED", RGB(139, 0, 0)},       {U"DARKBLUE", RGB(0, 0, 139)},
+                     {U"DARKGREEN", RGB(0, 100, 0)},     {U"DARKGRAY", RGB(169, 169, 169)},
+                     {U"DARKGREY", RGB(169, 169, 169)},  {U"GREY", RGB(128, 128, 128)},
                      {U"LIGHTGRAY", RGB(211, 211, 211)}, {U"LIGHTGREY", RGB(211, 211, 211)},
-                     {U"PINK", RGB(255, 192, 203)},   {U"IVORY", RGB(255, 255, 240)},
+                     {U"PINK", RGB(255, 192, 203)},      {U"IVORY", RGB(255, 255, 240)},
                      {U"BEIGE", RGB(245, 245, 220)}};
         for (const auto& m : kMore)
             if (upper == m.Name)

@@ -284,7 +284,9 @@ private:
         return TCssToken{TCssTokenType::Ident, std::move(name), 0, false};
     }
 
-    TCssToken Delim(char32_t c) { return TCssToken{TCssTokenType::Delim, std::u32string(1, c), 0, false}; }
+    TCssToken Delim(char32_t c) {
+        return TCssToken{TCssTokenType::Delim, std::u32string(1, c), 0, false};
+    }
     static TCssToken Simple(TCssTokenType type) { return TCssToken{type, {}, 0, false}; }
 
     TCssToken Next() {

@@ -86,8 +86,7 @@ bool ParseOne(const std::vector<TCssComponent>& prelude, std::size_t begin, std:
     close();
     if (s.Parts.empty() || pendingCombinator)
         return false;
-    s.Specificity =
-        std::min(ids, 99) * 10000 + std::min(classes, 99) * 100 + std::min(types, 99);
+    s.Specificity = std::min(ids, 99) * 10000 + std::min(classes, 99) * 100 + std::min(types, 99);
     return true;
 }
 
@@ -111,8 +110,8 @@ bool TCssSelector::Matches(std::span<const TCssElement> path) const {
     return MatchFrom(*this, int(Parts.size()) - 1, path, int(path.size()) - 1, budget);
 }
 
-std::optional<std::vector<TCssSelector>> ParseSelectorList(
-    const std::vector<TCssComponent>& prelude) {
+std::optional<std::vector<TCssSelector>>
+ParseSelectorList(const std::vector<TCssComponent>& prelude) {
     std::vector<TCssSelector> list;
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= prelude.size(); ++i) {

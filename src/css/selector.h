@@ -29,7 +29,7 @@ struct TCssCompound {
 enum class TCssCombinator { Descendant, Child };
 
 struct TCssSelector {
-    std::vector<TCssCompound> Parts;          // left to right
+    std::vector<TCssCompound> Parts;         // left to right
     std::vector<TCssCombinator> Combinators; // between Parts[i] and Parts[i + 1]
     int Specificity = 0;                     // ids, classes and types, a hundred apart
     // path: the open elements, the root first and the element to match last.
@@ -38,7 +38,7 @@ struct TCssSelector {
 
 // The comma-separated selector list of a rule; nothing when one of them is not understood
 // (the whole rule is then dropped).
-std::optional<std::vector<TCssSelector>> ParseSelectorList(
-    const std::vector<TCssComponent>& prelude);
+std::optional<std::vector<TCssSelector>>
+ParseSelectorList(const std::vector<TCssComponent>& prelude);
 
 } // namespace lectorn

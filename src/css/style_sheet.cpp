@@ -35,8 +35,7 @@ void TStyleSheet::Index(int entry) {
         FUniversal.push_back(entry);
 }
 
-bool TStyleSheet::StyleOf(std::span<const TCssElement> path,
-                          const std::vector<TCssDeclaration>* inlineStyle,
+bool TStyleSheet::StyleOf(std::span<const TCssElement> path, const TCssInlineStyle* inlineStyle,
                           TCssStyle& style) const {
     if (path.empty())
         return false;
@@ -78,16 +77,12 @@ bool TStyleSheet::StyleOf(std::span<const TCssElement> path,
 
     for (const TEntry* m : matched)
         style.Merge(FRules[std::size_t(m->Rule)].Normal);
-    TCssStyle inlineImportant;
-    if (inlineStyle) {
-        TCssStyle inlineNormal;
-        for (const auto& d : *inlineStyle)
-            (d.Important ? inlineImportant : inlineNormal).Apply(d);
-        style.Merge(inlineNormal);
-    }
+    if (inlineStyle)
+        style.Merge(inlineStyle->Normal);
     for (const TEntry* m : matched)
         style.Merge(FRules[std::size_t(m->Rule)].Important);
-    style.Merge(inlineImportant);
+    if (inlineStyle)
+        style.Merge(inlineStyle->Important);
     return !style.Empty();
 }
 

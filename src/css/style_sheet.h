@@ -12,6 +12,17 @@
 
 namespace lectorn {
 
+// A STYLE attribute, read: what its normal and its important declarations set.
+struct TCssInlineStyle {
+    TCssStyle Normal;
+    TCssStyle Important;
+    explicit TCssInlineStyle(const std::vector<TCssDeclaration>& declarations = {}) {
+        for (const auto& d : declarations)
+            (d.Important ? Important : Normal).Apply(d);
+    }
+    bool Empty() const { return Normal.Empty() && Important.Empty(); }
+};
+
 class TStyleSheet {
 public:
     // Adds the rules of a sheet after those already held.
@@ -24,13 +35,15 @@ public:
     TCssStyle StyleOf(std::span<const TCssElement> path,
                       const std::vector<TCssDeclaration>* inlineStyle) const {
         TCssStyle style;
-        StyleOf(path, inlineStyle, style);
+        const TCssInlineStyle read =
+            inlineStyle ? TCssInlineStyle(*inlineStyle) : TCssInlineStyle();
+        StyleOf(path, inlineStyle ? &read : nullptr, style);
         return style;
     }
     // The same into style, which is left alone and false returned when nothing applies
     // (most elements of a book: that must cost little).
-    bool StyleOf(std::span<const TCssElement> path,
-                 const std::vector<TCssDeclaration>* inlineStyle, TCssStyle& style) const;
+    bool StyleOf(std::span<const TCssElement> path, const TCssInlineStyle* inlineStyle,
+                 TCssStyle& style) const;
 
 private:
     struct TRule {

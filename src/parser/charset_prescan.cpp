@@ -28,8 +28,8 @@ std::size_t FindIgnoringCase(std::string_view text, std::string_view word, std::
 }
 
 bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ':';
 }
 
 } // namespace
@@ -39,8 +39,8 @@ int DeclaredCodePage(std::string_view bytes) {
     std::size_t pos = 0;
     while ((pos = FindIgnoringCase(head, "<meta", pos)) != std::string_view::npos) {
         const std::size_t end = head.find('>', pos);
-        const std::string_view tag = head.substr(pos, end == std::string_view::npos ? head.npos
-                                                                                    : end - pos);
+        const std::string_view tag =
+            head.substr(pos, end == std::string_view::npos ? head.npos : end - pos);
         pos += 5;
         std::size_t at = FindIgnoringCase(tag, "charset", 0);
         if (at == std::string_view::npos)

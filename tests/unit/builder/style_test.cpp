@@ -53,8 +53,7 @@ TEST_F(Styles, SheetsAndXmlMarkupAreNeverShown) {
     for (bool useStyles : {true, false})
         for (const char* book : kBooks)
             EXPECT_EQ(VisibleWithStyles(book, useStyles), Strings{"TSection 'Text'"}) << book;
-    EXPECT_EQ(VisibleWithStyles("<div style='display:none'><style>x{}</style>gone</div>Text",
-                                true),
+    EXPECT_EQ(VisibleWithStyles("<div style='display:none'><style>x{}</style>gone</div>Text", true),
               Strings{"TSection 'Text'"});
     // A sheet or an instruction the book ends in ends the book.
     EXPECT_EQ(VisibleWithStyles("Text<style>p{", true), Strings{"TSection 'Text'"});
@@ -64,9 +63,9 @@ TEST_F(Styles, SheetsAndXmlMarkupAreNeverShown) {
 TEST_F(Styles, XhtmlFormsReadAsHtml) {
     Parse("<p/>a<br/>b<br />c<hr/>d &apos;e&apos;<p>CDATA <![CDATA[a < b & <i>c</i>]]> end"
           "<![if !supportLists]>x<![endif]>");
-    EXPECT_EQ(Visible(), (Strings{"TParagraphSpace", "TSection 'a'", "TSection 'b'",
-                                  "TSection 'c'", "THorzLine", "TSection 'd 'e''",
-                                  "TParagraphSpace", "TSection 'CDATA a < b & <i>c</i> endx'"}));
+    EXPECT_EQ(Visible(), (Strings{"TParagraphSpace", "TSection 'a'", "TSection 'b'", "TSection 'c'",
+                                  "THorzLine", "TSection 'd 'e''", "TParagraphSpace",
+                                  "TSection 'CDATA a < b & <i>c</i> endx'"}));
 }
 
 TEST_F(Styles, ClassesSelectFonts) {
@@ -85,8 +84,8 @@ TEST_F(Styles, ClassesSelectFonts) {
     EXPECT_EQ(FontAt(U"under").Style(), fsUnderline);
     EXPECT_TRUE(FontAt(U"fixed").Fixed);
     EXPECT_EQ(FontAt(U"fixed").Name(), "Courier New");
-    EXPECT_EQ(FontAt(U"link").Style(), 0);           // the sheet takes the underline away
-    EXPECT_EQ(FontAt(U"after", 1).Style(), 0);       // and every style ends with its element
+    EXPECT_EQ(FontAt(U"link").Style(), 0);     // the sheet takes the underline away
+    EXPECT_EQ(FontAt(U"after", 1).Style(), 0); // and every style ends with its element
     EXPECT_EQ(FontAt(U"after", 1).BaseSize, 12);
 }
 
@@ -115,14 +114,13 @@ TEST_F(Styles, HiddenElementsEndWhereTheirElementEnds) {
         {"a<br class=pagenum>b<img class=pagenum src=x.png>c", {"TSection 'abc'"}},
     };
     for (const auto& c : kCases) {
-        const std::string book =
-            std::string("<style>.pagenum { display: none }</style>") + c.Book;
+        const std::string book = std::string("<style>.pagenum { display: none }</style>") + c.Book;
         EXPECT_EQ(VisibleWithStyles(book, true), c.Shown) << c.Book;
     }
     // Without the book's styles all of it shows.
-    EXPECT_EQ(VisibleWithStyles("<style>.h{display:none}</style>A <span class=h>[5]</span>B",
-                                false),
-              Strings{"TSection 'A [5]B'"});
+    EXPECT_EQ(
+        VisibleWithStyles("<style>.h{display:none}</style>A <span class=h>[5]</span>B", false),
+        Strings{"TSection 'A [5]B'"});
 }
 
 TEST_F(Styles, MarginsIndentAndBlocksBreakLines) {
@@ -142,8 +140,8 @@ TEST_F(Styles, WhiteSpacePreReadsAsPre) {
           "<p style='white-space:pre'>h  i</p>j");
     // Inside, tags do what they do in PRE (a DIV breaks nothing); a DIV inside does not end
     // the outer one.
-    EXPECT_EQ(Visible(), (Strings{"TPreFormated 'a  b'", "TPreFormated '  c def'",
-                                  "TSection 'g'", "TPreFormated 'h  i'", "TSection 'j'"}));
+    EXPECT_EQ(Visible(), (Strings{"TPreFormated 'a  b'", "TPreFormated '  c def'", "TSection 'g'",
+                                  "TPreFormated 'h  i'", "TSection 'j'"}));
 }
 
 TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
@@ -184,9 +182,12 @@ TEST_F(Styles, WideAndDeclaredCharacterSets) {
         {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
          "\xCF\xF0\xE8\xE2\xE5\xF2",
          U"\u041F\u0440\u0438\u0432\u0435\u0442"},
-        {"<META charset='KOI8-R'>\xF0\xD2\xC9\xD7\xC5\xD4", U"\u041F\u0440\u0438\u0432\u0435\u0442"},
+        {"<META charset='KOI8-R'>\xF0\xD2\xC9\xD7\xC5\xD4",
+         U"\u041F\u0440\u0438\u0432\u0435\u0442"},
         {"<meta charset=iso-8859-7>\xC1\xE8", U"\u0391\u03B8"},
-        {"<meta charset=iso-8859-2>\xA3\xF3" "d\xBC", U"\u0141\u00F3d\u017A"},
+        {"<meta charset=iso-8859-2>\xA3\xF3"
+         "d\xBC",
+         U"\u0141\u00F3d\u017A"},
         // UTF-8 bytes read as UTF-8 whatever is declared; a declared UTF-8 over other bytes
         // leaves them to the viewer's character set.
         {"<meta charset=windows-1251>\xC3\xA9", U"\u00E9"},

@@ -97,7 +97,8 @@ std::string Describe(std::string_view sheet) {
         out += Write(rule.Prelude) + "{";
         for (std::size_t i = 0; i < rule.Declarations.size(); ++i) {
             const auto& d = rule.Declarations[i];
-            out += (i ? ";" : "") + ToUtf8(d.Name) + ":" + Write(d.Value) + (d.Important ? "!" : "");
+            out +=
+                (i ? ";" : "") + ToUtf8(d.Name) + ":" + Write(d.Value) + (d.Important ? "!" : "");
         }
         out += "}";
     }
@@ -113,15 +114,15 @@ TEST(CssParser, RecoversAsTheStandardSays) {
         {"h1/*a*/{/*b*/color/*c*/:/**/red/*d*/}/* open", "h1{color:red}"},
         // Strings with escaped quotes, hex escapes, and an escaped line end.
         {R"(p{font-family:"a\"b", 'it\'s', "\41 x\
-y"})", R"(p{font-family:"a"b", "it's", "Axy"})"},
+y"})",
+         R"(p{font-family:"a"b", "it's", "Axy"})"},
         // A line end inside a string gives a bad string, and the declaration after it
         // survives.
         {"p{content:\"abc\n;color:red}", "p{content:<bad-string>;color:red}"},
         // A missing close brace: the block ends with the sheet, its declarations kept.
         {"h1{color:red} h2{font-weight:bold", "h1{color:red}|h2{font-weight:bold}"},
         // A declaration without a colon, or with a block for a value, is dropped alone.
-        {"p{color:red; font-weight bold; font-style:italic}",
-         "p{color:red;font-style:italic}"},
+        {"p{color:red; font-weight bold; font-style:italic}", "p{color:red;font-style:italic}"},
         {"p{color:{x;y}; text-align:center}", "p{color:{x;y};text-align:center}"},
         // A rule nested in declarations swallows up to its block, the rest recovers.
         {"p{x{y:z} ; color:red}", "p{color:red}"},
@@ -196,10 +197,10 @@ TEST(CssCascade, SpecificityThenOrderThenImportance) {
     };
     const Case kCases[] = {
         {{body, E(U"P")}, 2, {}, {}},
-        {{body, E(U"P", U"a")}, 3, {}, {}},            // p.a outweighs a later .a
-        {{body, E(U"P", U"a", U"x")}, 1, {}, {}},      // an id outweighs both
+        {{body, E(U"P", U"a")}, 3, {}, {}},       // p.a outweighs a later .a
+        {{body, E(U"P", U"a", U"x")}, 1, {}, {}}, // an id outweighs both
         {{body, E(U"SPAN", U"b")}, {}, true, {}},
-        {{body, E(U"SPAN", U"b a")}, 2, false, {}},    // two classes outweigh one
+        {{body, E(U"SPAN", U"b a")}, 2, false, {}},      // two classes outweigh one
         {{body, div, E(U"SPAN"), E(U"P")}, 2, {}, true}, // descendant at any depth
     };
     for (const Case& c : kCases) {
