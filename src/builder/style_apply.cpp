@@ -25,6 +25,8 @@ constexpr std::size_t kMaxLinkedSheetBytes = 2u << 20;
 // Percentages of margins are taken of a column this wide (pixels).
 constexpr double kNominalColumnWidth = 600;
 constexpr int kMaxStyleLevels = 10;
+// Margins inside margins stop adding at this many levels, so text keeps a width to wrap in.
+constexpr int kMaxStyleLevelsInAll = 16;
 // Tag names a book may use; past that many, new names are followed nameless.
 constexpr std::size_t kMaxTagNames = 4096;
 
@@ -470,10 +472,10 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     }
     if (const int steps = open.Block ? LevelSteps(open) : 0; steps > 0) {
         open.SavedLevel = FTarget.ExtraLevel();
-        FTarget.ExtraLevel() += steps;
+        FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
         // Centred paragraphs take no margins (see the builder's NewSection).
         if (fresh && section->Justify != 2) {
-            section->Level += steps;
+            section->Level += FTarget.ExtraLevel() - *open.SavedLevel;
             section->Indent = section->Level * kListIndentStep;
         }
     }

@@ -132,6 +132,14 @@ TEST_F(Styles, MarginsIndentAndBlocksBreakLines) {
     EXPECT_EQ(Find(U"two,")->Level, 3);
     EXPECT_EQ(Find(U"three")->Level, 2);
     EXPECT_EQ(Find(U"after")->Level, 0);
+
+    // Margins in margins stop somewhere: the text keeps a width to wrap in.
+    Doc.Clear();
+    std::string deep = "<style>div { margin-left: 5em }</style>";
+    for (int i = 0; i < 60; ++i)
+        deep += "<div>";
+    Parse(deep + "deep");
+    EXPECT_EQ(Find(U"deep")->Level, 16);
 }
 
 TEST_F(Styles, WhiteSpacePreReadsAsPre) {
