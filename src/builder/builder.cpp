@@ -3,9 +3,9 @@
 #include "builder/style_apply.h"
 #include "document/block_elements.h"
 #include "html/parse_color.h"
+#include "parser/charset_prescan.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
-#include "parser/charset_prescan.h"
 #include "platform/files.h"
 #include "util/limits.h"
 #include "util/string_helpers.h"
@@ -882,8 +882,8 @@ TParseResult RunParse(TSectionList& document, TAnchorList& anchors, std::string_
     const std::string wide = TranscodeWideInput(bytes);
     if (!wide.empty())
         bytes = wide;
-    const int codePage =
-        input == TInput::Html && !LooksLikeUtf8(bytes) ? DeclaredCodePage(bytes) : 0;
+    // A declared code page is used only for bytes that are not UTF-8 (the decoder decides).
+    const int codePage = input == TInput::Html ? DeclaredCodePage(bytes) : 0;
     TTokenizer tokenizer(bytes, kind, document.Charset, codePage);
     THtmlBuilder builder(tokenizer, document, anchors, handlers, std::move(bookFolder));
     try {
