@@ -149,7 +149,10 @@ private:
         LastLevel = level;
         // The sheet's margins come in pairs in books: centred text stays centred on the page.
         const int styleLevel = justify == 2 ? 0 : StyleLevel;
-        return std::make_unique<TSection>(level + styleLevel, font, link, justify, ActiveStyle);
+        auto section =
+            std::make_unique<TSection>(level + styleLevel, font, link, justify, ActiveStyle);
+        section->FirstLineIndent = std::exchange(FirstIndent, 0);
+        return section;
     }
 
     // What the style step may change (style_apply.cpp).
@@ -166,6 +169,7 @@ private:
     }
     int& Justification() override { return CurrentJustify; }
     int& ExtraLevel() override { return StyleLevel; }
+    int& NextFirstIndent() override { return FirstIndent; }
     TSection* OpenSection() override { return CurrentSection.get(); }
     // Table cells take their CSS background here once tables are built.
     void CellBackground(TColor) override {}
@@ -869,6 +873,7 @@ private:
     std::u32string PreText; // the part of a preformatted line not yet appended
     int LastLevel = 0;       // the level the last paragraph was made for
     int StyleLevel = 0;      // list levels the style sheet's margins add
+    int FirstIndent = 0;     // text-indent for the next paragraph made
     TStyleApplier Styles;
 };
 

@@ -250,14 +250,20 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
             FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
         }
         const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
-        FScratchStyle = TCssStyle();
-        if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle))
-            open.Style = std::make_unique<TCssStyle>(std::move(FScratchStyle));
+        // The scratch style stays empty when nothing applies, as it does for most elements.
+        if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle)) {
+            FStyles.push_back(std::move(FScratchStyle));
+            FScratchStyle = TCssStyle();
+            open.Style = int(FStyles.size()) - 1;
+        }
     }
-    const TCssDisplay display =
-        open.Style && open.Style->Display ? *open.Style->Display : TCssDisplay::Inline;
+    const TCssStyle* style = open.Style >= 0 ? &FStyles.back() : nullptr;
+    const TCssDisplay display = style && style->Display ? *style->Display : TCssDisplay::Inline;
+    const bool pre = style && style->Pre.value_or(false);
     if (display == TCssDisplay::None || isVoid || FPath.size() > kMaxOpenElements) {
         FPath.pop_back();
+        if (style)
+            FStyles.pop_back();
         if (display == TCssDisplay::None)
             return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
         return TAction::Keep;
@@ -265,8 +271,7 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     // white-space: pre on a paragraph, a division or a span-like element: the builder reads
     // it as PRE, up to its own end tag.
     const Symbol sym = t.CurrentSymbol;
-    if (open.Style && open.Style->Pre.value_or(false) &&
-        (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
+    if (pre && (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
         open.Preformatted = true;
         t.CurrentSymbol = symPRE;
     }
@@ -394,22 +399,25 @@ void TStyleApplier::PopTo(std::size_t index) {
             Undo(open);
         if (FPending == int(FOpen.size()) - 1)
             FPending = -1;
+        if (open.Style >= 0)
+            FStyles.pop_back();
         FOpen.pop_back();
         FPath.pop_back();
     }
 }
 
 int TStyleApplier::LevelSteps(const TOpen& open) const {
-    const double px = Pixels(open.Style->MarginLeft, open.ParentSize) +
-                      Pixels(open.Style->PaddingLeft, open.ParentSize);
+    const TCssStyle& s = FStyles[std::size_t(open.Style)];
+    const double px =
+        Pixels(s.MarginLeft, open.ParentSize) + Pixels(s.PaddingLeft, open.ParentSize);
     return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
 }
 
 void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     open.Applied = true;
-    if (!open.Style)
+    if (open.Style < 0)
         return;
-    const TCssStyle& s = *open.Style;
+    const TCssStyle& s = FStyles[std::size_t(open.Style)];
     TSectionList& doc = FTarget.StyledDocument();
     if (open.BreakAround)
         FTarget.BreakParagraph();
@@ -470,7 +478,8 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         if (fresh)
             Realign(*section, *s.TextAlign);
     }
-    if (const int steps = open.Block ? LevelSteps(open) : 0; steps > 0) {
+    const bool margins = s.MarginLeft || s.PaddingLeft;
+    if (const int steps = open.Block && margins ? LevelSteps(open) : 0; steps > 0) {
         open.SavedLevel = FTarget.ExtraLevel();
         FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
         // Centred paragraphs take no margins (see the builder's NewSection).
@@ -478,6 +487,14 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
             section->Level += FTarget.ExtraLevel() - *open.SavedLevel;
             section->Indent = section->Level * kListIndentStep;
         }
+    }
+    if (open.Block && s.TextIndent) {
+        const int px = int(std::lround(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0)));
+        if (fresh)
+            section->FirstLineIndent = px;
+        else
+            FTarget.NextFirstIndent() = px;
+        open.IndentPending = !fresh;
     }
     if (s.BackgroundColor) {
         if (tag == U"BODY" || tag == U"HTML")
@@ -499,8 +516,11 @@ void TStyleApplier::Realign(TSection& section, int justify) {
 }
 
 void TStyleApplier::Undo(TOpen& open) {
-    if (!open.Style)
+    if (open.Style < 0)
         return;
+    // An indent no paragraph took does not pass to the one after the element.
+    if (open.IndentPending)
+        FTarget.NextFirstIndent() = 0;
     if (open.FontPushed) {
         FTarget.PopStyleFont();
         FTarget.StyleFontChanged();

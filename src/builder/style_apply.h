@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +34,8 @@ public:
     // The alignment new paragraphs get, and the list levels added to their own.
     virtual int& Justification() = 0;
     virtual int& ExtraLevel() = 0;
+    // The first-line indent (pixels) the next paragraph made takes, once.
+    virtual int& NextFirstIndent() = 0;
     // The open paragraph, or null.
     virtual TSection* OpenSection() = 0;
     // background-color of a table cell being built; cells take it once tables are built.
@@ -55,21 +56,22 @@ public:
         if (FPending < 0)
             return std::nullopt;
         const TOpen& open = FOpen[std::size_t(FPending)];
-        if (!open.Block || !open.Style)
+        if (!open.Block || open.Style < 0)
             return std::nullopt;
-        return open.Style->TextAlign;
+        return FStyles[std::size_t(open.Style)].TextAlign;
     }
     const TStyleSheet& Sheet() const { return FSheet; }
 
 private:
     struct TOpen {
         std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
-        // Null for the many elements no rule applies to.
-        std::unique_ptr<TCssStyle> Style;
+        // Its style in FStyles; -1 for the many elements no rule applies to.
+        int Style = -1;
         int ParentSize = 12;
-        bool Block = false;        // a block element, or one made a block by display
-        bool BreakAround = false;  // an inline element made a block
-        bool Preformatted = false; // white-space: pre, built as PRE
+        bool Block = false;         // a block element, or one made a block by display
+        bool BreakAround = false;   // an inline element made a block
+        bool Preformatted = false;  // white-space: pre, built as PRE
+        bool IndentPending = false; // its text-indent waits for the paragraph it starts
         bool Applied = false;
         bool FontPushed = false;
         std::optional<int> SavedJustify;
@@ -116,6 +118,8 @@ private:
     std::vector<TOpen> FOpen;       // what each of them changed
     int FPending = -1;              // the element whose start tag is being built
     std::size_t FSheetBytes = 0;
+    // The styles of the open elements that have one, innermost last.
+    std::vector<TCssStyle> FStyles;
     TCssStyle FScratchStyle;
     std::u32string FInlineText; // the last STYLE attribute read, and its declarations
     TCssInlineStyle FInlineStyle;

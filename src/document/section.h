@@ -91,6 +91,7 @@ public:
     void DropLinePlan();
 
     virtual bool IsPreformatted() const { return false; }
+    int FirstIndent() const { return Justify == 1 && !IsPreformatted() ? FirstLineIndent : 0; }
     virtual bool ShowsBullet() const { return true; }
     virtual char32_t NumberStyle() const { return U'1'; }
 
@@ -109,6 +110,8 @@ public:
     int Justify;       // 1 left, 2 centre, anything else right
     int ClearSide = 0; // 0 none, 1 left, 2 right, 3 all
     int StartIndent = 0;
+    // Pixels the first line of a left-aligned paragraph starts further in (text-indent).
+    int FirstLineIndent = 0;
 
 protected:
     void AppendRaw(std::u32string_view s);

@@ -152,6 +152,22 @@ TEST_F(Styles, WhiteSpacePreReadsAsPre) {
                                   "TPreFormated 'h  i'", "TSection 'j'"}));
 }
 
+TEST_F(Styles, FirstLinesIndentAlsoWhenPlannedAhead) {
+    std::string book = "<style>p { text-indent: 3em } .c { text-align: center }</style>";
+    for (int i = 0; i < 40; ++i)
+        book += "<p>A paragraph long enough to wrap onto a second line at this width, twice"
+                " over: its first line alone starts further in.<p class=c>centred";
+    Parse(book);
+    const TSection* p = Sections()[0];
+    ASSERT_GE(p->LineList.size(), 2u);
+    EXPECT_EQ(p->LineList[0].LineIndent, 48); // 3em of 12 points
+    EXPECT_EQ(p->LineList[1].LineIndent, 0);
+    const std::string fitted = DumpLayout(Doc);
+    Doc.LinePlanningThreshold = 0;
+    Layout();
+    EXPECT_EQ(DumpLayout(Doc), fitted);
+}
+
 TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("lectorn-css-" + std::to_string(getpid()));
