@@ -29,6 +29,10 @@ constexpr int kMaxStyleLevels = 10;
 constexpr int kMaxStyleLevelsInAll = 16;
 // Tag names a book may use; past that many, new names are followed nameless.
 constexpr std::size_t kMaxTagNames = 4096;
+// Different element paths whose style is kept; past that many, new ones are worked out
+// each time.
+constexpr std::size_t kMaxContexts = 20000;
+constexpr int kNoPathYet = -1, kNoPath = -3, kRootPath = -2;
 
 constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
 
@@ -250,11 +254,25 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
             FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
         }
         const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
-        // The scratch style stays empty when nothing applies, as it does for most elements.
-        if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle)) {
+        open.Context = PathOf(ContextOfInnermost(), FPath.back());
+        TSharedStyle* shared =
+            open.Context >= 0 && !hasInline ? &FShared[std::size_t(open.Context)] : nullptr;
+        if (shared && shared->Generation == FSheetGeneration) {
+            if (shared->HasStyle) {
+                FStyles.push_back(shared->Style);
+                open.Style = int(FStyles.size()) - 1;
+            }
+        } else if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle)) {
+            // The scratch style stays empty when nothing applies, as it does for most
+            // elements.
             FStyles.push_back(std::move(FScratchStyle));
             FScratchStyle = TCssStyle();
             open.Style = int(FStyles.size()) - 1;
+        }
+        if (shared && shared->Generation != FSheetGeneration) {
+            shared->Generation = FSheetGeneration;
+            shared->HasStyle = open.Style >= 0;
+            shared->Style = shared->HasStyle ? FStyles.back() : TCssStyle();
         }
     }
     const TCssStyle* style = open.Style >= 0 ? &FStyles.back() : nullptr;
@@ -284,6 +302,34 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     FPending = int(FOpen.size()) - 1;
     t.NotifySymbolDone = true;
     return TAction::Keep;
+}
+
+int TStyleApplier::PathOf(int parent, const TCssElement& e) {
+    if (parent == kNoPath)
+        return kNoPath;
+    TContextKey key{parent, e.Tag.data(), e.Id, e.Classes};
+    if (auto it = FContexts.find(key); it != FContexts.end())
+        return it->second;
+    if (FContexts.size() >= kMaxContexts)
+        return kNoPath;
+    const int context = int(FShared.size());
+    FShared.emplace_back();
+    FContexts.emplace(std::move(key), context);
+    return context;
+}
+
+int TStyleApplier::ContextOfInnermost() {
+    if (FOpen.empty())
+        return kRootPath;
+    // Elements opened before the first sheet have no path yet: they get theirs now, from
+    // the outermost of them in.
+    std::size_t j = FOpen.size();
+    while (j > 0 && FOpen[j - 1].Context == kNoPathYet)
+        --j;
+    int parent = j == 0 ? kRootPath : FOpen[j - 1].Context;
+    for (; j < FOpen.size(); ++j)
+        FOpen[j].Context = parent = PathOf(parent, FPath[j]);
+    return parent;
 }
 
 void TStyleApplier::CloseImplied(std::u32string_view tag, std::uint8_t kind) {
@@ -373,6 +419,7 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
     FSheetBytes += text.size();
     DropCDataMarkers(text);
     FSheet.Add(text);
+    ++FSheetGeneration;
 }
 
 void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
@@ -390,6 +437,7 @@ void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
     FSheetBytes += bytes->size();
     const std::string wide = TranscodeWideInput(*bytes);
     FSheet.Add(DecodeInput(wide.empty() ? *bytes : wide, FTarget.StyledDocument().Charset));
+    ++FSheetGeneration;
 }
 
 void TStyleApplier::PopTo(std::size_t index) {

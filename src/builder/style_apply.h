@@ -67,6 +67,9 @@ private:
         std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
         // Its style in FStyles; -1 for the many elements no rule applies to.
         int Style = -1;
+        // Its path (itself and the elements around it, as selectors see them) in
+        // FShared; -1 before it has one, -3 when none is kept.
+        int Context = -1;
         int ParentSize = 12;
         bool Block = false;         // a block element, or one made a block by display
         bool BreakAround = false;   // an inline element made a block
@@ -94,6 +97,9 @@ private:
     void Apply(TOpen& open, std::u32string_view tag);
     void Undo(TOpen& open);
     int LevelSteps(const TOpen& open) const;
+    // The path of an element inside the path parent; the path of the innermost open element.
+    int PathOf(int parent, const TCssElement& e);
+    int ContextOfInnermost();
     // A paragraph still empty takes another alignment, and the margins that go with it.
     void Realign(TSection& section, int justify);
 
@@ -121,6 +127,33 @@ private:
     // The styles of the open elements that have one, innermost last.
     std::vector<TCssStyle> FStyles;
     TCssStyle FScratchStyle;
+    // Elements on one path share a style (books repeat the same paths thousands of times):
+    // each path is its parent's path and the element's tag, id and classes.
+    struct TContextKey {
+        int Parent;
+        const char32_t* Tag; // interned: one pointer per name
+        std::u32string Id;
+        std::vector<std::u32string> Classes;
+        bool operator==(const TContextKey&) const = default;
+    };
+    struct TContextHash {
+        std::size_t operator()(const TContextKey& k) const {
+            std::size_t h = std::hash<int>()(k.Parent) * 31 + std::hash<const void*>()(k.Tag);
+            if (!k.Id.empty())
+                h = h * 31 + std::hash<std::u32string>()(k.Id);
+            for (const auto& c : k.Classes)
+                h = h * 31 + std::hash<std::u32string>()(c);
+            return h;
+        }
+    };
+    struct TSharedStyle {
+        int Generation = -1; // of the sheet it was worked out with
+        bool HasStyle = false;
+        TCssStyle Style;
+    };
+    std::unordered_map<TContextKey, int, TContextHash> FContexts;
+    std::vector<TSharedStyle> FShared;
+    int FSheetGeneration = 0;
     std::u32string FInlineText; // the last STYLE attribute read, and its declarations
     TCssInlineStyle FInlineStyle;
 };

@@ -89,6 +89,19 @@ TEST_F(Styles, ClassesSelectFonts) {
     EXPECT_EQ(FontAt(U"after", 1).BaseSize, 12);
 }
 
+TEST_F(Styles, ElementsOnOnePathShareAStyleAndOnlyThey) {
+    Parse("<body><div><style>.a p { font-style: italic } div p { font-weight: bold }</style>"
+          "<div class=a><p>x</p><p>x2</p></div><div class=b><p>y</p></div>"
+          "<div class=a><p style='font-weight: normal'>z</p><p>w</p></div>"
+          "<style>.b p { font-style: italic }</style><div class=b><p>v</p></div>");
+    EXPECT_EQ(FontAt(U"x").Style(), fsBold | fsItalic);
+    EXPECT_EQ(FontAt(U"x2").Style(), fsBold | fsItalic);
+    EXPECT_EQ(FontAt(U"y").Style(), fsBold); // a DIV opened before the sheet counts too
+    EXPECT_EQ(FontAt(U"z").Style(), fsItalic);
+    EXPECT_EQ(FontAt(U"w").Style(), fsBold | fsItalic);
+    EXPECT_EQ(FontAt(U"v").Style(), fsBold | fsItalic); // a later sheet is seen
+}
+
 TEST_F(Styles, AttributesAreTheWeakestRule) {
     Parse("<style>h1 { text-align: center } p { text-align: right }</style>"
           "<h1 align=left>T</h1><p align=center>R<p style='text-align:left' align=right>L"
