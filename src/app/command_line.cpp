@@ -27,8 +27,16 @@ bool IsTool(TCommandAction a) {
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     TCommandLine result;
     std::vector<std::string> rest;
+    bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!options || arg == "--") {
+            if (options)
+                options = false;
+            else
+                rest.push_back(arg);
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             result.Action = TCommandAction::Help;
             return result;
@@ -59,6 +67,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             result.OutFile = args[++i];
+        } else if (arg == "--position" && result.Action == TCommandAction::Run) {
+            const std::size_t comma = i + 1 < args.size() ? args[i + 1].find(',') : std::string::npos;
+            int left = 0, top = 0;
+            if (comma == std::string::npos ||
+                !ParseNumber(args[i + 1].substr(0, comma), left, -100000, 100000) ||
+                !ParseNumber(args[i + 1].substr(comma + 1), top, -100000, 100000)) {
+                result.Action = TCommandAction::Error;
+                result.Error = "--position needs LEFT,TOP";
+                return result;
+            }
+            result.Position = std::make_pair(left, top);
+            ++i;
         } else if (arg == "--text" && IsTool(result.Action)) {
             result.PlainText = true;
         } else if (arg == "--image" && result.Action == TCommandAction::Render) {
@@ -102,6 +122,8 @@ std::string HelpText() {
            "\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
+           "  --position LEFT,TOP\n"
+           "                 open the window there instead of at its saved place\n"
            "  --dump-layout [--width W] [--text] FILE\n"
            "                 lay FILE out W pixels wide (default 800) without a window and\n"
            "                 print its blocks and lines; --text reads FILE as plain text\n"

@@ -533,6 +533,7 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         // Centred paragraphs take no margins (see the builder's NewSection).
         if (fresh && section->Justify != 2) {
             section->Level += FTarget.ExtraLevel() - *open.SavedLevel;
+            section->StyleLevels += FTarget.ExtraLevel() - *open.SavedLevel;
             section->Indent = section->Level * kListIndentStep;
         }
     }
@@ -555,10 +556,14 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
 void TStyleApplier::Realign(TSection& section, int justify) {
     // Centred paragraphs take no margins (see the builder's NewSection).
     const bool wasCentred = section.Justify == 2, centred = justify == 2;
-    if (centred && !wasCentred)
+    if (centred && !wasCentred) {
         section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
-    else if (!centred && wasCentred)
+        section.StyleLevels = std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0,
+                                         section.Level);
+    } else if (!centred && wasCentred) {
         section.Level += FTarget.ExtraLevel();
+        section.StyleLevels += FTarget.ExtraLevel();
+    }
     section.Indent = section.Level * kListIndentStep;
     section.Justify = justify;
 }
@@ -586,6 +591,7 @@ void TStyleApplier::Undo(TOpen& open) {
         FTarget.ExtraLevel() = *open.SavedLevel;
         if (fresh) {
             section->Level = std::max(0, section->Level - steps);
+            section->StyleLevels = std::clamp(section->StyleLevels - steps, 0, section->Level);
             section->Indent = section->Level * kListIndentStep;
         }
     }

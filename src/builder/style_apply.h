@@ -38,8 +38,8 @@ public:
     virtual int& NextFirstIndent() = 0;
     // The open paragraph, or null.
     virtual TSection* OpenSection() = 0;
-    // background-color of a table cell being built; cells take it once tables are built.
-    virtual void CellBackground(TColor color) { (void)color; }
+    // background-color of the table cell just opened.
+    virtual void CellBackground(TColor color) = 0;
 };
 
 class TStyleApplier : public TSymbolObserver {

@@ -83,6 +83,9 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
             VertBar->setSliderPosition(old - VertBar->LargeChange);
     });
     QObject::connect(VertBar, &QScrollBar::valueChanged, [this](int v) { VerticalScrolled(v); });
+    for (QWidget* w : {static_cast<QWidget*>(ViewPanel), static_cast<QWidget*>(VertBar),
+                       static_cast<QWidget*>(HorzBar)})
+        w->installEventFilter(this);
     QObject::connect(HorzBar, &QScrollBar::valueChanged, [this](int v) { HorzBarScroll(v); });
     SectionList.OnBackgroundSet = [this](TSectionList& list) {
         QPalette pal = ViewPanel->palette();
@@ -297,8 +300,11 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     FRefreshDelay = 0;
     const TProcessingScope processing(*this);
     const auto found = FindFileIgnoringCase(fileName);
-    if (!found || !BookFileExists(*found))
+    if (!found)
         throw EInOutError(kCantLocateFileMessage + fileName);
+    // Checked before the shown book is dropped, so that it stays.
+    if (const auto problem = BookFileProblem(*found))
+        throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
     ResetDocument();
     // The book's bytes, and its blocks, runs and lines at about seven times their size.
     std::error_code sizeError;
@@ -409,15 +415,13 @@ void ThtmlQuen::DoLayout() {
     const bool wasLayingOut = LayingOut;
     LayingOut = true;
     FDocWidth = 0;
-    int curs = 0;
     const int b = FBorderStyle == htNone ? 1 : 3;
     // With a vertical bar its width is kept free, and the margin counts below the text too.
     const bool bar = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const int w = width() - (bar ? FScrollBarWidth : 0) - b - 2 * FMarginWidth;
-    int docWidth = 0;
-    FDocHeight = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, docWidth, curs) +
-                 (bar ? 2 : 1) * FMarginHeight;
-    FDocWidth = docWidth;
+    const TArranged laidOut = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, 0);
+    FDocHeight = laidOut.Height + (bar ? 2 : 1) * FMarginHeight;
+    FDocWidth = laidOut.MaxWidth;
     FLayoutWidth = width();
     LayingOut = wasLayingOut;
     DoScrollBars();

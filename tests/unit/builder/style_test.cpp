@@ -181,6 +181,23 @@ TEST_F(Styles, FirstLinesIndentAlsoWhenPlannedAhead) {
     EXPECT_EQ(DumpLayout(Doc), fitted);
 }
 
+TEST_F(Styles, TableCellsTakeTheirBackground) {
+    Parse("<style>td.x { background-color: #ff0000 } th { background: rgb(0, 0, 255) }</style>"
+          "<table><tr><td class=x>red cell<td>plain cell<th>blue</table>");
+    TBitmap shot(600, 60);
+    shot.Fill(Doc.Background);
+    TCanvas c(shot);
+    Doc.Draw(c, TPaintArea::Whole({0, 0, 600, 60}), 600, 0, 0);
+    int red = 0, blue = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 600; ++x) {
+            red += shot.Pixel(x, y) == RGB(255, 0, 0);
+            blue += shot.Pixel(x, y) == RGB(0, 0, 255);
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(blue, 100);
+}
+
 TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("lectorn-css-" + std::to_string(getpid()));
@@ -289,7 +306,7 @@ TEST_F(TodaysBooks, MobyDicksTitleLooksAsReviewed) {
     shot.Fill(Doc.Background);
     Doc.SetViewTop(title->DocTop - 40);
     TCanvas c(shot);
-    Doc.Draw(c, {0, 0, 800, 300}, 800, 0, 0);
+    Doc.Draw(c, TPaintArea::Whole({0, 0, 800, 300}), 800, 0, 0);
     test::ExpectLooksLike(shot, "moby-dick-title");
 }
 
