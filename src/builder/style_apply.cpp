@@ -522,16 +522,16 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     const bool fresh = section && section->Chars.empty();
     if (open.Block && s.TextAlign) {
         open.SavedJustify = FTarget.Justification();
-        FTarget.Justification() = *s.TextAlign;
+        FTarget.Justification() = TJustify(*s.TextAlign);
         if (fresh)
-            Realign(*section, *s.TextAlign);
+            Realign(*section, TJustify(*s.TextAlign));
     }
     const bool margins = s.MarginLeft || s.PaddingLeft;
     if (const int steps = open.Block && margins ? LevelSteps(open) : 0; steps > 0) {
         open.SavedLevel = FTarget.ExtraLevel();
         FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
         // Centred paragraphs take no margins (see the builder's NewSection).
-        if (fresh && section->Justify != 2) {
+        if (fresh && section->Justify != TJustify::Centre) {
             section->Level += FTarget.ExtraLevel() - *open.SavedLevel;
             section->StyleLevels += FTarget.ExtraLevel() - *open.SavedLevel;
             section->Indent = section->Level * kListIndentStep;
@@ -553,9 +553,10 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     }
 }
 
-void TStyleApplier::Realign(TSection& section, int justify) {
+void TStyleApplier::Realign(TSection& section, TJustify justify) {
     // Centred paragraphs take no margins (see the builder's NewSection).
-    const bool wasCentred = section.Justify == 2, centred = justify == 2;
+    const bool wasCentred = section.Justify == TJustify::Centre,
+               centred = justify == TJustify::Centre;
     if (centred && !wasCentred) {
         section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
         section.StyleLevels = std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0,

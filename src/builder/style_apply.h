@@ -32,7 +32,7 @@ public:
     // Ends the open paragraph when it holds text; the next one starts on a new line.
     virtual void BreakParagraph() = 0;
     // The alignment new paragraphs get, and the list levels added to their own.
-    virtual int& Justification() = 0;
+    virtual TJustify& Justification() = 0;
     virtual int& ExtraLevel() = 0;
     // The first-line indent (pixels) the next paragraph made takes, once.
     virtual int& NextFirstIndent() = 0;
@@ -77,7 +77,7 @@ private:
         bool IndentPending = false; // its text-indent waits for the paragraph it starts
         bool Applied = false;
         bool FontPushed = false;
-        std::optional<int> SavedJustify;
+        std::optional<TJustify> SavedJustify;
         std::optional<int> SavedLevel;
     };
     enum class TAction { Keep, Consumed, Again };
@@ -101,7 +101,7 @@ private:
     int PathOf(int parent, const TCssElement& e);
     int ContextOfInnermost();
     // A paragraph still empty takes another alignment, and the margins that go with it.
-    void Realign(TSection& section, int justify);
+    void Realign(TSection& section, TJustify justify);
 
     TStyleTarget& FTarget;
     bool FUseStyles;
