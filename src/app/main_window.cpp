@@ -555,7 +555,8 @@ void TForm1::SaveSettings() {
     s.FontSize = Viewer->DefFontSize();
     s.Background = Viewer->DefBackground();
     WriteSettings(ini, s);
-    ini.UpdateFile();
+    if (std::string reason; !ini.UpdateFile(&reason))
+        ShowError("Could not save settings to " + ini.FileName() + ": " + reason);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

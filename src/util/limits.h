@@ -18,5 +18,7 @@ constexpr int kMaxAttributeValueLength = 1 << 20;
 constexpr int kMaxBlockNesting = 200;
 // Fonts open at once in the builder (the base font included).
 constexpr int kMaxOpenFonts = 25;
+// Bytes of a settings file that are read; a larger file is not taken for settings.
+constexpr long kMaxSettingsFileSize = 1 << 20;
 
 } // namespace lectorn

@@ -146,6 +146,18 @@ TEST_F(MainWindow, ANotedPositionReturnsAtTheNextStartAtAnotherWidth) {
     EXPECT_EQ(w->Viewer->DocPosition(), noted);
 }
 
+TEST_F(MainWindow, ASettingsFileThatCannotBeSavedIsReported) {
+    // Where the settings folder should be stands a file: the save cannot succeed.
+    Write("config", "not a folder");
+    auto w = Window();
+    w->close();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind("error Could not save settings to " + Path("config/lectorn.ini") + ": ",
+                                0),
+              0u)
+        << Messages[0];
+}
+
 TEST_F(MainWindow, CaptionsCommandsAndTheHistoryMenu) {
     const std::string a = Write("a.htm", "<title>Alpha</title>a");
     const std::string b = Write("b.htm", "<title>Beta</title>b");
