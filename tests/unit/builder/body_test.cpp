@@ -75,6 +75,8 @@ TEST_F(Body, FontSizesFacesAndColours) {
         {"<FONT SIZE=9>x", 36, "Times New Roman"},
         {"<FONT SIZE=0>x", 8, "Times New Roman"},
         {"<FONT SIZE=-1>x", 10, "Times New Roman"},
+        {"<FONT SIZE=+2147483647>x", 36, "Times New Roman"},
+        {"<FONT SIZE=-2147483648>x", 8, "Times New Roman"},
         {"<BASEFONT SIZE=5><FONT SIZE=+1>x", 24, "Times New Roman"},
         // A late BASEFONT pushes no font, but its step still counts for relative sizes.
         {"a<P><BASEFONT SIZE=5><FONT SIZE=+1>x", 24, "Times New Roman"},

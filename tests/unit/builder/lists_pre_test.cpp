@@ -21,6 +21,13 @@ TEST_F(ListsAndPre, OrderedListsNumberFromStartInTheirStyle) {
     EXPECT_EQ(y->ItemNumber, 6);
     EXPECT_EQ(z->ItemNumber, 1);
     EXPECT_EQ(x->Level, 1);
+    // Counting stops at the largest number.
+    Doc.Clear();
+    Parse("<OL START=2147483646><LI>a<LI>b<LI>c</OL>");
+    std::vector<int> numbers;
+    for (const char32_t* t : {U"a", U"b", U"c"})
+        numbers.push_back(dynamic_cast<const TOListItem&>(*Find(t)).ItemNumber);
+    EXPECT_EQ(numbers, (std::vector<int>{2147483646, 2147483647, 2147483647}));
 }
 
 TEST_F(ListsAndPre, BulletsPlainListsAndDefinitionLevels) {

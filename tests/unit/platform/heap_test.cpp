@@ -11,7 +11,26 @@
 namespace lectorn {
 namespace {
 
+// AddressSanitizer brings an allocator of its own, whose heap the C library's statistics
+// cannot see: these tests are for the C library's heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
+#define SKIP_UNDER_OWN_ALLOCATOR()                                                             \
+    if (kOwnAllocator)                                                                         \
+    GTEST_SKIP() << "the sanitizer's allocator replaces the heap"
+
 TEST(PrepareHeapFor, GrowsOnceAndTheHeapKeepsWorking) {
+    SKIP_UNDER_OWN_ALLOCATOR();
     PrepareHeapFor(1000); // too small to do anything
     PrepareHeapFor(std::size_t(24) << 20);
     const std::size_t arena = mallinfo2().arena;
@@ -30,6 +49,7 @@ TEST(PrepareHeapFor, GrowsOnceAndTheHeapKeepsWorking) {
 }
 
 TEST(PrepareHeapFor, GrowsAlsoWhenMuchOfTheHeapIsFreeButTooLittle) {
+    SKIP_UNDER_OWN_ALLOCATOR();
     // Holes of 96 KiB kept apart by small blocks still in use, as an earlier book leaves
     // them: more of them than a few probes fill.
     std::vector<std::unique_ptr<char[]>> holes, kept;

@@ -1,0 +1,92 @@
+// Arbitrary bytes as an HTML and as a plain-text book: built, laid out at two widths (lines
+// planned ahead on threads must give exactly the layout fitted ones give, checked on a quarter
+// of the inputs), painted at a few scroll positions, hit-tested, selected, copied and searched.
+#include "fuzz/gui_application.h"
+#include "builder/builder.h"
+#include "document/layout_dump.h"
+#include "platform/exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace lectorn;
+
+namespace {
+
+void Query(TSectionList& doc, TCanvas& canvas, int height) {
+    for (int y : {0, height / 3, height - 10}) {
+        int caretX = 0, caretY = 0, caretH = 0;
+        TCell* cell = nullptr;
+        bool overText = false;
+        const int index = doc.IndexAtPoint(canvas, 40, y, caretX, caretY, caretH, cell, overText);
+        int x = 0, py = 0;
+        doc.IndexToPoint(canvas, index, x, py);
+        std::unique_ptr<TUrlTarget> target;
+        TInlineControl* control = nullptr;
+        doc.LinkAtPoint(canvas, 40, y, target, control);
+    }
+}
+
+void BuildAndLayOut(std::string_view bytes, bool plainText) {
+    TSectionList doc;
+    doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
+    doc.ScriptHandler = [](const std::string&, const std::string&) {};
+    doc.OnLayoutError = [](const std::string&) {};
+    TAnchorList anchors;
+    TParseHandlers handlers;
+    handlers.MetaHandler = [](const std::string&, const std::string&, const std::string&) {};
+    handlers.SoundHandler = [](const std::string&, int, bool) {};
+    handlers.IncludeHandler = [](const std::string&, std::vector<std::string>, std::string& b) {
+        b = "<p>included";
+    };
+    try {
+        if (plainText)
+            ParseTextBuffer(doc, anchors, bytes);
+        else
+            ParseHtmlBuffer(doc, anchors, bytes, handlers);
+    } catch (const EParseError&) {
+    }
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    int width = 0, curs = 0;
+    doc.ArrangeBlocks(canvas, 0, 90, width, curs);
+    curs = 0;
+    const int height = doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+    // Planning starts threads, which cost the sanitizers more than the rest of an input: a
+    // quarter of the inputs, chosen by their size, are laid out planned too.
+    if (bytes.size() % 4 == 0) {
+        const std::string fitted = DumpLayout(doc);
+        doc.LinePlanningThreshold = 0;
+        curs = 0;
+        doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+        if (DumpLayout(doc) != fitted)
+            __builtin_trap();
+    }
+    TBitmap screen(200, 120);
+    TCanvas out(screen);
+    for (int top : {0, height / 2, height - 60}) {
+        doc.SetViewTop(std::max(top, 0));
+        doc.Draw(out, {0, 0, 200, 120}, 200, 0, 0);
+    }
+    Query(doc, canvas, height);
+    doc.SelFrom = 0;
+    doc.SelTo = doc.IndexCount;
+    doc.SelectionCount();
+    doc.SelectionText();
+    doc.SearchFrom(0, U"a", false);
+    doc.SearchFrom(doc.IndexCount / 2, U"The", true);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    StartGuiApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    BuildAndLayOut(bytes, false);
+    BuildAndLayOut(bytes, true);
+    return 0;
+}
