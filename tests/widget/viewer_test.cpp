@@ -5,6 +5,7 @@
 
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
+#include "golden_picture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -413,33 +414,20 @@ TEST_F(Viewer, SourceNamesExpandAgainstTheDocument) {
 namespace lectorn {
 namespace {
 
-// The reader's view of a small book, compared with a reviewed picture (UPDATE_GOLDENS=1
-// rewrites it): at most 0.5% of the pixels may differ by more than 48 in a channel.
+// The reader's view of a small book, compared with a reviewed picture.
 TEST_F(Viewer, ASmallBookLooksAsReviewed) {
     V->SetDefFontName("Verdana");
     V->SetBorderStyle(htNone);
     V->resize(400, 300);
     V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/tests/layout/basic.html");
     const QImage shot = V->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString golden = QString(LECTORN_SOURCE_DIR) + "/tests/render/viewer-basic.png";
-    if (qEnvironmentVariableIsSet("UPDATE_GOLDENS")) {
-        ASSERT_TRUE(shot.save(golden));
-        return;
-    }
-    shot.save("render-actual-viewer-basic.png");
-    QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), shot.size());
-    int differing = 0;
+    TBitmap painted(shot.width(), shot.height());
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
-            const QRgb a = shot.pixel(x, y), e = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(e)) > 48 || std::abs(qGreen(a) - qGreen(e)) > 48 ||
-                std::abs(qBlue(a) - qBlue(e)) > 48)
-                ++differing;
+            const QRgb p = shot.pixel(x, y);
+            painted.SetPixel(x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
         }
-    EXPECT_LE(differing, shot.width() * shot.height() / 200);
+    test::ExpectLooksLike(painted, "viewer-basic");
 }
 
 } // namespace
