@@ -96,19 +96,27 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: lectorn [OPTION] [BOOK]\n"
-           "Read an HTML or plain-text book, or a BMP, GIF or JPEG picture.\n"
+           "Read BOOK, an HTML file (or the book read last). Plain-text books open from the\n"
+           "File menu or by dropping them on the window. Pictures are not shown yet, nor\n"
+           "tables and form controls as such: the text inside them runs on as plain text.\n"
            "\n"
-           "BOOK may contain blanks without quotes, and may be a file: URL.\n"
+           "BOOK is read as HTML; it may contain blanks without quotes, and may be a file: URL.\n"
            "\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "  --dump-layout [--width W] [--text] FILE\n"
            "                 lay FILE out W pixels wide (default 800) without a window and\n"
-           "                 print its blocks and lines; --text reads FILE as plain text\n"
+           "                 print its blocks, font runs and lines; --text reads FILE as\n"
+           "                 plain text\n"
            "  --dump-text [--width W] [--text] FILE\n"
            "                 print the whole text of FILE as it is copied (UTF-8)\n"
            "  --render OUT.png [--width W] [--height H] [--scroll Y] [--text|--image] FILE\n"
-           "                 paint the reader's view of FILE (default 800 x 600) into OUT.png\n";
+           "                 paint the reader's view of FILE (default 800 x 600) into OUT.png;\n"
+           "                 --image opens FILE as a picture, which shows as an empty page\n"
+           "                 until pictures are decoded\n"
+           "\n"
+           "Settings: $LECTORN_INI, else a writable lectorn.ini beside the program, else\n"
+           "$XDG_CONFIG_HOME/lectorn/lectorn.ini (~/.config/lectorn/lectorn.ini).\n";
 }
 
 std::string VersionText() {

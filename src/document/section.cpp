@@ -71,11 +71,6 @@ void TSection::AppendText(std::u32string_view s) {
     AppendRaw(s);
 }
 
-void TSection::Allocate(int n) {
-    if (int(Chars.capacity()) < n)
-        Chars.reserve(std::size_t(n));
-}
-
 void TSection::SwitchFont(const TDocumentDefaults& list, const TMyFont& font,
                           TFontStyles activeStyle, int scriptShift) {
     TFontObj* last = FontRuns.Last();

@@ -85,15 +85,6 @@ void TBitmap::Fill(TColor color) {
     FData->Image.fill(QColor::fromRgba(ToQRgb(color)));
 }
 
-bool TBitmap::LoadFromBmpData(std::string_view bytes) {
-    QImage img;
-    if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
-        return false;
-    FData->Image = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                             : QImage::Format_RGB32);
-    return true;
-}
-
 bool TBitmap::SaveToPng(const std::string& path) const {
     return FData->Image.save(QString::fromStdString(path), "PNG");
 }

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace lectorn {
 
@@ -38,7 +37,6 @@ public:
     void Fill(TColor color);
 
     // BMP files through the platform's own reader; false (bitmap unchanged) on bad data.
-    bool LoadFromBmpData(std::string_view bytes);
     bool SaveToPng(const std::string& path) const;
     bool LoadFromPngFile(const std::string& path);
 

@@ -17,7 +17,6 @@ public:
 
     bool Enabled() const;
     void SetEnabled(bool enabled);
-    int Interval() const; // milliseconds
     void SetInterval(int ms);
     std::function<void()> OnTimer;
 
