@@ -2,7 +2,6 @@
 // text written back must read back the same (so a save never changes what the next start
 // sees, and lines it does not know are kept as they stand).
 #include "app/ini_file.h"
-#include "app/settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -129,13 +129,20 @@ void TIniFile::Parse(std::string_view text) {
     FByteOrderMark = text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
     if (FByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
+    // Lines are kept as written, a CR before the line feed included; lines the reader writes
+    // itself end the way the file's first line does.
+    const std::size_t firstEnd = text.find('\n');
+    FLineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r'
+                   ? "\r"
+                   : "";
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string line(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::string t = TrimBlanks(line);
+        std::string_view content = line;
+        if (!content.empty() && content.back() == '\r')
+            content.remove_suffix(1);
+        const std::string t = TrimBlanks(content);
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
             FSections.push_back({t.substr(1, t.size() - 2), {}});
             FSections.back().Lines.push_back({std::move(line), {}, {}, false});
@@ -182,10 +189,10 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
             v += c;
     if (auto* l = const_cast<TLine*>(Find(section, key))) {
         l->Value = v;
-        l->Text = l->Key + "=" + v;
+        l->Text = l->Key + "=" + v + FLineEnd;
         return;
     }
-    TLine entry{key + "=" + v, key, v, true};
+    TLine entry{key + "=" + v + FLineEnd, key, v, true};
     for (std::size_t i = 1; i < FSections.size(); ++i)
         if (EqualsIgnoringAsciiCase(FSections[i].Name, section)) {
             std::vector<TLine>& lines = FSections[i].Lines;
@@ -198,8 +205,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     // A new section, set off from the one before by a blank line.
     std::vector<TLine>& last = FSections.back().Lines;
     if (!last.empty() && !TrimBlanks(last.back().Text).empty())
-        last.push_back({});
-    FSections.push_back({section, {{"[" + section + "]", {}, {}, false}, std::move(entry)}});
+        last.push_back({FLineEnd, {}, {}, false});
+    FSections.push_back(
+        {section, {{"[" + section + "]" + FLineEnd, {}, {}, false}, std::move(entry)}});
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {

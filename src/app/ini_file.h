@@ -56,6 +56,7 @@ private:
 
     std::string FFileName;
     bool FByteOrderMark = false;
+    std::string FLineEnd; // before the "\n" of lines written anew: "\r" in a CR LF file
     // Something stands at the path that was not read as settings: never replace it.
     bool FUnusable = false;
     // FSections[0] holds the lines before the first section header and is never looked up.

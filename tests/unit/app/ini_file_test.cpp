@@ -69,14 +69,14 @@ TEST_F(IniFile, KeepsCommentsBlankAndUnknownLinesWhereTheyStand) {
     EXPECT_EQ(ini.ReadString("book", "last", ""), "/books/a.htm");
     EXPECT_EQ(ini.ReadInteger("BOOK", "pos", 0), 12);
     EXPECT_EQ(ini.ReadString("", "stray", "none"), "none");
-    // Unchanged, the text comes back line for line (line ends become "\n").
-    EXPECT_EQ(ini.Text(), "; written by hand\nstray=before any section\n\n[book]\n"
+    // Unchanged, the text comes back line for line, as written.
+    EXPECT_EQ(ini.Text(), "; written by hand\nstray=before any section\n\n[book]\r\n"
                           "; the book I read\nlast=/books/a.htm\nthis line means nothing\n"
                           "  Pos = 12\n\n[other]\ncolour=red\n# hash comment\n");
     ini.WriteString("book", "pos", "99");
     ini.WriteString("book", "new", "n");
     ini.WriteInteger("view", "size", 14);
-    EXPECT_EQ(ini.Text(), "; written by hand\nstray=before any section\n\n[book]\n"
+    EXPECT_EQ(ini.Text(), "; written by hand\nstray=before any section\n\n[book]\r\n"
                           "; the book I read\nlast=/books/a.htm\nthis line means nothing\n"
                           "Pos=99\nnew=n\n\n[other]\ncolour=red\n# hash comment\n"
                           "\n[view]\nsize=14\n");
@@ -84,6 +84,16 @@ TEST_F(IniFile, KeepsCommentsBlankAndUnknownLinesWhereTheyStand) {
     TIniFile again((Dir / "a.ini").string());
     EXPECT_EQ(again.Text(), ini.Text());
     EXPECT_EQ(again.ReadInteger("view", "size", 0), 14);
+}
+
+TEST_F(IniFile, ACrLfFileStaysCrLfAndSavingAgainChangesNothing) {
+    TIniFile ini = TIniFile::FromText("a.ini", "[book]\r\nlast=/a\r\nodd=1\r\r\r\n");
+    EXPECT_EQ(ini.ReadString("book", "odd", ""), "1");
+    ini.WriteString("book", "last", "/b");
+    ini.WriteString("view", "size", "12");
+    const std::string text = ini.Text();
+    EXPECT_EQ(text, "[book]\r\nlast=/b\r\nodd=1\r\r\r\n\r\n[view]\r\nsize=12\r\n");
+    EXPECT_EQ(TIniFile::FromText("a.ini", text).Text(), text);
 }
 
 TEST_F(IniFile, AByteOrderMarkIsSkippedAndKept) {
