@@ -34,7 +34,7 @@ void BuildBook(TSectionList& doc, const std::u32string& text) {
     auto flush = [&] {
         if (para.empty())
             return;
-        auto s = std::make_unique<TSection>(0, font, nullptr, 1);
+        auto s = std::make_unique<TSection>(0, font, nullptr, TJustify::Left);
         s->AppendText(para);
         doc.Add(std::move(s));
         doc.Add(std::make_unique<TParagraphSpace>());
@@ -76,8 +76,7 @@ void LayOutEachIteration(benchmark::State& state, TSectionList& doc, int width) 
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
     for (auto _ : state) {
-        int docWidth = 0, curs = 0;
-        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, width, docWidth, curs));
+        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, width, 0));
     }
 }
 
@@ -96,10 +95,10 @@ void LayoutManyLists(benchmark::State& state) {
     doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
     const TMyFont font = DefaultFont(doc);
     for (int i = 0; i < int(state.range(0)); ++i) {
-        auto quote = std::make_unique<TSection>(1 + i % 2, font, nullptr, 1);
+        auto quote = std::make_unique<TSection>(1 + i % 2, font, nullptr, TJustify::Left);
         quote->AppendText(U"A quoted line, or a list item, of a few words.");
         doc.Add(std::move(quote));
-        auto para = std::make_unique<TSection>(0, font, nullptr, 1);
+        auto para = std::make_unique<TSection>(0, font, nullptr, TJustify::Left);
         para->AppendText(U"A paragraph between them, long enough to take a line or two at the "
                          U"reading width of a window on an ordinary desktop screen.");
         doc.Add(std::move(para));
@@ -113,8 +112,7 @@ void PaintViewport(benchmark::State& state) {
     BuildBook(doc, BookText());
     TBitmap scratch(1, 1);
     TCanvas measure(scratch);
-    int width = 0, curs = 0;
-    const int height = doc.ArrangeBlocks(measure, 0, 800, width, curs);
+    const int height = doc.ArrangeBlocks(measure, 0, 800, 0).Height;
     TBitmap viewport(800, 600);
     int top = 0;
     for (auto _ : state) {
@@ -124,7 +122,7 @@ void PaintViewport(benchmark::State& state) {
         TCanvas canvas(viewport);
         canvas.Brush.Color = clWhite;
         canvas.FillRect({0, 0, 800, 600});
-        doc.Draw(canvas, {0, 0, 800, 600}, 800, 0, 0);
+        doc.Draw(canvas, TPaintArea::Whole({0, 0, 800, 600}), 800, 0, 0);
     }
 }
 BENCHMARK(PaintViewport)->Unit(benchmark::kMillisecond);
@@ -134,8 +132,7 @@ void FindNearTheEnd(benchmark::State& state) {
     BuildBook(doc, BookText());
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
-    int width = 0, curs = 0;
-    doc.ArrangeBlocks(canvas, 0, 800, width, curs);
+    doc.ArrangeBlocks(canvas, 0, 800, 0);
     for (auto _ : state) {
         // Words of the closing pages of the book.
         benchmark::DoNotOptimize(
@@ -150,7 +147,7 @@ void OneHugeParagraph(benchmark::State& state) {
     const std::u32string text = BookText();
     TSectionList doc;
     doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
-    auto s = std::make_unique<TSection>(0, DefaultFont(doc), nullptr, 1);
+    auto s = std::make_unique<TSection>(0, DefaultFont(doc), nullptr, TJustify::Left);
     std::u32string para;
     const std::size_t size = std::size_t(state.range(0)) * 1000000;
     while (para.size() < size)

@@ -15,15 +15,9 @@ namespace {
 
 void Query(TSectionList& doc, TCanvas& canvas, int height) {
     for (int y : {0, height / 3, height - 10}) {
-        int caretX = 0, caretY = 0, caretH = 0;
-        TCell* cell = nullptr;
-        bool overText = false;
-        const int index = doc.IndexAtPoint(canvas, 40, y, caretX, caretY, caretH, cell, overText);
-        int x = 0, py = 0;
-        doc.IndexToPoint(canvas, index, x, py);
-        std::unique_ptr<TUrlTarget> target;
-        TInlineControl* control = nullptr;
-        doc.LinkAtPoint(canvas, 40, y, target, control);
+        if (const auto hit = doc.IndexAtPoint(canvas, 40, y))
+            doc.IndexToPoint(canvas, hit->Index);
+        doc.LinkAtPoint(canvas, 40, y);
     }
 }
 
@@ -48,17 +42,14 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     }
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
-    int width = 0, curs = 0;
-    doc.ArrangeBlocks(canvas, 0, 90, width, curs);
-    curs = 0;
-    const int height = doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+    doc.ArrangeBlocks(canvas, 0, 90, 0);
+    const int height = doc.ArrangeBlocks(canvas, 0, 600, 0).Height;
     // Planning starts threads, which cost the sanitizers more than the rest of an input: a
     // quarter of the inputs, chosen by their size, are laid out planned too.
     if (bytes.size() % 4 == 0) {
         const std::string fitted = DumpLayout(doc);
         doc.LinePlanningThreshold = 0;
-        curs = 0;
-        doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+        doc.ArrangeBlocks(canvas, 0, 600, 0);
         if (DumpLayout(doc) != fitted)
             __builtin_trap();
     }
@@ -66,7 +57,7 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     TCanvas out(screen);
     for (int top : {0, height / 2, height - 60}) {
         doc.SetViewTop(std::max(top, 0));
-        doc.Draw(out, {0, 0, 200, 120}, 200, 0, 0);
+        doc.Draw(out, TPaintArea::Whole({0, 0, 200, 120}), 200, 0, 0);
     }
     Query(doc, canvas, height);
     doc.SelFrom = 0;

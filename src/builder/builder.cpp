@@ -47,14 +47,14 @@ int HeadingSize(int level) {
 }
 
 // ALIGN of paragraphs, headings and DIV: "left" 1, "center" 2, "right" 3, else fallback.
-int AlignValue(std::u32string_view text, int fallback) {
+TJustify AlignValue(std::u32string_view text, TJustify fallback) {
     const std::u32string v = LowerAscii(text.substr(0, 10));
     if (v == U"left")
-        return 1;
+        return TJustify::Left;
     if (v == U"center")
-        return 2;
+        return TJustify::Centre;
     if (v == U"right")
-        return 3;
+        return TJustify::Right;
     return fallback;
 }
 
@@ -113,7 +113,7 @@ public:
         base.SetBaseSize(Doc, 12);
         base.SetCharSet(Doc.Charset);
         OpenFonts.push_back(base);
-        CurrentSection = NewSection(0, base, nullptr, 1);
+        CurrentSection = NewSection(0, base, nullptr, TJustify::Left);
     }
 
     void BuildHtml() {
@@ -142,7 +142,7 @@ private:
     bool HasBlocks() const { return CurrentCell->Count() > 0; }
 
     std::unique_ptr<TSection> NewSection(int level, const TMyFont& font, const TUrlTarget* link,
-                                         int justify) {
+                                         TJustify justify) {
         ScriptShift = 0;
         return std::make_unique<TSection>(level, font, link, justify, ActiveStyle);
     }
@@ -171,7 +171,7 @@ private:
             OpenFonts.pop_back();
     }
 
-    int ParagraphAlign() const {
+    TJustify ParagraphAlign() const {
         const TAttribute* align = T.TagAttributes.Find(symALIGN);
         if (T.CurrentSymbol == symEndP || !align)
             return CurrentJustify;
@@ -318,9 +318,9 @@ private:
             return;
         }
         AddSection();
-        const int savedJustify = CurrentJustify;
+        const TJustify savedJustify = CurrentJustify;
         if (T.CurrentSymbol == symCENTER) {
-            CurrentJustify = 2;
+            CurrentJustify = TJustify::Centre;
         } else if (const TAttribute* align = T.TagAttributes.Find(symALIGN)) {
             CurrentJustify = AlignValue(align->Text, CurrentJustify);
         }
@@ -384,7 +384,7 @@ private:
             if (!T.AtParagraphStart)
                 CurrentCell->Add(std::make_unique<TParagraphSpace>());
             T.SkipBlanks();
-            int j = ParagraphAlign();
+            TJustify j = ParagraphAlign();
             T.AtParagraphStart = true;
             T.NextSymbol();
             while (T.CurrentSymbol == symP || T.CurrentSymbol == symEndP) {
@@ -397,7 +397,7 @@ private:
             return true;
         }
         case symBR: {
-            const int j = CurrentSection ? CurrentSection->Complete() : CurrentJustify;
+            const TJustify j = CurrentSection ? CurrentSection->Complete() : CurrentJustify;
             AddSection();
             CurrentSection = NewSection(level, Top(), &ActiveLink, j);
             CurrentSection->ApplyClear(T.TagAttributes);
@@ -701,7 +701,8 @@ private:
 
     std::unique_ptr<TSection> NewPreLine() {
         ScriptShift = 0;
-        return std::make_unique<TPreFormated>(PreLevel, Top(), &ActiveLink, 1, ActiveStyle);
+        return std::make_unique<TPreFormated>(PreLevel, Top(), &ActiveLink, TJustify::Left,
+                                              ActiveStyle);
     }
 
     void FlushPre() {
@@ -834,7 +835,7 @@ private:
     std::vector<TMyFont> OpenFonts;
     TUrlTarget ActiveLink;
     bool LinkOpen = false;
-    int CurrentJustify = 1;
+    TJustify CurrentJustify = TJustify::Left;
     int BaseFontStep = 3;
     TFontStyles ActiveStyle = 0;
     int ScriptShift = 0;

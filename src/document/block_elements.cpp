@@ -9,25 +9,16 @@
 #include <algorithm>
 
 namespace lectorn {
-namespace {
-
-void AppendLineBreak(TSectionList* doc) {
-    if (doc && doc->SelSink)
-        doc->SelSink->AppendTextLine(U"");
-}
-
-} // namespace
-
-void TParagraphSpace::CopySelection() {
-    AppendLineBreak(OwnerDocument);
+void TParagraphSpace::CopySelection(SelTextCount& sink, int, int) {
+    sink.AppendTextLine(U"");
 }
 
 void TParagraphSpace::UpdateSpacing() {
     FlowHeight = MulDiv(14, OwnerDocument->FontSize, 12);
 }
 
-void THeadingSpace::CopySelection() {
-    AppendLineBreak(OwnerDocument);
+void THeadingSpace::CopySelection(SelTextCount& sink, int, int) {
+    sink.AppendTextLine(U"");
 }
 
 void THeadingSpace::UpdateSpacing() {
@@ -63,9 +54,9 @@ THorzLine::THorzLine(const TAttributeList* attributes) {
         case symALIGN: {
             const std::u32string v = LowerAscii(std::u32string_view(a->Text).substr(0, 10));
             if (v == U"left")
-                Align = 1;
+                Align = TJustify::Left;
             else if (v == U"right")
-                Align = 3;
+                Align = TJustify::Right;
             break;
         }
         case symWIDTH:
@@ -97,19 +88,20 @@ THorzLine::THorzLine(const TAttributeList* attributes) {
     }
 }
 
-void THorzLine::CopySelection() {
-    AppendLineBreak(OwnerDocument);
+void THorzLine::CopySelection(SelTextCount& sink, int, int) {
+    sink.AppendTextLine(U"");
 }
 
 void THorzLine::UpdateSpacing() {
     FlowHeight = MulDiv(20, OwnerDocument->FontSize, 12) + Size - 2;
 }
 
-int THorzLine::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) {
+int THorzLine::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
+                    int y) {
     const int result = TSectionBase::Draw(canvas, area, indenter, x, y);
     const TSectionList& doc = *OwnerDocument;
     const int y1 = y - doc.ViewTop;
-    if (y1 + FlowHeight < area.Top || y1 >= area.Bottom)
+    if (y1 + FlowHeight < area.Clip.Top || y1 >= area.Clip.Bottom)
         return result;
     const int t = y1 + (FlowHeight - Size) / 2;
     const int xl = indenter.LeftEdgeAt(y), xr = indenter.RightEdgeAt(y);
@@ -119,7 +111,9 @@ int THorzLine::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter,
         x2 = xr - 10;
     } else {
         const int w = Percent ? MulDiv(xr - xl, Width, 100) : Width;
-        x1 = Align == 1 ? xl : Align == 3 ? xr - w : xl + (xr - xl - w) / 2;
+        x1 = Align == TJustify::Left    ? xl
+             : Align == TJustify::Right ? xr - w
+                                        : xl + (xr - xl - w) / 2;
         x2 = x1 + w;
     }
     if (HasColor) {
@@ -144,7 +138,7 @@ int THorzLine::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter,
 void THorzLine::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
     out += " size=" + std::to_string(Size) + " width=" + std::to_string(Width) +
-           (Percent ? "%" : "") + " align=" + std::to_string(Align) + '\n';
+           (Percent ? "%" : "") + " align=" + std::to_string(int(Align)) + '\n';
 }
 
 void TPreFormated::AppendText(std::u32string_view s) {
@@ -152,37 +146,31 @@ void TPreFormated::AppendText(std::u32string_view s) {
         AppendRaw(s);
 }
 
-void TPreFormated::WidthBounds(TCanvas&, int& min, int& max) {
-    max = TextWidth(0, IndexCount, false) + Indent;
-    min = std::min(500, max);
+TWidthBounds TPreFormated::WidthBounds(TCanvas&) {
+    const int max = TextWidth(0, IndexCount, false) + Indent;
+    return {std::min(500, max), max};
 }
 
-int TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth,
-                          int& curs) {
+TArranged TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) {
     const int saved = indenter.ColumnWidth;
     indenter.ColumnWidth = 32000;
     const int planned = FPlannedTextWidth;
-    const int height = TSection::Arrange(canvas, y, indenter, maxWidth, curs);
+    TArranged result = TSection::Arrange(canvas, y, indenter, cursorStart);
     indenter.ColumnWidth = saved;
-    if (planned >= 0) {
-        maxWidth = planned + Indent;
-    } else {
-        int min;
-        WidthBounds(canvas, min, maxWidth);
-    }
-    return height;
+    result.MaxWidth = planned >= 0 ? planned + Indent : WidthBounds(canvas).Max;
+    return result;
 }
 
 TUListItem::TUListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
                        TFontStyles activeStyle)
-    : TSection(level, font, urlTarget, 1, activeStyle) {
-    ListType = 2;
+    : TSection(level, font, urlTarget, TJustify::Left, activeStyle) {
+    ListType = TListType::Unordered;
 }
 
 TDListItem::TDListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
                        TFontStyles activeStyle)
     : TUListItem(level, urlTarget, font, activeStyle) {
-    ListType = 3;
+    ListType = TListType::Definition;
 }
 
 TOListItem::TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
@@ -190,7 +178,7 @@ TOListItem::TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& fo
     : TUListItem(level, urlTarget, font, activeStyle), Style(numberStyle) {
     ListFont = std::make_unique<TMyFont>(FontRuns[0]->RunFont);
     ItemNumber = number;
-    ListType = 1;
+    ListType = TListType::Ordered;
 }
 
 } // namespace lectorn

@@ -31,7 +31,7 @@ template <class List> auto FirstAtOrAfter(const List& list, int pos) {
 
 } // namespace
 
-TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, int justify,
+TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, TJustify justify,
                    TFontStyles activeStyle)
     : Level(level), Indent(level * kListIndentStep), Justify(justify) {
     TMyFont runFont(font);
@@ -62,9 +62,9 @@ void TSection::AppendText(std::u32string_view s) {
         bool onlyMarkers = true;
         for (std::size_t i = 0; i < Chars.size() && onlyMarkers; ++i)
             onlyMarkers = Chars[i] == kImageMarker;
-        const bool onlyFloats = onlyMarkers &&
-                                std::all_of(InlineImages.begin(), InlineImages.end(),
-                                            [](const auto& img) { return img->Placement() >= 3; });
+        const bool onlyFloats =
+            onlyMarkers && std::all_of(InlineImages.begin(), InlineImages.end(),
+                                       [](const auto& img) { return img->Floats(); });
         if (onlyFloats)
             s.remove_prefix(1);
     }
@@ -116,11 +116,13 @@ void TSection::ApplyClear(const TAttributeList& attributes) {
     if (!clear)
         return;
     const std::u32string v = LowerAscii(std::u32string_view(clear->Text).substr(0, 15));
-    ClearSide = v == U"left" ? 1 : v == U"right" ? 2 : 3;
+    ClearSide = v == U"left"    ? TClearSide::Left
+                : v == U"right" ? TClearSide::Right
+                                : TClearSide::All;
 }
 
-int TSection::Complete() {
-    const int result = Justify;
+TJustify TSection::Complete() {
+    const TJustify result = Justify;
     if (IndexCount == 0)
         AppendRaw(U" ");
     return result;
@@ -152,8 +154,7 @@ int TSection::StretchAt(int pos) const {
     return std::max(end - pos, 0);
 }
 
-template <bool kPlanning>
-int TSection::FitStretch(int start, int m, int avail, int& width) const {
+template <bool kPlanning> int TSection::FitStretch(int start, int m, int avail, int& width) const {
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const TMyFont& font = run->RunFont;
@@ -201,14 +202,12 @@ int TSection::StretchWidth(int start, int n) const {
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const int width = Chars.Visit([&](const auto* units) {
         using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units)>>;
-        return run->RunFont.TextWidth(
-            std::basic_string_view<Unit>(units + start, std::size_t(n)));
+        return run->RunFont.TextWidth(std::basic_string_view<Unit>(units + start, std::size_t(n)));
     });
     return width - run->Overhang;
 }
 
-template <bool kPlanning>
-int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
+template <bool kPlanning> int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
     if (trimTrailing)
         while (n > 1 && Chars[std::size_t(start + n - 1)] == U' ')
             --n;
@@ -219,7 +218,7 @@ int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
         const char32_t c = Chars[std::size_t(p)];
         if (c == kImageMarker) {
             if (const TInlineImage* img = ImageAt(p)) {
-                if (img->Placement() < 3)
+                if (!img->Floats())
                     width += img->BoxWidth();
                 ++p;
                 continue;
@@ -261,7 +260,7 @@ int TSection::CharsThatFit(int width, int start, int count) const {
             int w = -1;
             if (c == kImageMarker) {
                 if (const TInlineImage* img = ImageAt(p))
-                    w = img->Placement() < 3 ? img->BoxWidth() : 0;
+                    w = img->Floats() ? 0 : img->BoxWidth();
             } else if (const TInlineControl* ctl = ControlAt(p)) {
                 w = ctl->Width();
             }
@@ -290,15 +289,16 @@ int TSection::ClearSpace(int y, const IndentManager& indenter) const {
     int cl, cr;
     indenter.ClearBelow(cl, cr);
     switch (ClearSide) {
-    case 1:
+    case TClearSide::Left:
         return std::max(0, cl - y - 1);
-    case 2:
+    case TClearSide::Right:
         return std::max(0, cr - y - 1);
-    case 3:
+    case TClearSide::All:
         return std::max({0, cl - y - 1, cr - y - 1});
-    default:
-        return 0;
+    case TClearSide::None:
+        break;
     }
+    return 0;
 }
 
 template <bool kPlanning>
@@ -314,7 +314,7 @@ int TSection::FitText(int width, int p, int remaining, int y, IndentManager& ind
         TInlineControl* ctl = c == kControlMarker ? ControlAt(p) : nullptr;
         if (img) {
             const int w = img->BoxWidth();
-            if (img->Placement() < 3) {
+            if (!img->Floats()) {
                 x += w;
                 first = false;
             } else if (first) {
@@ -379,9 +379,9 @@ LineRec TSection::LineBands(int p, int n, int& descent) const {
 void TSection::PlaceLine(LineRec& line, int textWidth, int& y, const IndentManager& indenter) {
     line.Top = y - DocTop;
     const int x0 = indenter.LeftEdgeAt(y);
-    if (Justify == 1)
+    if (Justify == TJustify::Left)
         line.LineIndent = x0;
-    else if (Justify == 2)
+    else if (Justify == TJustify::Centre)
         line.LineIndent = std::max(x0, (indenter.RightEdgeAt(y) + x0 - textWidth) / 2);
     else
         line.LineIndent = indenter.RightEdgeAt(y) - textWidth - 1;
@@ -399,16 +399,16 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
         const TInlineImage* img = it->get();
         const int h = img->BoxHeight();
         switch (img->Placement()) {
-        case 0:
+        case TPlacement::Top:
             line.SpaceAfter = std::max(line.SpaceAfter, h - l);
             break;
-        case 1: {
+        case TPlacement::Middle: {
             const int half = (h - l) / 2;
             line.SpaceAfter = std::max(line.SpaceAfter, half);
             line.SpaceBefore = std::max(line.SpaceBefore, h - l - half);
             break;
         }
-        case 2:
+        case TPlacement::Bottom:
             line.SpaceBefore = std::max(line.SpaceBefore, h - (l - d));
             break;
         default:
@@ -423,7 +423,7 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
         line.SpaceBefore = std::max(line.SpaceBefore, ctl->OnBaseline() ? h - (l - d) : h - l);
         ctl->YValue = y;
     }
-    PlaceLine(line, Justify == 1 ? 0 : TextWidth(p, n, true), y, indenter);
+    PlaceLine(line, Justify == TJustify::Left ? 0 : TextWidth(p, n, true), y, indenter);
     LineList.push_back(line);
     p += n;
     for (TInlineImage* img : deferred)
@@ -480,7 +480,7 @@ bool TSection::PlanLines(int width) {
             return false;
         int descent;
         LineRec& line = LineList.emplace_back(LineBands(p, n, descent));
-        if (Justify != 1) {
+        if (Justify != TJustify::Left) {
             line.LineIndent = TextWidthOf<true>(p, n, true);
             if (line.LineIndent == kUnmeasured)
                 return false;
@@ -503,9 +503,9 @@ void TSection::DropLinePlan() {
     FPlannedWidth = FPlannedTextWidth = -1;
 }
 
-int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) {
+TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) {
     DocTop = y;
-    CursorStart = curs;
+    CursorStart = cursorStart;
     FlowHeight = 0;
     // LineList may hold planned lines.
     const int plannedWidth = std::exchange(FPlannedWidth, -1);
@@ -520,15 +520,14 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
     indenter.SetListLevel(y, Level);
     if (IndexCount == 0) {
         FlowHeight = CoverHeight = ClearSpace(y, indenter);
-        maxWidth = 0;
-        return FlowHeight;
+        return {FlowHeight, 0};
     }
     StartIndent = indenter.LeftEdgeAt(y);
-    maxWidth = indenter.ColumnWidth;
+    int maxWidth = indenter.ColumnWidth;
     for (const auto& img : InlineImages) {
         int index;
         img->Arrange(*OwnerDocument, canvas, indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
-                     FontRuns.RunAtIndex(img->Pos, index));
+                     FontRuns.RunAtIndex(img->Pos, index)->Context());
         maxWidth = std::max(maxWidth, img->BoxWidth() + Indent);
     }
     for (const auto& ctl : InlineControls)
@@ -576,23 +575,22 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
         const int n = LineLength<false>(width, p, y, indenter, deferred);
         DoLine(p, n, y, indenter, deferred);
     }
-    curs = CursorStart + IndexCount;
     if (Level > 0)
         FlowHeight = std::max(FlowHeight, indenter.DeeperBottom() - DocTop);
     CoverHeight = std::max(FlowHeight, indenter.FloatsBottom() - DocTop);
-    return FlowHeight;
+    return {FlowHeight, maxWidth};
 }
 
-void TSection::WidthBounds(TCanvas& canvas, int& min, int& max) {
-    min = max = 0;
+TWidthBounds TSection::WidthBounds(TCanvas& canvas) {
     if (Chars.empty())
-        return;
+        return {};
+    int min = 0, max = 0;
     for (const auto& img : InlineImages) {
         int index;
-        img->Arrange(*OwnerDocument, canvas, 0, FontRuns.RunAtIndex(img->Pos, index));
+        img->Arrange(*OwnerDocument, canvas, 0, FontRuns.RunAtIndex(img->Pos, index)->Context());
         if (img->WidthIsPercent())
             continue;
-        if (img->Placement() < 3)
+        if (!img->Floats())
             min = std::max(min, img->BoxWidth());
         else
             max += img->BoxWidth() + img->SideSpace();
@@ -609,7 +607,7 @@ void TSection::WidthBounds(TCanvas& canvas, int& min, int& max) {
             min = std::max(min, TextWidth(start, i - start, false));
         start = i + 1;
     }
-    min += floats + Indent;
+    return {min + floats + Indent, max};
 }
 
 void TSection::ReapplyFonts() {
@@ -645,9 +643,9 @@ void AppendQuoted(std::string& out, std::u32string_view text) {
 
 void TSection::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
-    out += " level=" + std::to_string(Level) + " justify=" + std::to_string(Justify);
-    if (ListType != 0)
-        out += " list=" + std::to_string(ListType) + " item=" + std::to_string(ItemNumber);
+    out += " level=" + std::to_string(Level) + " justify=" + std::to_string(int(Justify));
+    if (ListType != TListType::Paragraph)
+        out += " list=" + std::to_string(int(ListType)) + " item=" + std::to_string(ItemNumber);
     out += '\n';
     // Font runs: where each starts, its face, size in points, styles, colour value and link.
     for (const auto& run : FontRuns) {

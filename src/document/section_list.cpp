@@ -1,5 +1,7 @@
 #include "document/section_list.h"
 
+#include "util/string_helpers.h"
+
 #include <algorithm>
 
 namespace lectorn {
@@ -30,6 +32,44 @@ void TSectionList::Clear() {
     DeferredImages.clear();
     SelFrom = SelTo = 0;
     TCell::Clear();
+}
+
+TFetchedPicture TSectionList::FetchPicture(const std::u32string& source, bool transparentCorner) {
+    return PictureFetcher ? PictureFetcher(source, transparentCorner) : TFetchedPicture{};
+}
+
+std::u32string TSectionList::ExpandSourceName(const std::u32string& name) {
+    return SourceExpander ? SourceExpander(name) : name;
+}
+
+void TSectionList::InvalidateDocRect(const TRect& docRect) {
+    if (OnInvalidate)
+        OnInvalidate(docRect);
+}
+
+std::unique_ptr<TControlWindow> TSectionList::CreateControl(TControlKind kind) {
+    return ControlFactory ? ControlFactory->CreateControl(kind) : nullptr;
+}
+
+void TSectionList::AddAnimation(TAnimatedPicture& picture) {
+    AnimatedImages.push_back(&picture);
+}
+
+bool TSectionList::IsDeferred(const std::u32string& source) const {
+    return std::any_of(DeferredImages.begin(), DeferredImages.end(), [&](const TDeferredImage& d) {
+        return EqualsIgnoringAsciiCase(d.Source, source);
+    });
+}
+
+void TSectionList::DeferImage(const std::u32string& source, TPictureClient& waiting) {
+    DeferredImages.push_back({source, &waiting});
+}
+
+TImageMap* TSectionList::FindImageMap(const std::u32string& name) {
+    for (const auto& map : ImageMaps)
+        if (EqualsIgnoringAsciiCase(map->MapName, name))
+            return map.get();
+    return nullptr;
 }
 
 void TSectionList::SetDefaultFonts(const std::string& name, const std::string& preName, int size,
@@ -65,14 +105,7 @@ void TSectionList::SetViewTop(int y) {
 }
 
 void TSectionList::CopySelectionInto(SelTextCount& sink) {
-    SelSink = &sink;
-    try {
-        TCell::CopySelection();
-    } catch (...) {
-        SelSink = nullptr;
-        throw;
-    }
-    SelSink = nullptr;
+    TCell::CopySelection(sink, SelFrom, SelTo);
 }
 
 int TSectionList::SelectionCount() {
@@ -126,11 +159,11 @@ void TSectionList::HideUnplacedControls() {
     }
 }
 
-int TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& curs) {
+TArranged TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) {
     Timer.SetEnabled(false);
     for (const auto& form : FormObjs)
         form->SizeControls(canvas);
-    const int height = TCell::ArrangeBlocks(canvas, y, width, docWidth, curs);
+    const TArranged result = TCell::ArrangeBlocks(canvas, y, width, cursorStart);
     for (TAnimatedPicture* picture : AnimatedImages) {
         picture->SetFrameIndex(1);
         picture->SetAnimating(false);
@@ -138,10 +171,10 @@ int TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth
     }
     Timer.SetEnabled(!AnimatedImages.empty());
     HideUnplacedControls();
-    return height;
+    return result;
 }
 
-int TSectionList::Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) {
+int TSectionList::Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) {
     Timer.SetEnabled(false);
     for (TAnimatedPicture* picture : AnimatedImages)
         picture->DrawnThisPaint = false;

@@ -63,10 +63,13 @@ int TSection::LineAtY(int y) const {
     return it == LineList.end() ? -1 : int(it - LineList.begin());
 }
 
-int TSection::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) {
+int TSection::Draw(TCanvas& canvas, const TPaintArea& paint, IndentManager& indenter, int x,
+                   int y) {
     const int result = y + FlowHeight;
     const int viewTop = OwnerDocument->ViewTop;
-    if (y - viewTop + CoverHeight < area.Top || y - viewTop >= area.Bottom)
+    const TRect& clip = paint.Clip;
+    const TRect covered = paint.Covered();
+    if (y - viewTop + CoverHeight < covered.Top || y - viewTop >= covered.Bottom)
         return result;
     canvas.SetTextAlign(TA_BASELINE);
     const int selStart = OwnerDocument->SelFrom - CursorStart;
@@ -75,10 +78,13 @@ int TSection::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, 
         LineRec& line = LineList[i];
         const int bandBottom = y + line.SpaceBefore + line.BandHeight;
         // Lines outside the painted band are skipped, unless a float drawn from them may hang
-        // into it.
+        // into it. Those still in view place their controls and keep their animations going
+        // (a line scroll paints only the uncovered strip).
         const int top = y - viewTop, bottom = y + line.Total() - viewTop;
-        if (line.HasFloat || (bottom >= area.Top && top < area.Bottom))
+        if (line.HasFloat || (bottom >= clip.Top && top < clip.Bottom))
             DrawLine(canvas, line, int(i), indenter, x, bandBottom, selStart, selEnd);
+        else if (bottom >= covered.Top && top < covered.Bottom && HoldsObjects(line))
+            DrawTheText(canvas, line, indenter, x, bandBottom, selStart, selEnd, false);
         else
             line.DrawX = x + line.LineIndent;
         y += line.Total();
@@ -86,25 +92,30 @@ int TSection::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, 
     return result;
 }
 
+bool TSection::HoldsObjects(const LineRec& line) const {
+    return std::min(NextImagePos(line.Start), NextControlPos(line.Start)) <
+           line.Start + line.LineLen;
+}
+
 void TSection::DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x,
                         int y, int selStart, int selEnd) {
     if (index == 0)
         DrawListMarker(canvas, line, x, y);
-    DrawTheText(canvas, line, indenter, x, y, selStart, selEnd);
+    DrawTheText(canvas, line, indenter, x, y, selStart, selEnd, true);
 }
 
 void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y) {
     const TSectionList& doc = *OwnerDocument;
     const int xl = StartIndent + x;
     const int wy = y - doc.ViewTop;
-    if (ListType == 1) {
+    if (ListType == TListType::Ordered) {
         const std::u32string label = ListLabel(ItemNumber, NumberStyle());
         canvas.Font.Assign(ListFont ? *ListFont : FontRuns[0]->RunFont);
         canvas.SetBkMode(TRANSPARENT);
         canvas.SetTextAlign(TA_RIGHT | TA_BASELINE);
         canvas.TextOut(xl - 5, wy - line.Descent, label);
         canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
-    } else if (ListType == 2 && ShowsBullet()) {
+    } else if (ListType == TListType::Unordered && ShowsBullet()) {
         const int m = wy - line.BandHeight / 2;
         if (IsLightPage(doc.Background)) {
             static constexpr TColor kLevelColors[] = {RGB(255, 0, 0), RGB(0, 0, 128),
@@ -126,7 +137,7 @@ void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y
 }
 
 void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
-                           int selStart, int selEnd) {
+                           int selStart, int selEnd, bool paint) {
     const TSectionList& doc = *OwnerDocument;
     const int viewTop = doc.ViewTop;
     int xx = x + line.LineIndent;
@@ -141,13 +152,16 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         const TFontObj* run = FontRuns.RunAtIndex(p, index);
         if (c == kImageMarker) {
             if (TInlineImage* img = ImageAt(p)) {
-                if (img->Placement() < 3) {
-                    img->Draw(canvas, xx, run, y - line.Descent - viewTop,
-                              y - line.BandHeight - viewTop);
+                if (TAnimatedPicture* animation = img->Animation())
+                    animation->DrawnThisPaint = true;
+                if (!img->Floats()) {
+                    if (paint)
+                        img->Draw(canvas, xx, run->Context(), y - line.Descent - viewTop,
+                                  y - line.BandHeight - viewTop);
                     xx += img->BoxWidth();
-                } else {
+                } else if (paint) {
                     const int top = (first ? lineTop : y) - viewTop;
-                    img->Draw(canvas, indenter.LeftEdge + img->FloatX, run, top, top);
+                    img->Draw(canvas, indenter.LeftEdge + img->FloatX, run->Context(), top, top);
                 }
                 first = false;
                 ++p;
@@ -177,6 +191,14 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         }
         const std::u32string piece = Chars.substr(std::size_t(p), std::size_t(n));
         canvas.Font.Assign(run->RunFont);
+        const int hang = run->Overhang;
+        if (!paint) {
+            // Only where the objects after it go.
+            xx += canvas.TextWidth(piece) - hang;
+            first = false;
+            p += n;
+            continue;
+        }
         if (selected) {
             canvas.SetBkMode(OPAQUE);
             canvas.Brush.Color = run->RunFont.Color();
@@ -184,7 +206,6 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         } else {
             canvas.SetBkMode(TRANSPARENT);
         }
-        const int hang = run->Overhang;
         const int penX = xx - hang / 2;
         if (IsPreformatted()) {
             const TRect clip{x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop};
@@ -207,88 +228,84 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
     }
 }
 
-bool TSection::LinkAtPoint(TCanvas&, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                           TInlineControl*& formControl) {
-    formControl = nullptr;
+std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) {
     const int li = LineAtY(y);
     if (li < 0)
-        return false;
+        return std::nullopt;
     const LineRec& line = LineList[std::size_t(li)];
     if (x < line.DrawX)
-        return false;
+        return std::nullopt;
     const int n = CharsThatFit(x - line.DrawX, line.Start, line.LineLen);
     if (n >= line.LineLen)
-        return false;
+        return std::nullopt;
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(line.Start + n, index);
     if (!run->IsLink())
-        return false;
-    urlTarget = std::make_unique<TUrlTarget>(run->Link());
-    return true;
+        return std::nullopt;
+    return TLinkHit{run->Link(), nullptr};
 }
 
-bool TSection::ImageObjAtPoint(int, int, TInlineImage*& obj, int&, int&) {
-    obj = nullptr;
-    return false;
-}
-
-int TSection::IndexAtPoint(TCanvas&, int x, int y, int& caretX, int& caretY, int& caretHeight,
-                           TCell*&, bool& overText) {
+std::optional<TCaretHit> TSection::IndexAtPoint(TCanvas&, int x, int y) {
     const int li = LineAtY(y);
     if (li < 0)
-        return -1;
+        return std::nullopt;
     const LineRec& line = LineList[std::size_t(li)];
-    overText = true;
-    caretHeight = line.BandHeight;
-    caretY = line.Top + line.SpaceBefore;
+    TCaretHit hit;
+    hit.OverText = true;
+    hit.CaretHeight = line.BandHeight;
+    hit.CaretY = line.Top + line.SpaceBefore;
+    hit.CaretX = line.DrawX;
     if (x < line.DrawX) {
-        overText = false;
-        return CursorStart + line.Start;
+        // Left of the line: its start.
+        hit.OverText = false;
+        hit.Index = CursorStart + line.Start;
+        return hit;
     }
     int n = CharsThatFit(x - line.DrawX, line.Start, line.LineLen);
     const int w = TextWidth(line.Start, n, false);
-    caretX = line.DrawX + w;
+    hit.CaretX = line.DrawX + w;
     if (n < line.LineLen) {
         const int cw = TextWidth(line.Start + n, 1, false);
         if (x - line.DrawX > w + cw / 2) {
             ++n;
-            caretX += cw;
+            hit.CaretX += cw;
         }
     } else {
-        overText = false;
+        hit.OverText = false;
     }
-    return CursorStart + line.Start + n;
+    hit.Index = CursorStart + line.Start + n;
+    return hit;
 }
 
-bool TSection::IndexToPoint(TCanvas&, int cursor, int& x, int& y) {
+std::optional<TPoint> TSection::IndexToPoint(TCanvas&, int cursor) {
     if (IndexCount == 0 || cursor > CursorStart + IndexCount)
-        return false;
+        return std::nullopt;
     const int rel = cursor - CursorStart;
     // A cursor at a line's end belongs to the next line.
     auto it = std::upper_bound(LineList.begin(), LineList.end(), rel,
                                [](int v, const LineRec& l) { return v < l.Start + l.LineLen; });
     if (it == LineList.end() || rel < it->Start)
-        return false;
-    y = DocTop + it->Top;
-    x = it->LineIndent + (rel > it->Start ? TextWidth(it->Start, rel - it->Start, false) : 0);
-    return true;
+        return std::nullopt;
+    return TPoint{it->LineIndent +
+                      (rel > it->Start ? TextWidth(it->Start, rel - it->Start, false) : 0),
+                  DocTop + it->Top};
 }
 
-bool TSection::CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) {
+std::optional<TCharHit> TSection::CharAtIndex(int pos) {
     if (pos < CursorStart || pos >= CursorStart + IndexCount)
-        return false;
-    ch = Chars[std::size_t(pos - CursorStart)];
-    obj = this;
-    return true;
+        return std::nullopt;
+    return TCharHit{Chars[std::size_t(pos - CursorStart)], this};
 }
 
-int TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+std::optional<int> TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
     if (IndexCount == 0 || from >= CursorStart + IndexCount || toFind.empty())
-        return -1;
+        return std::nullopt;
     const std::size_t start = std::size_t(std::max(from - CursorStart, 0));
     if (matchCase) {
         const std::size_t at = Chars.find(toFind, start);
-        return at == std::u32string::npos ? -1 : CursorStart + int(at);
+        if (at == std::u32string::npos)
+            return std::nullopt;
+        return CursorStart + int(at);
     }
     const std::size_t l = std::min<std::size_t>(toFind.size(), 255);
     std::u32string folded(toFind.substr(0, l));
@@ -298,22 +315,19 @@ int TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
         if (FoldCase(Chars[i]) != folded[0])
             continue;
         if (i + l > Chars.size())
-            return -1;
+            return std::nullopt;
         std::size_t k = 1;
         while (k < l && FoldCase(Chars[i + k]) == folded[k])
             ++k;
         if (k == l)
             return CursorStart + int(i);
     }
-    return -1;
+    return std::nullopt;
 }
 
-void TSection::CopySelection() {
-    SelTextCount* sink = OwnerDocument->SelSink;
-    if (!sink)
-        return;
-    const int selFrom = OwnerDocument->SelFrom - CursorStart;
-    const int selTo = OwnerDocument->SelTo - CursorStart;
+void TSection::CopySelection(SelTextCount& sink, int from, int to) {
+    const int selFrom = from - CursorStart;
+    const int selTo = to - CursorStart;
     for (const LineRec& line : LineList) {
         if (line.Start >= selTo || line.Start + line.LineLen < selFrom)
             continue;
@@ -321,13 +335,12 @@ void TSection::CopySelection() {
         const int e = std::min(line.LineLen, selTo - line.Start);
         if (f == 0)
             for (int i = 0; i < line.LineIndent / kListIndentStep; ++i)
-                sink->AppendText(U"   ");
-        const std::u32string text =
-            Chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
+                sink.AppendText(U"   ");
+        const std::u32string text = Chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
         if (e == line.LineLen)
-            sink->AppendTextLine(text);
+            sink.AppendTextLine(text);
         else
-            sink->AppendText(text);
+            sink.AppendText(text);
     }
 }
 

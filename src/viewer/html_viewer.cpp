@@ -5,6 +5,7 @@
 #include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/qt_control_factory.h"
 #include "platform/qt_cursor.h"
 #include "platform/text_case.h"
 #include "util/process_objects.h"
@@ -96,6 +97,16 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     };
     SectionList.OnLayoutError = [](const std::string&) {};
     SectionList.OnControlFocus = [this](TInlineControl& control) { ControlFocused(control); };
+    // The objects in the text reach the view through these.
+    FControlFactory = std::make_unique<TQtControlFactory>(ViewPanel);
+    SectionList.ControlFactory = FControlFactory.get();
+    SectionList.SourceExpander = [this](const std::u32string& name) {
+        return FromUtf8(ExpandSourceName(ToUtf8(name)));
+    };
+    SectionList.OnInvalidate = [this](const TRect& r) {
+        const int dx = FMarginWidth - HorzBar->value(), dy = -SectionList.ViewTop;
+        ViewPanel->update(r.Left + dx, r.Top + dy, r.Width(), r.Height());
+    };
     FDragTimer.setInterval(100);
     QObject::connect(&FDragTimer, &QTimer::timeout, [this] { DragScrollStep(); });
     SetDefBackground(clBtnFace);
@@ -403,15 +414,13 @@ void ThtmlQuen::DoLayout() {
     const bool wasLayingOut = LayingOut;
     LayingOut = true;
     FDocWidth = 0;
-    int curs = 0;
     const int b = FBorderStyle == htNone ? 1 : 3;
     // With a vertical bar its width is kept free, and the margin counts below the text too.
     const bool bar = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const int w = width() - (bar ? FScrollBarWidth : 0) - b - 2 * FMarginWidth;
-    int docWidth = 0;
-    FDocHeight = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, docWidth, curs) +
-                 (bar ? 2 : 1) * FMarginHeight;
-    FDocWidth = docWidth;
+    const TArranged laidOut = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, 0);
+    FDocHeight = laidOut.Height + (bar ? 2 : 1) * FMarginHeight;
+    FDocWidth = laidOut.MaxWidth;
     FLayoutWidth = width();
     LayingOut = wasLayingOut;
     DoScrollBars();

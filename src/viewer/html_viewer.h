@@ -4,8 +4,8 @@
 // coordinates are window pixels of the panel; document Y = panel Y + ViewTop - MarginHeight.
 #pragma once
 
-#include "document/section_list.h"
 #include "builder/builder.h"
+#include "document/section_list.h"
 #include "util/memory_stream.h"
 
 #include <QScrollBar>
@@ -207,8 +207,8 @@ private:
     void DoScrollBars();
     void DrawBorder();
     void HandleMeta(const std::string& httpEq, const std::string& name, const std::string& content);
-    bool GetLinkAt(int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                   TInlineControl*& formControl);
+    std::optional<TLinkHit> GetLinkAt(int x, int y);
+    // The cursor index under a panel point, -1 when none.
     int IndexAt(int x, int y, bool* overText = nullptr, int* caretY = nullptr);
     void ExtendSelection(int x, int y);
     void DragScrollStep();
@@ -268,6 +268,7 @@ private:
     QTimer FDragTimer;
     std::unique_ptr<TBitmap> FMeasureBitmap;
     std::unique_ptr<TCanvas> FMeasureCanvas;
+    std::unique_ptr<TControlFactory> FControlFactory; // form control windows on ViewPanel
 };
 
 } // namespace lectorn

@@ -72,18 +72,16 @@ void ThtmlQuen::SelectWordAt(int x, int y) {
     if (p < 0)
         return;
     FCaretIndex = p;
-    int px = 0, py = 0;
-    if (!SectionList.IndexToPoint(MeasureCanvas(), FCaretIndex, px, py) ||
-        py - FMarginHeight != caretY)
+    const std::optional<TPoint> at = SectionList.IndexToPoint(MeasureCanvas(), FCaretIndex);
+    if (!at || at->Y - FMarginHeight != caretY)
         return;
-    char32_t ch = 0;
-    TSectionBase* block = nullptr;
-    if (!SectionList.CharAtIndex(FCaretIndex, ch, block) || !IsWordChar(ch))
+    const std::optional<TCharHit> hit = SectionList.CharAtIndex(FCaretIndex);
+    if (!hit || !IsWordChar(hit->Char))
         return;
+    TSectionBase* block = hit->Block;
     auto charAt = [&](int i) {
-        char32_t c = 0;
-        TSectionBase* b = nullptr;
-        return block->CharAtIndex(i, c, b) ? c : U' ';
+        const std::optional<TCharHit> c = block->CharAtIndex(i);
+        return c ? c->Char : U' ';
     };
     int end = FCaretIndex + 1;
     while (IsWordChar(charAt(end)))
@@ -121,14 +119,15 @@ bool ThtmlQuen::FindNext(const std::u32string& text, bool matchCase) {
     if (text.empty())
         return false;
     const std::u32string what = text.substr(0, 255);
-    const int p = SectionList.SearchFrom(FCaretIndex, what, matchCase);
-    if (p < 0)
+    const std::optional<int> found = SectionList.SearchFrom(FCaretIndex, what, matchCase);
+    if (!found)
         return false;
+    const int p = *found;
     SectionList.SelFrom = p;
     SectionList.SelTo = p + int(what.size());
     FCaretIndex = p + int(what.size());
-    int x = 0, y = 0;
-    if (SectionList.IndexToPoint(MeasureCanvas(), p, x, y)) {
+    if (const std::optional<TPoint> at = SectionList.IndexToPoint(MeasureCanvas(), p)) {
+        const int y = at->Y;
         const int h = height();
         if (y < VerticalPos() || y > VerticalPos() + h - 20)
             SetVerticalPos(y - h / 2);

@@ -93,7 +93,7 @@ protected:
         TCanvas out(screen);
         for (int viewTop : {0, std::max(height / 2 - kScreen / 2, 0)}) {
             Doc.SetViewTop(viewTop);
-            Doc.Draw(out, {0, 0, width, kScreen}, width, 0, 0);
+            Doc.Draw(out, TPaintArea::Whole({0, 0, width, kScreen}), width, 0, 0);
             for (const auto& b : Doc) {
                 auto* s = dynamic_cast<const TSection*>(b.get());
                 if (!s)
@@ -104,22 +104,19 @@ protected:
                         continue;
                     for (int rel : {line.Start, line.Start + line.LineLen / 2}) {
                         const int cursor = s->CursorStart + rel;
-                        int x = 0, y = 0, caretX = 0, caretY = 0, caretH = 0;
-                        TCell* cell = nullptr;
-                        bool overText = false;
-                        if (!Doc.IndexToPoint(Canvas, cursor, x, y)) {
+                        const std::optional<TPoint> point = Doc.IndexToPoint(Canvas, cursor);
+                        if (!point) {
                             Report(file, width, "IndexToPoint finds no point: " +
                                                     std::to_string(cursor));
                             continue;
                         }
-                        const int back = Doc.IndexAtPoint(Canvas, x, y + line.SpaceBefore, caretX,
-                                                          caretY, caretH, cell, overText);
+                        const int x = point->X, y = point->Y;
+                        const std::optional<TCaretHit> hit =
+                            Doc.IndexAtPoint(Canvas, x, y + line.SpaceBefore);
+                        const int back = hit ? hit->Index : -1;
                         // A character of no width (a soft hyphen, a combining mark) shares
                         // its point with the next index: either index is right there.
-                        int backX = 0, backY = 0;
-                        if (back != cursor &&
-                            !(Doc.IndexToPoint(Canvas, back, backX, backY) && backX == x &&
-                              backY == y))
+                        if (back != cursor && Doc.IndexToPoint(Canvas, back) != point)
                             Report(file, width,
                                    "IndexAtPoint(IndexToPoint) differs: " + std::to_string(cursor) +
                                        " -> (" + std::to_string(x) + "," + std::to_string(y) +
@@ -161,8 +158,8 @@ protected:
             for (char32_t& c : upper)
                 c = char32_t(std::toupper(int(c)));
             const int expected = s->CursorStart + int(at);
-            const int exact = Doc.SearchFrom(s->CursorStart, word, true);
-            const int folded = Doc.SearchFrom(s->CursorStart, upper, false);
+            const int exact = Doc.SearchFrom(s->CursorStart, word, true).value_or(-1);
+            const int folded = Doc.SearchFrom(s->CursorStart, upper, false).value_or(-1);
             if (exact != expected || folded != expected)
                 Report(file, width,
                        "find: \"" + ToUtf8(word) + "\" at " + std::to_string(expected) +
