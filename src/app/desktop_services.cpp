@@ -1,6 +1,7 @@
 #include "app/desktop_services.h"
 
 #include "app/sound_module.h"
+#include "app/sound_module_loader.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -33,24 +34,13 @@ public:
 private:
     void Load() {
         FTried = true;
-        const QString dir = QCoreApplication::applicationDirPath();
-        // Beside the program in the build tree; in the module folder of an installed tree,
-        // wherever that tree was moved.
-        for (const QString& path : {dir + "/" + kSoundModuleName,
-                                    dir + "/../" LECTORN_MODULE_SUBDIR "/" + kSoundModuleName,
-                                    QString(LECTORN_MODULE_DIR "/") + kSoundModuleName}) {
-            FLibrary.setFileName(path);
-            if (!FLibrary.load())
-                continue;
-            auto create = reinterpret_cast<TSoundCreate>(FLibrary.resolve("LectornSoundCreate"));
-            FPlay = reinterpret_cast<TSoundPlay>(FLibrary.resolve("LectornSoundPlay"));
-            FDestroy = reinterpret_cast<TSoundDestroy>(FLibrary.resolve("LectornSoundDestroy"));
-            if (create && FPlay && FDestroy) {
-                FPlayer = create();
-                return;
-            }
-            FLibrary.unload();
-        }
+        if (!LoadSoundModule(FLibrary))
+            return;
+        auto create = reinterpret_cast<TSoundCreate>(FLibrary.resolve("LectornSoundCreate"));
+        FPlay = reinterpret_cast<TSoundPlay>(FLibrary.resolve("LectornSoundPlay"));
+        FDestroy = reinterpret_cast<TSoundDestroy>(FLibrary.resolve("LectornSoundDestroy"));
+        if (create && FPlay && FDestroy)
+            FPlayer = create();
     }
 
     QLibrary FLibrary;

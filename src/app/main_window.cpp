@@ -1,8 +1,12 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/background_sound.h"
+#include "app/book_info.h"
 #include "app/find_dialog.h"
 #include "app/font_form.h"
+#include "app/includes.h"
+#include "app/meta_refresh.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
@@ -120,6 +124,16 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
         FindNextClick(FromUtf8(FindDialog->FindText().toStdString()), FindDialog->MatchCase());
     };
     MetaTimer = new QTimer(this);
+    Refresh = std::make_unique<TMetaRefresh>(*Viewer, *MetaTimer);
+    connect(MetaTimer, &QTimer::timeout, this, [this] {
+        Guard([this] {
+            if (Refresh->MetaTimerTimer())
+                SetCaption(" Lectorn " + Viewer->Title());
+        });
+    });
+    auto expand = [this](const std::string& name) { return Viewer->ExpandSourceName(name); };
+    Sound = std::make_unique<TBackgroundSound>(expand);
+    Includes = std::make_unique<TIncludes>(expand);
 
     Viewer->SetViewImages(true);
     Viewer->setFocusPolicy(Qt::StrongFocus);
@@ -221,7 +235,7 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     Last->setVisible(false);
     connect(Last, &QAction::triggered, this, [this] { Guard([this] { GoToNotedPosition(); }); });
     Info1 = bar->addMenu("Info");
-    Info1->menuAction()->setToolTip("Book Information");
+    BookInfo = std::make_unique<TBookInfo>(*Info1);
     About2 = bar->addAction("About");
     connect(About2, &QAction::triggered, this, [this] { TAboutBox(this).exec(); });
 
@@ -246,15 +260,28 @@ void TForm1::WireViewer() {
         HotSpotClick(src, handled);
     };
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
-    Viewer->OnProcessing = [this](bool on) { ProcessingHandler(on); };
+    Viewer->OnProcessing = [this](bool on) {
+        ProcessingHandler(on);
+        if (!on)
+            BookInfo->LoadDone();
+    };
     Viewer->OnMouseDown = [this](TMouseButton button, TShiftState, int, int) {
         if (button == mbLeft)
             ViewerMouseDown();
     };
     Viewer->OnRightClick = [this](const TRightClickParameters& p) { RightClick(p); };
-    Viewer->OnSoundRequest = [this](const std::string& src, int, bool terminate) {
-        if (!terminate && !src.empty())
-            FDesktop->PlaySound(Viewer->ExpandSourceName(src));
+    Viewer->OnSoundRequest = [this](const std::string& src, int loop, bool terminate) {
+        Sound->SoundRequest(src, loop, terminate);
+    };
+    Viewer->OnMeta = [this](const std::string& e, const std::string& n, const std::string& c) {
+        BookInfo->ViewerMeta(e, n, c);
+    };
+    Viewer->OnMetaRefresh = [this](int delay, const std::string& url) {
+        Refresh->MetaRefreshEvent(delay, url);
+    };
+    Viewer->OnInclude = [this](const std::string& command, std::vector<std::string> params,
+                               std::string& buffer) {
+        Includes->ViewerInclude(command, std::move(params), buffer);
     };
     Viewer->SectionList.OnLayoutError = [this](const std::string& m) { ShowError(m); };
 }
@@ -325,7 +352,18 @@ void TForm1::OpenBook(const std::string& fileName, int kind) {
 void TForm1::OpenFileClick() {
     const std::string file = ChooseFile(FOpenFilter);
     if (!file.empty())
-        OpenBook(file, 0);
+        OpenHtmlBook(file);
+}
+
+void TForm1::OpenHtmlBook(const std::string& fileName) {
+    BookInfo->ShowAll();
+    try {
+        OpenBook(fileName, 0);
+    } catch (...) {
+        BookInfo->OpenFailed();
+        throw;
+    }
+    BookInfo->SetTitles(Viewer->Title());
 }
 
 void TForm1::OpenTextFileClick() {

@@ -21,7 +21,11 @@ class QTimer;
 
 namespace lectorn {
 
+class TBackgroundSound;
+class TBookInfo;
 class TFindDialog;
+class TIncludes;
+class TMetaRefresh;
 class ThtmlQuen;
 struct TRightClickParameters;
 
@@ -40,6 +44,8 @@ public:
     // Commands.
     void OpenBook(const std::string& fileName, int kind); // 0 HTML, 1 text, 2 picture
     void OpenFileClick();
+    // The rest of "&Open HTML Book" once a file is chosen: the Info menu starts afresh.
+    void OpenHtmlBook(const std::string& fileName);
     void OpenTextFileClick();
     void OpenImageFileClick();
     void HotSpotClick(const std::string& src, bool& handled);
@@ -74,6 +80,11 @@ public:
         *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
         *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
+    // Book details, META refresh, background sound and include commands.
+    std::unique_ptr<TBookInfo> BookInfo;
+    std::unique_ptr<TMetaRefresh> Refresh;
+    std::unique_ptr<TBackgroundSound> Sound;
+    std::unique_ptr<TIncludes> Includes;
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;

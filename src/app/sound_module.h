@@ -11,6 +11,17 @@ void* LectornSoundCreate();
 // Plays a file (UTF-8 path) fire and forget, stopping what the player was playing.
 void LectornSoundPlay(void* player, const char* file);
 void LectornSoundDestroy(void* player);
+
+// A media player for background sound, in any format the system can decode. It reports,
+// from the event loop and never from inside a call, the end of each open and of each play:
+// notify(context, 1) on success, notify(context, 0) when the file cannot be opened or played.
+// Reports of a file closed since are dropped. Destroy it with LectornMediaDestroy.
+typedef void (*TLectornMediaNotify)(void* context, int success);
+void* LectornMediaCreate(TLectornMediaNotify notify, void* context);
+void LectornMediaOpen(void* player, const char* file);
+void LectornMediaPlay(void* player);
+void LectornMediaClose(void* player);
+void LectornMediaDestroy(void* player);
 }
 
 namespace lectorn {
@@ -20,5 +31,8 @@ constexpr const char* kSoundModuleName = "liblectorn_sound.so";
 using TSoundCreate = void* (*)();
 using TSoundPlay = void (*)(void*, const char*);
 using TSoundDestroy = void (*)(void*);
+using TMediaCreate = void* (*)(TLectornMediaNotify, void*);
+using TMediaOpen = void (*)(void*, const char*);
+using TMediaAction = void (*)(void*);
 
 } // namespace lectorn

@@ -318,6 +318,7 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     TParseResult result;
     std::exception_ptr error;
     try {
+        const TParsingScope parsing(*this, AbsolutePath(*found));
         switch (kind) {
         case dkHTML:
             StopSound();
@@ -385,7 +386,11 @@ void ThtmlQuen::LoadHtmlBuffer(std::string_view buffer) {
         FRefreshDelay = 0;
         ResetDocument();
         StopSound();
-        const TParseResult result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
+        TParseResult result;
+        {
+            const TParsingScope parsing(*this, std::string());
+            result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
+        }
         FinishLoad(result);
         ScrollTo(0);
         HorzBar->setValue(0);
@@ -466,13 +471,16 @@ std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
     const std::string s = fileUrl ? UrlToLocalPath(trimmed) : UrlToServerPath(trimmed, FServerRoot);
     if (!s.empty() && s[0] == '/')
         return AbsolutePath(s);
-    if (EqualsIgnoringCase(FBase, "DosPath"))
+    // The BASE of a document being parsed is not known yet; the shown one's is not its.
+    static const std::string kNoBase;
+    const std::string& base = FParsingFile ? kNoBase : FBase;
+    const std::string& file = FParsingFile ? *FParsingFile : FCurrentFileName;
+    if (EqualsIgnoringCase(base, "DosPath"))
         return s;
-    if (!FBase.empty())
-        return AbsolutePath(UrlToLocalPath(FBase) + s);
-    const QString dir = FCurrentFileName.empty()
-                            ? QDir::currentPath()
-                            : QFileInfo(QString::fromStdString(FCurrentFileName)).absolutePath();
+    if (!base.empty())
+        return AbsolutePath(UrlToLocalPath(base) + s);
+    const QString dir =
+        file.empty() ? QDir::currentPath() : QFileInfo(QString::fromStdString(file)).absolutePath();
     return AbsolutePath(QDir(dir).filePath(QString::fromStdString(s)).toStdString());
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     void LoadHtmlBuffer(std::string_view buffer);
     void Reload();
     virtual void ClearDocument();
+    // HREF or SRC value to a local path. While a document is parsed, names it gives (sounds,
+    // includes) resolve against that document, not the one shown before it.
     virtual std::string ExpandSourceName(const std::string& name);
     void Reformat();
 
@@ -192,6 +195,18 @@ private:
         ThtmlQuen& Viewer;
     };
 
+    // Names the document being parsed (empty: a buffer) to ExpandSourceName for the life of
+    // the scope.
+    struct TParsingScope {
+        TParsingScope(ThtmlQuen& viewer, std::string file) : Viewer(viewer) {
+            Viewer.FParsingFile = std::move(file);
+        }
+        ~TParsingScope() { Viewer.FParsingFile.reset(); }
+        TParsingScope(const TParsingScope&) = delete;
+        TParsingScope& operator=(const TParsingScope&) = delete;
+        ThtmlQuen& Viewer;
+    };
+
     void SetProcessing(bool value);
     void ReapplyFontsKeepingPosition();
     void SetMargin(int& margin, int value);
@@ -229,6 +244,8 @@ private:
     TDocKind FDocKind = dkHTML;
     std::string FRefreshURL;
     int FRefreshDelay = 0;
+    // The file being parsed (empty for a buffer); unset outside a parse.
+    std::optional<std::string> FParsingFile;
     int FHistoryPos = 0;
     bool FProcessing = false;
     int FLastWidth = 0;

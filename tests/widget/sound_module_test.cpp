@@ -1,11 +1,13 @@
 #include "app/sound_module.h"
 
 #include <QLibrary>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace lectorn {
 namespace {
@@ -40,6 +42,50 @@ TEST(SoundModule, LoadsAndPlaysWithoutASoundDevice) {
     ASSERT_NE(player, nullptr);
     play(player, wave.string().c_str());
     play(player, "/nonexistent/sound.wav");
+    destroy(player);
+    std::filesystem::remove(wave);
+}
+
+// Background sound: every open reports once, later, from the event loop; a missing file or
+// a missing sound device reports failure; a closed file reports nothing.
+TEST(SoundModule, TheMediaPlayerReportsEachOpenOnceAndLater) {
+    QLibrary module(LECTORN_SOUND_MODULE);
+    ASSERT_TRUE(module.load()) << module.errorString().toStdString();
+    auto create = reinterpret_cast<TMediaCreate>(module.resolve("LectornMediaCreate"));
+    auto open = reinterpret_cast<TMediaOpen>(module.resolve("LectornMediaOpen"));
+    auto play = reinterpret_cast<TMediaAction>(module.resolve("LectornMediaPlay"));
+    auto close = reinterpret_cast<TMediaAction>(module.resolve("LectornMediaClose"));
+    auto destroy = reinterpret_cast<TMediaAction>(module.resolve("LectornMediaDestroy"));
+    ASSERT_TRUE(create && open && play && close && destroy);
+
+    std::vector<int> reports;
+    auto notify = [](void* context, int success) {
+        static_cast<std::vector<int>*>(context)->push_back(success);
+    };
+    const auto wave = std::filesystem::temp_directory_path() / "lectorn-media-test.wav";
+    WriteWave(wave);
+    void* player = create(notify, &reports);
+    ASSERT_NE(player, nullptr);
+
+    open(player, "/nonexistent/sound.wav");
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 5000));
+    EXPECT_EQ(reports, std::vector<int>{0});
+
+    reports.clear();
+    open(player, wave.string().c_str());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 5000));
+    ASSERT_EQ(reports.size(), 1u);
+    if (reports[0]) { // a sound device: the play ends and reports too
+        play(player);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 5000));
+    }
+
+    reports.clear();
+    open(player, "/nonexistent/other.wav");
+    close(player);
+    QTest::qWait(200);
+    EXPECT_TRUE(reports.empty());
     destroy(player);
     std::filesystem::remove(wave);
 }
