@@ -2,6 +2,8 @@
 
 #include "platform/exceptions.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -195,7 +197,8 @@ TEST_F(Body, UnterminatedCommentsKeepWhatWasBuilt) {
     Layout();
     EXPECT_EQ(AllText(), U"shown\r\n\r\nalso\r\n");
     // A file keeps the same and ends normally.
-    const auto path = std::filesystem::temp_directory_path() / "lectorn-open-comment.htm";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("lectorn-open-comment-" + std::to_string(::getpid()) + ".htm");
     std::ofstream(path) << "shown<B><!-- open";
     Doc.Clear();
     EXPECT_NO_THROW(ParseHtmlFile(Doc, Anchors, path.string()));

@@ -1,5 +1,7 @@
 #include "build_helpers.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -80,7 +82,8 @@ TEST_F(ListsAndPre, PreKeepsEveryBlankAndMakesABlockPerLine) {
 }
 
 TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
-    const auto dir = std::filesystem::temp_directory_path() / "lectorn-plain-text";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("lectorn-plain-text-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "book.txt").string();
     std::ofstream(path, std::ios::binary) << "Chapter 1\r\n\r\n  <b>not a tag</b> &amp;\tx\r\nend";
