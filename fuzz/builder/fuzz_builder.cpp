@@ -13,7 +13,14 @@ using namespace lectorn;
 
 namespace {
 
+// The points of a grid over the painted screen, and a few down the page, asked for links and
+// carets, and each caret's index back for its point.
 void Query(TSectionList& doc, TCanvas& canvas, int height) {
+    for (int y = 0; y < 120; y += 15)
+        for (int x = 0; x < 200; x += 25) {
+            doc.LinkAtPoint(canvas, x, y);
+            doc.IndexAtPoint(canvas, x, y);
+        }
     for (int y : {0, height / 3, height - 10}) {
         if (const auto hit = doc.IndexAtPoint(canvas, 40, y))
             doc.IndexToPoint(canvas, hit->Index);

@@ -27,8 +27,16 @@ bool IsTool(TCommandAction a) {
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     TCommandLine result;
     std::vector<std::string> rest;
+    bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!options || arg == "--") {
+            if (options)
+                options = false;
+            else
+                rest.push_back(arg);
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             result.Action = TCommandAction::Help;
             return result;
@@ -59,6 +67,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             result.OutFile = args[++i];
+        } else if (arg == "--position" && result.Action == TCommandAction::Run) {
+            const std::size_t comma = i + 1 < args.size() ? args[i + 1].find(',') : std::string::npos;
+            int left = 0, top = 0;
+            if (comma == std::string::npos ||
+                !ParseNumber(args[i + 1].substr(0, comma), left, -100000, 100000) ||
+                !ParseNumber(args[i + 1].substr(comma + 1), top, -100000, 100000)) {
+                result.Action = TCommandAction::Error;
+                result.Error = "--position needs LEFT,TOP";
+                return result;
+            }
+            result.Position = std::make_pair(left, top);
+            ++i;
         } else if (arg == "--text" && IsTool(result.Action)) {
             result.PlainText = true;
         } else if (arg == "--image" && result.Action == TCommandAction::Render) {
@@ -96,14 +116,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: lectorn [OPTION] [BOOK]\n"
-           "Read BOOK, an HTML file (or the book read last). Plain-text books open from the\n"
-           "File menu or by dropping them on the window. Pictures are not shown yet, nor\n"
-           "tables and form controls as such: the text inside them runs on as plain text.\n"
+           "Read BOOK (or the book read last): an HTML or plain-text book, opened as what it\n"
+           "is. Pictures are not shown yet: a BMP, GIF or JPEG file opens as an empty page and\n"
+           "an IMG shows nothing. Form controls are not shown either; the text of a TEXTAREA\n"
+           "or an OPTION runs on as plain text.\n"
            "\n"
-           "BOOK is read as HTML; it may contain blanks without quotes, and may be a file: URL.\n"
+           "BOOK may contain blanks without quotes, and may be a file: URL.\n"
            "\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
+           "  --position LEFT,TOP\n"
+           "                 open the window there instead of at its saved place\n"
            "  --dump-layout [--width W] [--text] FILE\n"
            "                 lay FILE out W pixels wide (default 800) without a window and\n"
            "                 print its blocks, font runs and lines; --text reads FILE as\n"

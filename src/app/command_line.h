@@ -2,7 +2,9 @@
 // the book to open.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lectorn {
@@ -20,6 +22,9 @@ struct TCommandLine {
     bool Picture = false;   // show the file as a picture
     std::string OutFile;    // the PNG of --render
     std::string Error;      // for TCommandAction::Error
+    // --position LEFT,TOP: where the window goes instead of the saved place ("Open in new
+    // window" sets a new window off the first).
+    std::optional<std::pair<int, int>> Position;
 };
 
 // Arguments after the program name. A book path may be split over several arguments (an

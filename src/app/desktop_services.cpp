@@ -52,8 +52,8 @@ private:
 
 class TQtDesktopServices : public TDesktopServices {
 public:
-    void OpenUrl(const std::string& url) override {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    bool OpenUrl(const std::string& url) override {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     }
     void PlaySound(const std::string& file) override { FSound.Play(file); }
     void StartProgram(const std::string& program, const std::vector<std::string>& args) override {
@@ -65,9 +65,11 @@ public:
     void PlayMedia(const std::string& file) override {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
     }
-    void StartSelf(const std::string& book) override {
+    void StartSelf(const std::string& book, int left, int top) override {
+        // "--" keeps a book whose name starts with "-" from being read as an option.
         QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                {QString::fromStdString(book)});
+                                {"--position", QString("%1,%2").arg(left).arg(top), "--",
+                                 QString::fromStdString(book)});
     }
 
 private:

@@ -18,15 +18,23 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     MatchCaseBox = new QCheckBox("Match case", this);
     auto* findButton = new QPushButton("Find Next", this);
     findButton->setDefault(true);
+    auto* previousButton = new QPushButton("Find Previous", this);
+    previousButton->setAutoDefault(false);
     auto* cancel = new QPushButton("Cancel", this);
+    cancel->setAutoDefault(false);
     layout->addWidget(label, 0, 0);
     layout->addWidget(TextEdit, 0, 1);
     layout->addWidget(findButton, 0, 2);
+    layout->addWidget(previousButton, 1, 2);
     layout->addWidget(MatchCaseBox, 1, 0, 1, 2);
-    layout->addWidget(cancel, 1, 2);
+    layout->addWidget(cancel, 2, 2);
     connect(findButton, &QPushButton::clicked, this, [this] {
         if (OnFind)
-            OnFind();
+            OnFind(false);
+    });
+    connect(previousButton, &QPushButton::clicked, this, [this] {
+        if (OnFind)
+            OnFind(true);
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 }

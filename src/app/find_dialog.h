@@ -1,4 +1,4 @@
-// The modeless find dialog: text, "Match case", "Find Next", "Cancel".
+// The modeless find dialog: text, "Match case", "Find Next", "Find Previous", "Cancel".
 #pragma once
 
 #include <QDialog>
@@ -15,8 +15,8 @@ public:
     explicit TFindDialog(QWidget* parent);
     QString FindText() const;
     bool MatchCase() const;
-    // Each "Find Next".
-    std::function<void()> OnFind;
+    // Each "Find Next" (false) or "Find Previous" (true); Enter in the text is "Find Next".
+    std::function<void(bool backwards)> OnFind;
 
     QLineEdit* TextEdit;
     QCheckBox* MatchCaseBox;

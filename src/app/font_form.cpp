@@ -8,6 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace lectorn {
 namespace {
@@ -28,7 +31,6 @@ QLabel* Label(QWidget* parent, const char* text, int x, int y, QWidget* buddy = 
 
 TFontForm::TFontForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Set Font and Colors");
-    setFixedSize(306, 339);
     QFont f("Verdana");
     f.setPixelSize(13);
     setFont(f);
@@ -51,13 +53,25 @@ TFontForm::TFontForm(QWidget* parent) : QDialog(parent) {
     FontViewer->SetBorderStyle(htSingle);
     FontViewer->SetScrollBars(ssVertical);
     FontListBox = new QListWidget(this);
-    FontListBox->setGeometry(209, 119, 88, 82);
     FontListBox->setSortingEnabled(true);
-    for (const QString& family : QFontDatabase::families())
+    FontListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    int namesWidth = 0;
+    for (const QString& family : QFontDatabase::families()) {
         FontListBox->addItem(family);
+        namesWidth = std::max(namesWidth, FontListBox->fontMetrics().horizontalAdvance(family));
+    }
+    // Wide enough for the longest name beside the bar, however long the names are.
+    const int listWidth =
+        std::max(88, namesWidth + 2 * FontListBox->frameWidth() +
+                         FontListBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
+    FontListBox->setGeometry(209, 119, listWidth, 82);
     Label(this, "Font &Name", 209, 103, FontListBox);
-    connect(FontListBox, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { SetFontName(item->text().toStdString()); });
+    // A click or the keyboard: whatever selects a name shows it in the preview.
+    connect(FontListBox, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = FontListBox->selectedItems();
+        if (!FSettingName && !selected.isEmpty())
+            FontViewer->SetDefFontName(selected.first()->text().toStdString());
+    });
     FontSizeEdit = new QSpinBox(this);
     FontSizeEdit->move(232, 222);
     FontSizeEdit->setRange(6, 24);
@@ -74,13 +88,21 @@ TFontForm::TFontForm(QWidget* parent) : QDialog(parent) {
     reset->setFont(bold);
     reset->hide();
     connect(reset, &QPushButton::clicked, this, [this] { ResetButtonClick(); });
-    auto* ok = new QPushButton("O&K", this);
-    ok->move(232, 274);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->move(232, 301);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    OKButton = new QPushButton("O&K", this);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    CancelButton = new QPushButton("Cancel", this);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // The buttons at their own size, one below the other under the size box.
+    const int buttonWidth =
+        std::max({74, OKButton->sizeHint().width(), CancelButton->sizeHint().width()});
+    const int buttonHeight =
+        std::max(OKButton->sizeHint().height(), CancelButton->sizeHint().height());
+    OKButton->setGeometry(232, 274, buttonWidth, buttonHeight);
+    CancelButton->setGeometry(232, std::max(301, 274 + buttonHeight + 2), buttonWidth,
+                              buttonHeight);
+    setFixedSize(std::max({306, 209 + listWidth + 9, 232 + buttonWidth + 9}),
+                 std::max(339, CancelButton->geometry().bottom() + 10));
     FontViewer->LoadHtmlBuffer(kPreviewText);
 }
 
@@ -89,13 +111,21 @@ void TFontForm::SetFontName(const std::string& name) {
     auto found = FontListBox->findItems(q, Qt::MatchFixedString);
     if (found.isEmpty())
         found = FontListBox->findItems("System", Qt::MatchFixedString);
-    FontListBox->setCurrentItem(found.isEmpty() ? nullptr : found.first());
+    FSettingName = true;
+    FontListBox->clearSelection();
+    if (!found.isEmpty()) {
+        FontListBox->setCurrentItem(found.first(), QItemSelectionModel::ClearAndSelect);
+        FontListBox->scrollToItem(found.first(), QAbstractItemView::PositionAtCenter);
+    }
+    FSettingName = false;
     FontViewer->SetDefFontName(name);
 }
 
+// The selected entry, not the current row: the list makes its first row current when it
+// takes the focus, without selecting it.
 std::string TFontForm::GetFontName() const {
-    const QListWidgetItem* item = FontListBox->currentItem();
-    return item ? item->text().toStdString() : "System";
+    const QList<QListWidgetItem*> selected = FontListBox->selectedItems();
+    return selected.isEmpty() ? "System" : selected.first()->text().toStdString();
 }
 
 void TFontForm::SetFontColor(TColor c) {
@@ -128,6 +158,9 @@ void TFontForm::SetFontSize(int n) {
 
 void TFontForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Scrolling before the list had its size may not have stuck.
+    if (const QList<QListWidgetItem*> selected = FontListBox->selectedItems(); !selected.isEmpty())
+        FontListBox->scrollToItem(selected.first(), QAbstractItemView::PositionAtCenter);
     SavedFontName = GetFontName();
     SavedFontColor = FontColor;
     SavedHotSpotColor = HotSpotColor;

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 
 namespace lectorn {
@@ -35,6 +36,8 @@ public:
     ThtmlQuen* FontViewer;
     QListWidget* FontListBox;
     QSpinBox* FontSizeEdit;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,6 +45,7 @@ protected:
 private:
     void ResetButtonClick();
 
+    bool FSettingName = false;
     std::string SavedFontName;
     int SavedFontSize = 12;
     TColor SavedFontColor = clBlack, SavedHotSpotColor = clBlue, SavedBackground = clWhite;

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     lectorn::TLectornApplication app(argc, argv);
     lectorn::TProcessObjectsScope objects;
     lectorn::TForm1 form(lectorn::SettingsFileName(), cmd.BookPath, lectorn::MakeDesktopServices());
+    if (cmd.Position)
+        form.PlaceWindow(cmd.Position->first, cmd.Position->second, form.width(), form.height());
     form.show();
     form.FormShow();
     return app.exec();

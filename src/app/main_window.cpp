@@ -3,10 +3,12 @@
 #include "app/about_box.h"
 #include "app/background_sound.h"
 #include "app/book_info.h"
+#include "app/book_kind.h"
 #include "app/find_dialog.h"
 #include "app/font_form.h"
 #include "app/includes.h"
 #include "app/meta_refresh.h"
+#include "app/window_placement.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
@@ -28,6 +30,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,10 +41,9 @@ namespace {
 constexpr const char* kAppTitle = "Tavrin Hollo Lectorn";
 constexpr int kMarkerCursor = 49;
 constexpr int kHistoryItems = 50;
-
-std::string Upper(const std::string& s) {
-    return QString::fromStdString(s).toUpper().toStdString();
-}
+constexpr int kStatusLineHeight = 19;
+// How far "Open in new window" sets the new window off this one, as window managers cascade.
+constexpr int kCascadeOffset = 30;
 
 // The marker cursor: a small bookmark flag, hot spot at its tip.
 TCursorImage MarkerCursor() {
@@ -81,6 +83,10 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     ShowInformation = [this](const std::string& m) {
         QMessageBox::information(this, kAppTitle, QString::fromStdString(m));
     };
+    AskQuestion = [this](const std::string& m) {
+        return QMessageBox::question(this, kAppTitle, QString::fromStdString(m)) ==
+               QMessageBox::Yes;
+    };
     RunFontDialog = [](TFontForm& form) { return form.exec(); };
 
     QFont font("Verdana");
@@ -119,9 +125,11 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     Panel1 = new QLabel(this);
     statusBar()->addWidget(Panel1, 1);
     statusBar()->setSizeGripEnabled(false);
+    // Fixed, so that the first text shown does not take a pixel from the page.
+    statusBar()->setFixedHeight(kStatusLineHeight);
     FindDialog = new TFindDialog(this);
-    FindDialog->OnFind = [this] {
-        FindNextClick(FromUtf8(FindDialog->FindText().toStdString()), FindDialog->MatchCase());
+    FindDialog->OnFind = [this](bool backwards) {
+        Guard([this, backwards] { FindAgain(backwards); });
     };
     MetaTimer = new QTimer(this);
     Refresh = std::make_unique<TMetaRefresh>(*Viewer, *MetaTimer);
@@ -153,8 +161,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     // FormCreate: settings, caption, history items, drops, the marker cursor.
     const TReaderSettings s = ReadSettings(ini);
     LastBook = s.LastBook;
-    move(s.Left, s.Top);
-    resize(s.Width, s.Height);
+    PlaceWindow(s.Left, s.Top, s.Width, s.Height);
     mypos1->setText(QString::fromStdString(s.Position));
     Viewer->SetDefFontName(s.FontName);
     Viewer->SetDefFontColor(s.FontColor);
@@ -182,7 +189,7 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     QMenuBar* bar = menuBar();
     File1 = bar->addMenu("&Books");
     Open = action(File1, "&Open HTML Book", [this] { OpenFileClick(); });
-    Open->setShortcut(Qt::Key_F3);
+    Open->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence::Open});
     OpenTextFile = action(File1, "Open &TXT Book", [this] { OpenTextFileClick(); });
     OpenImageFile = action(File1, "Open &Image File", [this] { OpenImageFileClick(); });
     OpenImageFile->setVisible(false);
@@ -190,14 +197,28 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     Exit1 = action(File1, "E&xit", [this] { close(); });
     Exit1->setShortcut(QKeySequence::Quit);
     Edit2 = bar->addMenu("&Edit");
+    // The item shows whether there is a selection while the menu is open; closed, it stays
+    // enabled, since a disabled item would also ignore its shortcut.
     connect(Edit2, &QMenu::aboutToShow, this,
             [this] { CopyItem->setEnabled(Viewer->SelectionLength() > 0); });
-    Find1 = action(Edit2, "&Find", [this] { FindDialog->show(); });
+    connect(Edit2, &QMenu::aboutToHide, this, [this] { CopyItem->setEnabled(true); });
+    Find1 = action(Edit2, "&Find", [this] { ShowFindDialog(); });
+    Find1->setShortcut(QKeySequence::Find);
     Find1->setEnabled(false);
+    FindNextItem = action(Edit2, "Find &Next", [this] { FindAgain(false); });
+    FindNextItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    FindPreviousItem = action(Edit2, "Find &Previous", [this] { FindAgain(true); });
+    FindPreviousItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    for (QAction* a : {FindNextItem, FindPreviousItem}) {
+        a->setEnabled(false);
+        // Also from the find dialog, which has the focus after a search.
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
     CopyItem = action(Edit2, "&Copy", [this] { CopyItemClick(); });
-    CopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    CopyItem->setShortcut(QKeySequence::Copy);
     Edit2->addSeparator();
     SelectAllItem = action(Edit2, "Select &All", [this] { Viewer->SelectAll(); });
+    SelectAllItem->setShortcut(QKeySequence::SelectAll);
     SelectAllItem->setEnabled(false);
     Options1 = bar->addMenu("&Options");
     ShowImages = action(Options1, "&Show images", [this] {
@@ -212,7 +233,7 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     const QString site = QString::fromStdString(
         ini.ReadString("links", "website", "https://lectorn.example.org/"));
     MakerSiteItem = action(Options1, site.toUtf8().constData(),
-                           [this, site] { FDesktop->OpenUrl(site.toStdString()); });
+                           [this, site] { OpenOnDesktop(site.toStdString()); });
     HistoryMenuItem = bar->addMenu("&History");
     HistoryMenuItem->menuAction()->setVisible(false);
     for (int i = 0; i < kHistoryItems; ++i) {
@@ -225,10 +246,13 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     About1->setVisible(false);
     connect(About1, &QAction::triggered, this, [this] { TAboutBox(this).exec(); });
     Reload1 = bar->addAction("Reload");
+    Reload1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)});
     connect(Reload1, &QAction::triggered, this, [this] { Guard([this] { ReloadButtonClick(); }); });
     Back1 = bar->addAction("Back");
+    Back1->setShortcut(QKeySequence::Back);
     connect(Back1, &QAction::triggered, this, [this] { Guard([this] { FwdBackClick(true); }); });
     Forward1 = bar->addAction("Forward");
+    Forward1->setShortcut(QKeySequence::Forward);
     connect(Forward1, &QAction::triggered, this,
             [this] { Guard([this] { FwdBackClick(false); }); });
     Last = bar->addAction("&Marker");
@@ -250,6 +274,14 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     OpenInNewWindow = action(PopupMenu, "&Open in new window", [this] { OpenInNewWindowClick(); });
     connect(PopupMenu, &QMenu::aboutToShow, this,
             [this] { PopCopy->setEnabled(Viewer->SelectionLength() > 0); });
+    // The context menu from the keyboard, at the page's top left corner.
+    ContextMenuKey = new QAction(this);
+    ContextMenuKey->setShortcuts(
+        {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    addAction(ContextMenuKey);
+    connect(ContextMenuKey, &QAction::triggered, this, [this] {
+        Guard([this] { RightClick({}, Viewer->mapToGlobal(QPoint(20, 20))); });
+    });
 }
 
 void TForm1::WireViewer() {
@@ -286,6 +318,26 @@ void TForm1::WireViewer() {
     Viewer->SectionList.OnLayoutError = [this](const std::string& m) { ShowError(m); };
 }
 
+std::string LinkScheme(const std::string& src) {
+    // RFC 3986: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
+    std::size_t i = 0;
+    while (i < src.size()) {
+        const unsigned char c = static_cast<unsigned char>(src[i]);
+        if (!(std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'))))
+            break;
+        ++i;
+    }
+    if (i < 2 || i >= src.size() || src[i] != ':') // one letter is a drive, not a scheme
+        return {};
+    return QString::fromStdString(src.substr(0, i)).toLower().toStdString();
+}
+
+// Only these schemes leave the reader, and only when the link starts with one.
+bool IsDesktopLink(const std::string& src) {
+    const std::string scheme = LinkScheme(src);
+    return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
 bool TForm1::Guard(const std::function<void()>& command) {
     try {
         command();
@@ -301,12 +353,48 @@ void TForm1::SetCaption(const std::string& caption) {
 }
 
 void TForm1::FormShow() {
+    // Now that the frame is known, it too is kept on the screen.
+    if (isVisible())
+        PlaceWindow(x(), y(), width(), height());
     if (FCommandLineBook.empty()) {
-        if (Guard([this] { Viewer->LoadHtmlFile(LastBook); }))
-            GoToNotedPosition();
+        if (Guard([this] { OpenAsWhatItIs(LastBook); }))
+            Guard([this] { GoToNotedPosition(); });
     } else {
-        Guard([this] { Viewer->LoadHtmlFile(FCommandLineBook); });
+        Guard([this] { OpenAsWhatItIs(FCommandLineBook); });
     }
+}
+
+void TForm1::OpenAsWhatItIs(const std::string& fileName) {
+    switch (BookKindOf(fileName)) {
+    case dkText:
+        Viewer->LoadPlainFile(fileName);
+        break;
+    case dkImage:
+        throw Exception("Pictures cannot be shown as books yet: " + fileName);
+    case dkHTML:
+        Viewer->LoadHtmlFile(fileName);
+        break;
+    }
+}
+
+void TForm1::PlaceWindow(int left, int top, int width, int height) {
+    QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    // The place is the frame's, the size the inside's: the frame (known once the window is
+    // shown) must fit as well.
+    const QRect frame = frameGeometry(), inside = geometry();
+    const QMargins m(inside.left() - frame.left(), inside.top() - frame.top(),
+                     frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    const QRect area = screen ? screen->availableGeometry() - m : QRect();
+    const QRect r = FitWindowToScreen(left + m.left(), top + m.top(), width, height, area);
+    move(r.left() - m.left(), r.top() - m.top());
+    resize(r.size());
+}
+
+void TForm1::OpenOnDesktop(const std::string& url) {
+    if (!FDesktop->OpenUrl(url))
+        ShowError("No program on this desktop opens " + url);
 }
 
 std::string TForm1::ChooseFile(const std::string& filter) {
@@ -368,7 +456,7 @@ void TForm1::OpenHtmlBook(const std::string& fileName) {
 
 void TForm1::OpenTextFileClick() {
     FOpenFilter =
-        "HTML Files (*.htm,*.html)|*.htm;*.html|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+        "Text Files (*.txt)|*.txt|HTML Files (*.htm,*.html)|*.htm;*.html|All Files (*.*)|*.*";
     const std::string file = ChooseFile(FOpenFilter);
     if (!file.empty())
         OpenBook(file, 1);
@@ -385,14 +473,13 @@ void TForm1::OpenImageFileClick() {
 
 void TForm1::HotSpotClick(const std::string& src, bool& handled) {
     handled = false;
-    const std::string up = Upper(src);
-    const std::size_t colon = up.find(':');
-    if (colon != std::string::npos && colon >= 2 && up.find("FILE:") == std::string::npos) {
-        if (up.find("MAILTO:") != std::string::npos || up.find("HTTP:") != std::string::npos) {
-            FDesktop->OpenUrl(src);
+    const std::string scheme = LinkScheme(src);
+    if (!scheme.empty() && scheme != "file") {
+        if (IsDesktopLink(src)) {
+            OpenOnDesktop(src);
             handled = true;
         } else {
-            Edit1->setText(QString::fromStdString(src));
+            NoteFollowedLink(src);
         }
         return;
     }
@@ -419,7 +506,17 @@ void TForm1::HotSpotClick(const std::string& src, bool& handled) {
         FDesktop->PlayMedia(f);
         handled = true;
     }
-    Edit1->setText(QString::fromStdString(src));
+    if (handled)
+        Edit1->setText(QString::fromStdString(src));
+    else
+        NoteFollowedLink(src);
+}
+
+// The viewer follows the link after this returns; the link text names the book (and the
+// caption) only once the viewer shows it, so a link to a missing file leaves both alone.
+void TForm1::NoteFollowedLink(const std::string& src) {
+    FFollowedLink = src;
+    QTimer::singleShot(0, this, [this] { FFollowedLink.reset(); });
 }
 
 void TForm1::ReloadButtonClick() {
@@ -439,6 +536,10 @@ void TForm1::HistoryClick(int index) {
 }
 
 void TForm1::HistoryChange() {
+    if (FFollowedLink) {
+        Edit1->setText(QString::fromStdString(*FFollowedLink));
+        FFollowedLink.reset();
+    }
     const int pos = Viewer->HistoryPos();
     const int count = int(Viewer->HistoryFiles().size());
     FwdButton->setEnabled(pos > 0);
@@ -469,7 +570,7 @@ void TForm1::ProcessingHandler(bool on) {
     if (on) {
         for (QPushButton* b : {FwdButton, BackButton, ReloadButton})
             b->setEnabled(false);
-        for (QAction* a : {Find1, SelectAllItem, Open})
+        for (QAction* a : {Find1, FindNextItem, FindPreviousItem, SelectAllItem, Open})
             a->setEnabled(false);
         return;
     }
@@ -479,8 +580,8 @@ void TForm1::ProcessingHandler(bool on) {
     BackButton->setEnabled(pos < count - 1);
     const bool shown = !Viewer->CurrentFileName().empty();
     ReloadButton->setEnabled(shown);
-    Find1->setEnabled(shown);
-    SelectAllItem->setEnabled(shown);
+    for (QAction* a : {Find1, FindNextItem, FindPreviousItem, SelectAllItem})
+        a->setEnabled(shown);
     Open->setEnabled(true);
 }
 
@@ -490,8 +591,67 @@ void TForm1::CopyItemClick() {
 }
 
 void TForm1::FindNextClick(const std::u32string& text, bool matchCase) {
-    if (!Viewer->FindNext(text, matchCase))
-        ShowInformation("Finished");
+    Find(text, matchCase, false);
+}
+
+void TForm1::FindPreviousClick(const std::u32string& text, bool matchCase) {
+    Find(text, matchCase, true);
+}
+
+void TForm1::Find(const std::u32string& text, bool matchCase, bool backwards) {
+    auto step = [&] {
+        return backwards ? Viewer->FindPrevious(text, matchCase)
+                         : Viewer->FindNext(text, matchCase);
+    };
+    bool found = step();
+    if (!found) {
+        if (!Viewer->Contains(text, matchCase)) {
+            ShowInformation("Finished");
+            return;
+        }
+        const int caret = Viewer->CaretIndex();
+        if (!AskQuestion(backwards ? "The start of the book is reached. Go on from the end?"
+                                   : "The end of the book is reached. Go on from the top?"))
+            return;
+        Viewer->SetCaretIndex(backwards ? Viewer->IndexCount() : 0);
+        found = step();
+        if (!found)
+            Viewer->SetCaretIndex(caret);
+    }
+    if (found)
+        KeepFindDialogOffMatch();
+}
+
+void TForm1::ShowFindDialog() {
+    FindDialog->show();
+    FindDialog->raise();
+    FindDialog->activateWindow();
+    FindDialog->TextEdit->setFocus();
+    FindDialog->TextEdit->selectAll();
+}
+
+void TForm1::FindAgain(bool backwards) {
+    const std::u32string text = FromUtf8(FindDialog->FindText().toStdString());
+    if (text.empty()) {
+        ShowFindDialog();
+        return;
+    }
+    Find(text, FindDialog->MatchCase(), backwards);
+}
+
+void TForm1::KeepFindDialogOffMatch() {
+    if (!FindDialog->isVisible())
+        return;
+    const QRect match = Viewer->SelectionScreenRect();
+    if (match.isEmpty())
+        return;
+    QScreen* screen = QGuiApplication::screenAt(match.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = FindDialog->frameGeometry();
+    FindDialog->move(PlaceBeside(frame, match.adjusted(-8, -8, 8, 8), area).topLeft() +
+                     (FindDialog->pos() - frame.topLeft()));
 }
 
 void TForm1::FontsClick() {
@@ -528,6 +688,10 @@ void TForm1::GoToNotedPosition() {
 }
 
 void TForm1::RightClick(const TRightClickParameters& p) {
+    RightClick(p, QCursor::pos());
+}
+
+void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     const QString saved = mypos1->text();
     Viewimage->setEnabled(false);
     CopyImageToClipboard->setEnabled(false);
@@ -543,22 +707,16 @@ void TForm1::RightClick(const TRightClickParameters& p) {
     } else {
         OpenInNewWindow->setEnabled(false);
     }
-    PopupMenu->exec(QCursor::pos());
+    PopupMenu->exec(at);
     mypos1->setText(saved);
 }
 
 void TForm1::OpenInNewWindowClick() {
-    FDesktop->StartSelf(NewWindowFile);
+    FDesktop->StartSelf(NewWindowFile, x() + kCascadeOffset, y() + kCascadeOffset);
 }
 
 void TForm1::DropFile(const std::string& fileName) {
-    const std::string e = UpperExtension(fileName);
-    if (IsHtmlExtension(e))
-        Viewer->LoadHtmlFile(fileName);
-    else if (e == ".TXT")
-        Viewer->LoadPlainFile(fileName);
-    else if (IsPictureExtension(e))
-        Viewer->LoadPictureFile(fileName);
+    OpenAsWhatItIs(fileName);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -567,10 +725,24 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile())
-        Guard([&] { DropFile(urls.first().toLocalFile().toStdString()); });
     event->acceptProposedAction();
+    DropUrls(event->mimeData()->urls());
+}
+
+void TForm1::DropUrls(const QList<QUrl>& urls) {
+    if (urls.isEmpty())
+        return;
+    if (!urls.first().isLocalFile()) {
+        Panel1->setText("Only files on this computer can be opened: " +
+                        urls.first().toDisplayString());
+        return;
+    }
+    const QString file = urls.first().toLocalFile();
+    if (QFileInfo(file).isDir()) {
+        Panel1->setText("A folder is not a book: " + file);
+        return;
+    }
+    Guard([&] { DropFile(file.toStdString()); });
 }
 
 void TForm1::SaveSettings() {

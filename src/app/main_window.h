@@ -5,10 +5,13 @@
 #include "app/desktop_services.h"
 #include "app/settings.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,15 +57,28 @@ public:
     void HistoryClick(int index);
     void CopyItemClick();
     void FindNextClick(const std::u32string& text, bool matchCase);
+    void FindPreviousClick(const std::u32string& text, bool matchCase);
+    // Find next or previous with the find dialog's text; shows the dialog when it has none.
+    void FindAgain(bool backwards);
+    void ShowFindDialog();
     void FontsClick();
     void GoToNotedPosition();
     void RightClick(const TRightClickParameters& parameters);
+    void RightClick(const TRightClickParameters& parameters, const QPoint& at);
     void OpenInNewWindowClick();
     void DropFile(const std::string& fileName);
+    // A drop: its first file is opened; what cannot be is said in the status line.
+    void DropUrls(const QList<QUrl>& urls);
+    // A book as what it is: plain text, picture or HTML (see BookKindOf).
+    void OpenAsWhatItIs(const std::string& fileName);
+    // The saved place and size, kept usable on the screen.
+    void PlaceWindow(int left, int top, int width, int height);
 
     // How errors and information reach the reader (message boxes by default).
     std::function<void(const std::string&)> ShowError;
     std::function<void(const std::string&)> ShowInformation;
+    // A yes-or-no question; true for yes.
+    std::function<bool(const std::string&)> AskQuestion;
     // Runs the font dialog; the default shows it modally.
     std::function<int(class TFontForm&)> RunFontDialog;
 
@@ -75,6 +91,7 @@ public:
     TFindDialog* FindDialog;
     QTimer* MetaTimer;
     QMenu *File1, *Edit2, *Options1, *HistoryMenuItem, *PopupMenu, *Info1;
+    QAction *FindNextItem, *FindPreviousItem, *ContextMenuKey;
     QAction *Open, *OpenTextFile, *OpenImageFile, *Exit1, *Find1, *CopyItem, *SelectAllItem,
         *ShowImages, *Fonts, *Mypos, *MakerSiteItem, *About1, *Reload1, *Back1, *Forward1, *Last,
         *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
@@ -101,6 +118,11 @@ private:
     void HistoryChange();
     void ProcessingHandler(bool on);
     void ViewerMouseDown();
+    void NoteFollowedLink(const std::string& src);
+    void OpenOnDesktop(const std::string& url);
+    void Find(const std::u32string& text, bool matchCase, bool backwards);
+    // Moves the find dialog beside or below the selected match when it covers it.
+    void KeepFindDialogOffMatch();
     // Runs a command; a raised error is shown and the command's remaining steps skipped.
     bool Guard(const std::function<void()>& command);
     std::string ChooseFile(const std::string& filter);
@@ -110,9 +132,16 @@ private:
     std::unique_ptr<TDesktopServices> FDesktop;
     std::string FOpenFilter = "html files|*.htm;*.html|all files|*.*";
     bool FSaved = false;
+    // A link the viewer is following: it becomes the book's text once the viewer shows it.
+    std::optional<std::string> FFollowedLink;
 };
 
 // "Desc|pattern;pattern|..." as the open dialog's "Desc (pattern pattern);;..." filter.
 std::string ConvertFilter(const std::string& filter);
+// The scheme a link starts with, lower-cased ("http"); empty when it has none (one letter
+// before the colon is a drive).
+std::string LinkScheme(const std::string& src);
+// Web and mail links: the ones handed to the desktop.
+bool IsDesktopLink(const std::string& src);
 
 } // namespace lectorn

@@ -5,6 +5,7 @@
 #include "document/section_list.h"
 #include "html/parse_color.h"
 #include "platform/exceptions.h"
+#include "util/limits.h"
 
 #include <algorithm>
 
@@ -251,11 +252,11 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, TVA
                     PercentWidth = true;
                 }
             } else if (a->IntValue > 0) {
-                GivenWidth = a->IntValue;
+                GivenWidth = std::min(a->IntValue, kMaxGivenExtent);
             }
             break;
         case symHEIGHT:
-            GivenHeight = a->IntValue;
+            GivenHeight = std::min(a->IntValue, kMaxGivenExtent);
             break;
         default:
             break;

@@ -91,6 +91,8 @@ public:
     int GivenWidth = 0; // pixels, or tenths of a percent when PercentWidth
     bool PercentWidth = false;
     TCell Cell;
+    // The content's last layout was its measurement in its final place (table layout).
+    bool PlacedByMeasure = false;
 };
 
 } // namespace lectorn

@@ -161,6 +161,8 @@ void TSectionList::HideUnplacedControls() {
 
 TArranged TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) {
     Timer.SetEnabled(false);
+    if (++LayoutPass == 0)
+        LayoutPass = 1;
     for (const auto& form : FormObjs)
         form->SizeControls(canvas);
     const TArranged result = TCell::ArrangeBlocks(canvas, y, width, cursorStart);

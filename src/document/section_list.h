@@ -101,6 +101,9 @@ public:
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
     std::vector<TDeferredImage> DeferredImages;
     TTimer Timer; // steps animated pictures every 50 ms
+    // Counts the layouts of the document (1 during the first): blocks that are laid out more
+    // than once in one layout keep what does not change within it.
+    unsigned LayoutPass = 0;
 
 private:
     void CopySelectionInto(SelTextCount& sink);

@@ -328,16 +328,19 @@ std::optional<int> TSection::SearchFrom(int from, std::u32string_view toFind, bo
 void TSection::CopySelection(SelTextCount& sink, int from, int to) {
     const int selFrom = from - CursorStart;
     const int selTo = to - CursorStart;
-    for (const LineRec& line : LineList) {
+    // A section is one paragraph: its wrapped lines join with the blanks they have, and the
+    // text breaks only at its end. The indent is the list's, never an alignment's.
+    for (std::size_t n = 0; n < LineList.size(); ++n) {
+        const LineRec& line = LineList[n];
         if (line.Start >= selTo || line.Start + line.LineLen < selFrom)
             continue;
         const int f = std::max(selFrom - line.Start, 0);
         const int e = std::min(line.LineLen, selTo - line.Start);
-        if (f == 0)
-            for (int i = 0; i < line.LineIndent / kListIndentStep; ++i)
+        if (f == 0 && n == 0)
+            for (int i = 0; i < Level; ++i)
                 sink.AppendText(U"   ");
         const std::u32string text = Chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
-        if (e == line.LineLen)
+        if (e == line.LineLen && n + 1 == LineList.size())
             sink.AppendTextLine(text);
         else
             sink.AppendText(text);

@@ -34,5 +34,6 @@ public:
 
 inline constexpr const char* kOpenCommentMessage = "Open Comment at End of HTML File";
 inline constexpr const char* kCantLocateFileMessage = "Can't locate file: ";
+inline constexpr const char* kCantReadFileMessage = "Can't read file: ";
 
 } // namespace lectorn

@@ -2,7 +2,13 @@
 
 #include "platform/text_case.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -61,6 +67,25 @@ bool BookFileExists(const std::string& path) {
     const auto found = FindFileIgnoringCase(path);
     std::error_code ec;
     return found && fs::is_regular_file(*found, ec);
+}
+
+std::optional<std::string> BookFileProblem(const std::string& path) {
+    const auto found = FindFileIgnoringCase(path);
+    if (!found)
+        return std::nullopt;
+    struct stat st {};
+    if (::stat(found->c_str(), &st) != 0)
+        return std::string(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return std::string("it is a folder");
+    if (!S_ISREG(st.st_mode))
+        return std::string("it is not a regular file");
+    // Opened the way the book will be read: the permission bits alone do not tell.
+    const int fd = ::open(found->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string(std::strerror(errno));
+    ::close(fd);
+    return std::nullopt;
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {

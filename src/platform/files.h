@@ -15,6 +15,11 @@ std::optional<std::string> FindFileIgnoringCase(const std::string& path);
 // True when FindFileIgnoringCase finds a regular file.
 bool BookFileExists(const std::string& path);
 
+// Why an existing path cannot be read as a book: a folder, a device or pipe, no permission
+// (the system's reason); nothing when it is a readable regular file or does not exist.
+// Never blocks, a pipe without a writer included.
+std::optional<std::string> BookFileProblem(const std::string& path);
+
 // The whole content of a file (found ignoring case); nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 

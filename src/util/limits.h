@@ -20,5 +20,10 @@ constexpr int kMaxBlockNesting = 200;
 constexpr int kMaxOpenFonts = 25;
 // Bytes of a settings file that are read; a larger file is not taken for settings.
 constexpr long kMaxSettingsFileSize = 1 << 20;
+// Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
+// taken as this, so that the sums layout forms of them stay far from overflowing.
+constexpr int kMaxGivenExtent = 1 << 16;
+// Height of a table's rows together; rows beyond it get no height.
+constexpr int kMaxTableHeight = 1 << 28;
 
 } // namespace lectorn

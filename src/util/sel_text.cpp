@@ -20,7 +20,7 @@ void SelTextCount::AppendText(std::u32string_view text) {
 
 void SelTextCount::AppendTextLine(std::u32string_view text) {
     AppendText(text);
-    AppendText(U"\r\n");
+    AppendText(kLineEnd);
 }
 
 int SelTextCount::Terminate() {

@@ -8,12 +8,19 @@
 
 namespace lectorn {
 
+// The line break of copied text, as the platform's other programs paste it.
+#ifdef _WIN32
+inline constexpr std::u32string_view kLineEnd = U"\r\n";
+#else
+inline constexpr std::u32string_view kLineEnd = U"\n";
+#endif
+
 class SelTextCount {
 public:
     virtual ~SelTextCount() = default;
     // Takes the characters of text that are not markers.
     virtual void AppendText(std::u32string_view text);
-    // AppendText, then a line break (CR LF).
+    // AppendText, then a line break (kLineEnd).
     void AppendTextLine(std::u32string_view text);
     // Finishes the text; the number of characters (line breaks included).
     virtual int Terminate();

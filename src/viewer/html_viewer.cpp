@@ -84,6 +84,9 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
             VertBar->setSliderPosition(old - VertBar->LargeChange);
     });
     QObject::connect(VertBar, &QScrollBar::valueChanged, [this](int v) { VerticalScrolled(v); });
+    for (QWidget* w : {static_cast<QWidget*>(ViewPanel), static_cast<QWidget*>(VertBar),
+                       static_cast<QWidget*>(HorzBar)})
+        w->installEventFilter(this);
     QObject::connect(HorzBar, &QScrollBar::valueChanged, [this](int v) { HorzBarScroll(v); });
     SectionList.OnBackgroundSet = [this](TSectionList& list) {
         QPalette pal = ViewPanel->palette();
@@ -307,8 +310,11 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     FRefreshDelay = 0;
     const TProcessingScope processing(*this);
     const auto found = FindFileIgnoringCase(fileName);
-    if (!found || !BookFileExists(*found))
+    if (!found)
         throw EInOutError(kCantLocateFileMessage + fileName);
+    // Checked before the shown book is dropped, so that it stays.
+    if (const auto problem = BookFileProblem(*found))
+        throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
     ResetDocument();
     // The book's bytes, and its blocks, runs and lines at about seven times their size.
     std::error_code sizeError;

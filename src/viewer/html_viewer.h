@@ -118,6 +118,17 @@ public:
     // Links, selection and find.
     bool GoToAnchor(std::string dest);
     bool FindNext(const std::u32string& text, bool matchCase);
+    // The last match that starts before the one selected (or before the caret).
+    bool FindPrevious(const std::u32string& text, bool matchCase);
+    // True when Text occurs anywhere in the document.
+    bool Contains(const std::u32string& text, bool matchCase);
+    int CaretIndex() const { return FCaretIndex; }
+    // Where find goes on from, kept within the document.
+    void SetCaretIndex(int index);
+    // The number of cursor indexes of the document.
+    int IndexCount() const;
+    // The selection's visible part on the screen, in global pixels; empty when none shows.
+    QRect SelectionScreenRect();
     void SelectAll();
     int SelectionLength();
     void CopySelection();
@@ -180,6 +191,8 @@ protected:
     virtual bool HotSpotClickHandled();
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -226,6 +239,8 @@ private:
     // The cursor index under a panel point, -1 when none.
     int IndexAt(int x, int y, bool* overText = nullptr, int* caretY = nullptr);
     void ExtendSelection(int x, int y);
+    // Selects a match, moves the caret behind it and scrolls it into view.
+    void SelectMatch(int p, int length);
     void DragScrollStep();
     void VerticalScrolled(int value);
     void HorzBarScroll(int value);
@@ -252,6 +267,7 @@ private:
     int FLayoutWidth = -1; // control width of the last layout
     int FCaretIndex = 0;
     int FScrollBarWidth = 16;
+    int FWheelRest = 0; // wheel angle times notch pixels not yet scrolled, over 120
     int FDocWidth = 0;
     int FDocHeight = 0;
     bool FDragScrolling = false;

@@ -6,6 +6,7 @@
 
 #include "platform/qt_canvas.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 
@@ -153,6 +154,9 @@ void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
         pos = old + VertBar->LargeChange;
         break;
+    case Qt::Key_Space: // pages as in a browser; with Shift, back
+        pos = old + (event->modifiers() & Qt::ShiftModifier ? -1 : 1) * VertBar->LargeChange;
+        break;
     case Qt::Key_End:
         pos = FDocHeight;
         break;
@@ -182,6 +186,46 @@ void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
         ViewPanel->scroll(0, old - pos);
     else if (old != pos)
         ViewPanel->update();
+}
+
+void ThtmlQuen::wheelEvent(QWheelEvent* event) {
+    // A notch (120 eighths of a degree) scrolls the desktop's lines (3) of a bar step (16);
+    // touchpads give pixels, taken as they come.
+    const QPoint pixels = event->pixelDelta();
+    QPoint angle = event->angleDelta();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    int dx = 0, dy = 0;
+    if (!pixels.isNull()) {
+        dx = pixels.x();
+        dy = pixels.y();
+        if (shift && dx == 0)
+            std::swap(dx, dy);
+    } else {
+        if (shift && angle.x() == 0)
+            angle = QPoint(angle.y(), 0);
+        const int notch = QApplication::wheelScrollLines() * VertBar->singleStep();
+        // Parts of a notch (high-resolution wheels) add up: the rest carries to the next.
+        const int along = angle.y() != 0 ? angle.y() : angle.x();
+        FWheelRest += along * notch;
+        const int moved = FWheelRest / 120;
+        FWheelRest -= moved * 120;
+        (angle.y() != 0 ? dy : dx) = moved;
+    }
+    if (dy != 0)
+        VerticalScrolled(VertBar->BigPos - dy);
+    if (dx != 0)
+        HorzBar->setValue(std::min(std::max(HorzBar->value() - dx, 0), HorzBar->maximum()));
+    event->accept();
+}
+
+bool ThtmlQuen::eventFilter(QObject* watched, QEvent* event) {
+    // Over the page and over the bars alike, by the page's own steps.
+    if (event->type() == QEvent::Wheel &&
+        (watched == ViewPanel || watched == VertBar || watched == HorzBar)) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ThtmlQuen::resizeEvent(QResizeEvent* event) {

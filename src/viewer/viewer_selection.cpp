@@ -3,6 +3,7 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "platform/muldiv.h"
 #include "platform/text_case.h"
 
 #include <QCursor>
@@ -122,10 +123,78 @@ bool ThtmlQuen::FindNext(const std::u32string& text, bool matchCase) {
     const std::optional<int> found = SectionList.SearchFrom(FCaretIndex, what, matchCase);
     if (!found)
         return false;
-    const int p = *found;
+    SelectMatch(*found, int(what.size()));
+    return true;
+}
+
+bool ThtmlQuen::FindPrevious(const std::u32string& text, bool matchCase) {
+    if (text.empty())
+        return false;
+    const std::u32string what = text.substr(0, 255);
+    // Before the match the caret stands behind, else before the caret.
+    const int bound = SectionList.SelFrom < SectionList.SelTo && SectionList.SelTo == FCaretIndex
+                          ? SectionList.SelFrom
+                          : FCaretIndex;
+    // The search runs forward only, and each search walks the blocks from the first: look in
+    // ever larger stretches before the bound, so that a near match costs a few searches and a
+    // far one about two walks over the text.
+    for (int span = std::max(256, 8 * int(what.size()));; span *= 2) {
+        const int from = std::max(0, bound - span);
+        int last = -1;
+        for (std::optional<int> p = SectionList.SearchFrom(from, what, matchCase); p && *p < bound;
+             p = SectionList.SearchFrom(*p + 1, what, matchCase))
+            last = *p;
+        if (last >= 0) {
+            SelectMatch(last, int(what.size()));
+            return true;
+        }
+        if (from == 0 || span > (1 << 29))
+            return false;
+    }
+}
+
+bool ThtmlQuen::Contains(const std::u32string& text, bool matchCase) {
+    return !text.empty() && SectionList.SearchFrom(0, text.substr(0, 255), matchCase).has_value();
+}
+
+int ThtmlQuen::IndexCount() const {
+    if (SectionList.Empty())
+        return 0;
+    const TSectionBase* last = SectionList.Last();
+    return last->CursorStart + last->IndexCount;
+}
+
+void ThtmlQuen::SetCaretIndex(int index) {
+    FCaretIndex = std::max(0, std::min(index, IndexCount()));
+}
+
+QRect ThtmlQuen::SelectionScreenRect() {
+    if (SectionList.SelFrom >= SectionList.SelTo)
+        return {};
+    const std::optional<TPoint> from = SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelFrom);
+    if (!from)
+        return {};
+    const int x1 = from->X, y1 = from->Y;
+    const std::optional<TPoint> to = SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelTo);
+    const bool below = to && to->Y >= y1;
+    const int x2 = below ? to->X : x1, y2 = below ? to->Y : y1;
+    // Points give the tops of lines; the last line reaches a line's height further down.
+    const int lineHeight = MulDiv(FDefFontSize, 2 * logicalDpiY(), 72);
+    QRect r(QPoint(std::min(x1, x2), y1), QPoint(std::max(x1, x2), y2 + lineHeight));
+    if (y2 > y1)
+        r.setLeft(0), r.setRight(DocWidth());
+    // Document to panel coordinates, then to the screen.
+    r.translate(FMarginWidth - HorzBar->value(), FMarginHeight - SectionList.ViewTop);
+    r = r.intersected(ViewPanel->rect());
+    if (r.isEmpty())
+        return {};
+    return QRect(ViewPanel->mapToGlobal(r.topLeft()), r.size());
+}
+
+void ThtmlQuen::SelectMatch(int p, int length) {
     SectionList.SelFrom = p;
-    SectionList.SelTo = p + int(what.size());
-    FCaretIndex = p + int(what.size());
+    SectionList.SelTo = p + length;
+    FCaretIndex = p + length;
     if (const std::optional<TPoint> at = SectionList.IndexToPoint(MeasureCanvas(), p)) {
         const int y = at->Y;
         const int h = height();
@@ -133,7 +202,6 @@ bool ThtmlQuen::FindNext(const std::u32string& text, bool matchCase) {
             SetVerticalPos(y - h / 2);
     }
     ViewPanel->update();
-    return true;
 }
 
 } // namespace lectorn

@@ -25,11 +25,11 @@ namespace lectorn {
 namespace {
 
 struct TQuietDesktop : TDesktopServices {
-    void OpenUrl(const std::string&) override {}
+    bool OpenUrl(const std::string&) override { return true; }
     void PlaySound(const std::string&) override {}
     void StartProgram(const std::string&, const std::vector<std::string>&) override {}
     void PlayMedia(const std::string&) override {}
-    void StartSelf(const std::string&) override {}
+    void StartSelf(const std::string&, int, int) override {}
 };
 
 // Records what the reader asks of the player; the test reports the ends of opens and plays.

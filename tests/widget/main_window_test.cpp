@@ -1,7 +1,10 @@
 // The reader's main window offscreen: settings, captions, command enabling, history menu,
 // link routing and the font dialog. Desktop requests are recorded, not carried out.
+#include "app/find_dialog.h"
 #include "app/font_form.h"
 #include "app/main_window.h"
+#include "app/window_placement.h"
+#include "platform/clipboard.h"
 #include "platform/exceptions.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
@@ -10,6 +13,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QStatusBar>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,7 +29,10 @@ namespace {
 
 struct TRecordedDesktop : TDesktopServices {
     explicit TRecordedDesktop(std::vector<std::string>& log) : Log(log) {}
-    void OpenUrl(const std::string& url) override { Log.push_back("url " + url); }
+    bool OpenUrl(const std::string& url) override {
+        Log.push_back("url " + url);
+        return url.find("nohandler") == std::string::npos;
+    }
     void PlaySound(const std::string& file) override { Log.push_back("sound " + file); }
     void StartProgram(const std::string& program, const std::vector<std::string>& args) override {
         std::string s = "run " + program;
@@ -32,7 +41,9 @@ struct TRecordedDesktop : TDesktopServices {
         Log.push_back(s);
     }
     void PlayMedia(const std::string& file) override { Log.push_back("media " + file); }
-    void StartSelf(const std::string& book) override { Log.push_back("self " + book); }
+    void StartSelf(const std::string& book, int left, int top) override {
+        Log.push_back("self " + book + " at " + std::to_string(left) + "," + std::to_string(top));
+    }
     std::vector<std::string>& Log;
 };
 
@@ -52,6 +63,10 @@ protected:
                                           std::make_unique<TRecordedDesktop>(Log));
         w->ShowError = [this](const std::string& m) { Messages.push_back("error " + m); };
         w->ShowInformation = [this](const std::string& m) { Messages.push_back("info " + m); };
+        w->AskQuestion = [this](const std::string& m) {
+            Messages.push_back("ask " + m);
+            return Answer;
+        };
         w->show();
         return w;
     }
@@ -60,6 +75,7 @@ protected:
     QTemporaryDir Dir;
     std::vector<std::string> Log;
     std::vector<std::string> Messages;
+    bool Answer = true;
 };
 
 TEST_F(MainWindow, FirstStartUsesTheDefaults) {
@@ -198,7 +214,11 @@ TEST_F(MainWindow, LinksAreRoutedToTheDesktopOrLeftToTheViewer) {
     } cases[] = {
         {"MAILTO:me@example.org", true, "url MAILTO:me@example.org"},
         {"Http://example.org/", true, "url Http://example.org/"},
+        {"hTtPs://example.org/a?b", true, "url hTtPs://example.org/a?b"},
         {"ftp://example.org/a.htm", false, ""},
+        // A scheme only at the start: this is a local program with a parameter.
+        {"evil.exe?http://x/", true, "run " + Path("evil.exe") + " [http://x/]"},
+        {"notes.htm#see-http://x", false, ""},
         {"tune.WAV", true, "sound " + Path("tune.WAV")},
         {"tool.exe?one", true, "run " + Path("tool.exe") + " [one]"},
         {"tool.exe one two", true, "run " + Path("tool.exe") + " [one] [two]"},
@@ -212,9 +232,18 @@ TEST_F(MainWindow, LinksAreRoutedToTheDesktopOrLeftToTheViewer) {
         w->HotSpotClick(c.src, handled);
         EXPECT_EQ(handled, c.handled) << c.src;
         EXPECT_EQ(Log.empty() ? std::string() : Log[0], c.logged) << c.src;
-        EXPECT_EQ(w->Edit1->text().toStdString(),
-                  c.logged.rfind("url", 0) == 0 ? w->Edit1->text().toStdString() : c.src);
+        // The book's text names a link once it is shown (or handled on the desktop).
+        if (c.handled && c.logged.rfind("url", 0) != 0) {
+            EXPECT_EQ(w->Edit1->text().toStdString(), c.src);
+        }
     }
+    EXPECT_TRUE(Messages.empty());
+    // A web link the desktop has no program for is reported with its address.
+    bool handled = false;
+    w->HotSpotClick("https://nohandler.example.org/", handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(Messages, std::vector<std::string>{
+                            "error No program on this desktop opens https://nohandler.example.org/"});
 }
 
 TEST_F(MainWindow, TheFontDialogChangesNothingOnCancelAndReloadsOnOk) {
@@ -249,19 +278,301 @@ TEST_F(MainWindow, TheFontDialogChangesNothingOnCancelAndReloadsOnOk) {
     EXPECT_EQ(w->Viewer->DocPosition(), pos);
 }
 
-TEST_F(MainWindow, FindReportsTheEnd) {
+TEST_F(MainWindow, FindOffersToGoOnAtTheEndAndReportsWhatIsNotThere) {
     auto w = Window(Write("find.htm", "needle and needle"));
     w->FormShow();
     w->FindNextClick(U"needle", false);
     w->FindNextClick(U"needle", false);
     EXPECT_TRUE(Messages.empty());
+    const int second = w->Viewer->CaretIndex();
+    Answer = false; // declined: nothing moves
     w->FindNextClick(U"needle", false);
+    EXPECT_EQ(Messages, std::vector<std::string>{
+                            "ask The end of the book is reached. Go on from the top?"});
+    EXPECT_EQ(w->Viewer->CaretIndex(), second);
+    Messages.clear();
+    Answer = true;
+    w->FindNextClick(U"needle", false);
+    EXPECT_EQ(w->Viewer->CaretIndex(), 6); // the first again
+    w->FindPreviousClick(U"needle", false);
+    EXPECT_EQ(Messages.back(), "ask The start of the book is reached. Go on from the end?");
+    EXPECT_EQ(w->Viewer->CaretIndex(), second);
+    Messages.clear();
+    w->FindNextClick(U"haystack", false);
     EXPECT_EQ(Messages, std::vector<std::string>{"info Finished"});
     // A missing book raises; the menu command shows the message and the book stays.
     const std::string before = Title(*w);
     EXPECT_THROW(w->OpenBook(Path("missing.htm"), 0), EInOutError);
     EXPECT_EQ(Title(*w), before);
     EXPECT_EQ(w->Viewer->CurrentFileName(), Path("find.htm"));
+}
+
+TEST_F(MainWindow, APositionThatIsNotANumberIsReportedAndTheProgramRuns) {
+    const std::string book = Write("p.htm", "<title>P</title>text");
+    TIniFile ini(Path("config/lectorn.ini"));
+    ini.WriteString("book", "last", book);
+    ini.WriteString("book", "pos", "abc");
+    ASSERT_TRUE(ini.UpdateFile());
+    auto w = Window();
+    EXPECT_NO_THROW(w->FormShow());
+    EXPECT_EQ(Messages, std::vector<std::string>{"error 'abc' is not a valid integer value"});
+    EXPECT_EQ(w->Viewer->CurrentFileName(), book);
+    EXPECT_EQ(w->Viewer->VerticalPos(), 0);
+    // The menu command says the same and moves nothing.
+    Messages.clear();
+    w->Last->trigger();
+    EXPECT_EQ(Messages, std::vector<std::string>{"error 'abc' is not a valid integer value"});
+}
+
+TEST_F(MainWindow, TheFontDialogKeepsTheFontOnOkAndShowsItsList) {
+    TFontForm form(nullptr);
+    // The reader's default font is not installed here: nothing is selected, and taking the
+    // focus makes the first row current but chooses nothing.
+    form.SetFontName("Verdana");
+    form.show();
+    QApplication::processEvents();
+    form.FontListBox->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form.GetFontName(), "System");
+    EXPECT_EQ(form.FontViewer->DefFontName(), "Verdana");
+    form.SetFontName("Liberation Serif");
+    QApplication::processEvents();
+    EXPECT_EQ(form.GetFontName(), "Liberation Serif");
+    const QListWidgetItem* current = form.FontListBox->currentItem();
+    ASSERT_NE(current, nullptr);
+    const QRect shown = form.FontListBox->visualItemRect(current);
+    EXPECT_TRUE(form.FontListBox->viewport()->rect().contains(shown)) << "not scrolled to";
+    // Every name fits beside the bar; the buttons are whole, inside the dialog.
+    for (int i = 0; i < form.FontListBox->count(); ++i) {
+        const QString name = form.FontListBox->item(i)->text();
+        EXPECT_LE(form.FontListBox->fontMetrics().horizontalAdvance(name),
+                  form.FontListBox->viewport()->width())
+            << name.toStdString();
+    }
+    for (const QPushButton* b : {form.OKButton, form.CancelButton}) {
+        EXPECT_GE(b->width(), b->sizeHint().width());
+        EXPECT_TRUE(form.rect().contains(b->geometry())) << b->text().toStdString();
+    }
+    // The keyboard picks a name as a click does, and the preview follows.
+    const int row = form.FontListBox->currentRow();
+    QTest::keyClick(form.FontListBox, Qt::Key_Down);
+    const std::string next = form.FontListBox->item(row + 1)->text().toStdString();
+    EXPECT_EQ(form.GetFontName(), next);
+    EXPECT_EQ(form.FontViewer->DefFontName(), next);
+}
+
+TEST_F(MainWindow, CtrlCCopiesAfterTheEditMenuWasOpenedWithoutASelection) {
+    auto w = Window(Write("c.htm", "copy me"));
+    w->FormShow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    emit w->Edit2->aboutToShow(); // opened with nothing selected
+    EXPECT_FALSE(w->CopyItem->isEnabled());
+    emit w->Edit2->aboutToHide();
+    w->Viewer->SelectAll();
+    w->Viewer->setFocus();
+    QTest::keyClick(w->Viewer, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardText(), "copy me\n");
+    emit w->Edit2->aboutToShow(); // the item follows the selection
+    EXPECT_TRUE(w->CopyItem->isEnabled());
+    emit w->Edit2->aboutToHide();
+}
+
+TEST_F(MainWindow, ALinkToAMissingFileLeavesTheCaptionNamingTheShownBook) {
+    auto w = Window(Write("a.htm", "<title>Alpha</title><a href=gone.htm>gone</a>"));
+    w->FormShow();
+    const std::string caption = Title(*w);
+    const QString text = w->Edit1->text();
+    // What the viewer does with a click on the link: the window first, then the load.
+    bool handled = true;
+    w->HotSpotClick("gone.htm", handled);
+    EXPECT_FALSE(handled);
+    EXPECT_THROW(w->Viewer->LoadHtmlFile(Path("gone.htm")), EInOutError);
+    QApplication::processEvents();
+    EXPECT_EQ(Title(*w), caption);
+    EXPECT_EQ(w->Edit1->text(), text);
+    // A link that is followed names its book.
+    Write("b.htm", "<title>Beta</title>b");
+    w->HotSpotClick("b.htm", handled);
+    w->Viewer->LoadHtmlFile(Path("b.htm"));
+    EXPECT_EQ(w->Edit1->text().toStdString(), "b.htm");
+    EXPECT_EQ(Title(*w), " Lectorn - Beta");
+}
+
+TEST_F(MainWindow, TheStatusLineKeepsItsHeightWhenTextAppears) {
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "<p>line " + std::to_string(i);
+    auto w = Window(Write("s.htm", body));
+    w->FormShow();
+    QApplication::processEvents();
+    const int viewerHeight = w->Viewer->height();
+    EXPECT_EQ(w->statusBar()->height(), 19);
+    w->Panel1->setText("Position noted");
+    QApplication::processEvents();
+    EXPECT_EQ(w->statusBar()->height(), 19);
+    EXPECT_EQ(w->Viewer->height(), viewerHeight);
+    QTest::keyClick(w->Viewer, Qt::Key_PageDown);
+    EXPECT_EQ(w->Viewer->VerticalPos(), w->Viewer->ViewPanel->height() - 16);
+}
+
+TEST_F(MainWindow, SavedGeometryIsKeptUsableOnTheScreen) {
+    const QRect screen(0, 0, 1024, 768);
+    struct Case {
+        int left, top, width, height;
+        QRect expected;
+    } cases[] = {
+        {50, 50, 600, 400, {50, 50, 600, 400}},
+        {50, 50, 2147483647, 2147483647, {0, 0, 1024, 768}},
+        {100000, 100000, 600, 400, {424, 368, 600, 400}},
+        {-5000, -5000, 600, 400, {0, 0, 600, 400}},
+        {-2147483647 - 1, 2147483647, 600, 400, {0, 368, 600, 400}},
+        {10, 20, 0, -5, {10, 20, 600, 400}},
+        {10, 20, 20, 10, {10, 20, 600, 400}},
+        {900, 20, 300, 200, {724, 20, 300, 200}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitWindowToScreen(c.left, c.top, c.width, c.height, screen), c.expected)
+            << c.left << "," << c.top << " " << c.width << "x" << c.height;
+    // On a screen with a panel at its top, the area starts below it.
+    EXPECT_EQ(FitWindowToScreen(0, 0, 600, 400, QRect(0, 30, 1024, 738)), QRect(0, 30, 600, 400));
+    // The window itself, from settings no one could use, and what it saves again.
+    TIniFile ini(Path("config/lectorn.ini"));
+    ini.WriteInteger("form", "width", 2147483647);
+    ini.WriteInteger("form", "height", 2147483647);
+    ini.WriteInteger("form", "left", 100000);
+    ini.WriteInteger("form", "top", -5000);
+    ASSERT_TRUE(ini.UpdateFile());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        auto w = Window(Write("g.htm", "g"));
+        w->FormShow();
+        const QRect g = w->frameGeometry();
+        EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x"
+                                      << g.height();
+        w->close();
+    }
+    const TReaderSettings saved = ReadSettings(TIniFile(Path("config/lectorn.ini")));
+    EXPECT_LE(saved.Width, area.width());
+    EXPECT_LE(saved.Height, area.height());
+    EXPECT_TRUE(area.contains(QPoint(saved.Left, saved.Top)));
+}
+
+TEST_F(MainWindow, TheFindDialogMovesOffTheMatch) {
+    const QRect area(0, 0, 1000, 800);
+    struct Case {
+        QRect window, avoid, expected;
+    } cases[] = {
+        {{600, 100, 300, 100}, {100, 150, 80, 20}, {600, 100, 300, 100}}, // not covering
+        {{100, 100, 300, 100}, {150, 150, 80, 20}, {100, 170, 300, 100}}, // below the match
+        {{100, 650, 300, 100}, {150, 700, 80, 20}, {100, 600, 300, 100}}, // above, at the bottom
+        {{0, 0, 300, 800}, {100, 300, 80, 20}, {180, 0, 300, 800}},       // beside it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceBeside(c.window, c.avoid, area), c.expected) << c.avoid.y();
+}
+
+TEST_F(MainWindow, BooksOpenAsWhatTheyAre) {
+    struct Case {
+        std::string name, content;
+        TDocKind kind;
+    } cases[] = {
+        {"a.txt", "<p>shown as it stands", dkText},
+        {"b.htm", "<p>a paragraph", dkHTML},
+        {"c.xhtml", "<html><body>x</body></html>", dkHTML},
+        {"d.xht", "x", dkHTML},
+        {"README", "Chapter 1\n\nIt was a dark night.", dkText},
+        {"page", "  <!DOCTYPE html><p>mark-up", dkHTML},
+        {"notes.asc", "<p>text type by name", dkText},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write(c.name, c.content);
+        auto w = Window(file);
+        w->FormShow();
+        EXPECT_EQ(w->Viewer->CurrentFileName(), file) << c.name;
+        EXPECT_EQ(w->Viewer->DocKind(), c.kind) << c.name;
+        // Dropped, and saved as the last book, the same.
+        auto again = Window();
+        again->DropFile(file);
+        EXPECT_EQ(again->Viewer->DocKind(), c.kind) << c.name;
+    }
+    EXPECT_TRUE(Messages.empty());
+    // A picture says plainly that it cannot be shown yet, and the book stays.
+    auto w = Window(Write("a.txt", "text"));
+    w->FormShow();
+    EXPECT_THROW(w->DropFile(Write("p.png", "not really")), Exception);
+    EXPECT_EQ(w->Viewer->CurrentFileName(), Path("a.txt"));
+}
+
+TEST_F(MainWindow, RefusedDropsSayWhyInTheStatusLine) {
+    auto w = Window(Write("a.htm", "a"));
+    w->FormShow();
+    auto drop = [&](const QUrl& url) { w->DropUrls({url}); };
+    drop(QUrl("https://example.org/book.htm"));
+    EXPECT_EQ(w->Panel1->text().toStdString(),
+              "Only files on this computer can be opened: https://example.org/book.htm");
+    drop(QUrl::fromLocalFile(Dir.path()));
+    EXPECT_EQ(w->Panel1->text(), "A folder is not a book: " + Dir.path());
+    drop(QUrl::fromLocalFile(QString::fromStdString(Write("b.txt", "b"))));
+    EXPECT_EQ(w->Viewer->CurrentFileName(), Path("b.txt"));
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(MainWindow, ANewWindowOpensOffsetFromThisOne) {
+    const std::string a = Write("a.htm", "<a href=b.htm>b</a>");
+    Write("b.htm", "b");
+    auto w = Window(a);
+    w->FormShow();
+    w->move(100, 80);
+    w->NewWindowFile = Path("b.htm");
+    w->OpenInNewWindowClick();
+    EXPECT_EQ(Log, std::vector<std::string>{"self " + Path("b.htm") + " at " +
+                                            std::to_string(w->x() + 30) + "," +
+                                            std::to_string(w->y() + 30)});
+}
+
+TEST_F(MainWindow, TheDesktopShortcutsReachTheirCommands) {
+    const std::string a = Write("a.htm", "<title>A</title>alpha one");
+    const std::string b = Write("b.htm", "<title>B</title>beta one and one");
+    auto w = Window(a);
+    w->FormShow();
+    w->OpenBook(b, 0);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->Viewer->setFocus();
+    auto key = [&](int k, Qt::KeyboardModifiers m) {
+        QTest::keyClick(w->Viewer, Qt::Key(k), m);
+        QApplication::processEvents();
+    };
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(w->Viewer->CurrentFileName(), a);
+    key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(w->Viewer->CurrentFileName(), b);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->Viewer->SelectedText(), U"beta one and one\n");
+    key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(w->FindDialog->isVisible());
+    w->FindDialog->TextEdit->setText("one");
+    w->Viewer->SetCaretIndex(0);
+    // From the page and from the find dialog alike.
+    key(Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(w->FindDialog->TextEdit, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(w->Viewer->CaretIndex(), 16);
+    key(Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->Viewer->CaretIndex(), 8);
+    // Reload reads the book again, by either key.
+    w->FindDialog->hide();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.get(); }));
+    Write("b.htm", "<title>B</title>beta two");
+    key(Qt::Key_F5, Qt::NoModifier);
+    w->Viewer->SelectAll();
+    EXPECT_EQ(w->Viewer->SelectedText(), U"beta two\n");
+    Write("b.htm", "<title>B</title>beta three");
+    key(Qt::Key_R, Qt::ControlModifier);
+    w->Viewer->SelectAll();
+    EXPECT_EQ(w->Viewer->SelectedText(), U"beta three\n");
+    EXPECT_TRUE(Messages.empty());
 }
 
 } // namespace

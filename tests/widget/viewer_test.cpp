@@ -3,11 +3,14 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "app/headless.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "golden_picture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lectorn {
 namespace {
@@ -307,7 +314,29 @@ TEST_F(Viewer, FindNextFindsEachMatchThenFails) {
     Release(At(40, 8));
     EXPECT_EQ(V->SelectionLength(), 0);
     EXPECT_TRUE(V->FindNext(U"HAYSTACK", false));  // from the caret, where the drag ended
-    EXPECT_EQ(V->SelectedText(), U"haystack\r\n"); // it ends its line
+    EXPECT_EQ(V->SelectedText(), U"haystack\n"); // it ends its line
+}
+
+TEST_F(Viewer, FindScrollsAMatchInATableCellIntoViewAndTheMouseSelectsInCells) {
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "line " + std::to_string(i) + "<br>";
+    V->LoadHtmlBuffer(body + "<table border><tr><td>first cell<td>the needle here</table>");
+    ASSERT_EQ(V->VerticalPos(), 0);
+    EXPECT_TRUE(V->FindNext(U"needle", false));
+    EXPECT_EQ(V->SelectedText(), U"needle");
+    // 100 lines of 18 pixels lie above the table: the match is in the window now.
+    const int pos = V->VerticalPos();
+    EXPECT_GT(pos, 1800 - 400);
+    EXPECT_LT(pos, 1800);
+    // A drag across the first cell selects its text: the cell's content starts one border
+    // spacing (4) and one padding (1) into the table.
+    const int y = 1800 + 5 + 9 - pos;
+    const int end = 5 + TextWidth(U"first cell") + 2;
+    Press(At(6, y));
+    Move(At(end, y), Qt::LeftButton);
+    Release(At(end, y));
+    EXPECT_EQ(V->SelectedText(), U"first cell\n");
 }
 
 TEST_F(Viewer, AMissingFileLeavesTheShownDocument) {
@@ -326,7 +355,7 @@ TEST_F(Viewer, AMissingFileLeavesTheShownDocument) {
     EXPECT_FALSE(V->Processing());
     EXPECT_EQ(processing, (std::vector<bool>{true, false}));
     V->SelectAll();
-    EXPECT_EQ(V->SelectedText(), U"shown\r\n");
+    EXPECT_EQ(V->SelectedText(), U"shown\n");
 }
 
 TEST_F(Viewer, MetaRefreshFiresOnceAfterProcessing) {
@@ -374,7 +403,7 @@ TEST_F(Viewer, ARelayoutThatFailsEndsProcessing) {
     V->SectionList.OnLayoutError = [](const std::string&) {};
     V->LoadHtmlBuffer("next");
     V->SelectAll();
-    EXPECT_EQ(V->SelectedText(), U"next\r\n");
+    EXPECT_EQ(V->SelectedText(), U"next\n");
 }
 
 TEST_F(Viewer, BufferLoadsHaveNoFileAndMarginsStayInRange) {
@@ -383,7 +412,7 @@ TEST_F(Viewer, BufferLoadsHaveNoFileAndMarginsStayInRange) {
     EXPECT_TRUE(V->CurrentFileName().empty());
     V->Reload(); // nothing to reload
     V->SelectAll();
-    EXPECT_EQ(V->SelectedText(), U"buffer\r\n");
+    EXPECT_EQ(V->SelectedText(), U"buffer\n");
     for (int bad : {-1, 51})
         V->SetMarginWidth(bad);
     EXPECT_EQ(V->MarginWidth(), 10);
@@ -414,20 +443,36 @@ TEST_F(Viewer, SourceNamesExpandAgainstTheDocument) {
 namespace lectorn {
 namespace {
 
-// The reader's view of a small book, compared with a reviewed picture.
-TEST_F(Viewer, ASmallBookLooksAsReviewed) {
-    V->SetDefFontName("Verdana");
-    V->SetBorderStyle(htNone);
-    V->resize(400, 300);
-    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/tests/layout/basic.html");
-    const QImage shot = V->grab().toImage().convertToFormat(QImage::Format_RGB32);
+// The reader's view compared with a reviewed picture tests/render/NAME.png.
+void ExpectLooksAsReviewed(QWidget& view, const std::string& name) {
+    const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     TBitmap painted(shot.width(), shot.height());
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
             const QRgb p = shot.pixel(x, y);
             painted.SetPixel(x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
         }
-    test::ExpectLooksLike(painted, "viewer-basic");
+    test::ExpectLooksLike(painted, name);
+}
+
+TEST_F(Viewer, ASmallBookLooksAsReviewed) {
+    V->SetDefFontName("Verdana");
+    V->SetBorderStyle(htNone);
+    V->resize(400, 300);
+    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/tests/layout/basic.html");
+    ExpectLooksAsReviewed(*V, "viewer-basic");
+}
+
+// A real book's table of contents: a table of three columns without borders, its chapter
+// numbers and page numbers right-aligned, epoch headings spanning the row.
+TEST_F(Viewer, ATableOfContentsLooksAsReviewed) {
+    V->SetDefFontName("Verdana");
+    V->SetBorderStyle(htNone);
+    V->resize(600, 400);
+    V->LoadHtmlFile(std::string(LECTORN_TESTDATA) +
+                    "/html/html-gutenberg/jack-sheppard-16215/16215-h/16215-h.htm");
+    V->SetVerticalPos(1050);
+    ExpectLooksAsReviewed(*V, "table-contents");
 }
 
 } // namespace
@@ -667,6 +712,143 @@ TEST_F(Viewer, ControlsAndAnimationsInViewStayPlacedAndRunningWhileScrollingByLi
         }
     }
     EXPECT_GT(stepsInView, 5); // the picture was in view for a good part of the scroll
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// A wheel turn over a widget: angle in eighths of a degree (120 a notch) or touchpad pixels.
+void Wheel(QWidget* w, QPoint angle, QPoint pixels = {},
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(Viewer, TheWheelScrollsThePageWhereverThePointerIs) {
+    std::string body;
+    for (int i = 0; i < 200; ++i)
+        body += "<p>line " + std::to_string(i);
+    V->LoadHtmlBuffer(body + "<pre>" + std::string(300, 'w') + "</pre>");
+    Wheel(V->ViewPanel, {0, -120}); // over the text: one notch down
+    EXPECT_EQ(V->VerticalPos(), 48);
+    Wheel(V->ViewPanel, {0, -60}); // a high-resolution wheel: two halves make a notch
+    Wheel(V->ViewPanel, {0, -60});
+    EXPECT_EQ(V->VerticalPos(), 96);
+    Wheel(V->VertBar, {0, 120}); // over the bar: the same step
+    EXPECT_EQ(V->VerticalPos(), 48);
+    Wheel(V->ViewPanel, {}, {0, -7}); // touchpad pixels as they come
+    EXPECT_EQ(V->VerticalPos(), 55);
+    Wheel(V->ViewPanel, {0, 120 * 100}); // never above the top
+    EXPECT_EQ(V->VerticalPos(), 0);
+    ASSERT_GT(V->HorzBar->maximum(), 48);
+    Wheel(V->ViewPanel, {0, -120}, {}, Qt::ShiftModifier); // Shift: sideways
+    EXPECT_EQ(V->HorzBar->value(), 48);
+    EXPECT_EQ(V->VerticalPos(), 0);
+}
+
+TEST_F(Viewer, SpacePagesLikePageDownAndShiftSpaceLikePageUp) {
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "<p>line " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    const int page = V->ViewPanel->height() - 16;
+    Key(Qt::Key_Space);
+    EXPECT_EQ(V->VerticalPos(), page);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(V->VerticalPos(), 2 * page);
+    QTest::keyClick(V.get(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(V->VerticalPos(), page);
+}
+
+TEST_F(Viewer, FindPreviousGoesBackThroughTheMatches) {
+    V->LoadHtmlBuffer("The Lion and the mouse.<p>A lion again.<p>LION at last.");
+    EXPECT_FALSE(V->FindPrevious(U"lion", false)); // nothing before the start
+    V->SetCaretIndex(V->IndexCount());
+    EXPECT_TRUE(V->FindPrevious(U"lion", false));
+    EXPECT_EQ(V->SelectedText(), U"LION");
+    EXPECT_TRUE(V->FindPrevious(U"lion", false));
+    EXPECT_EQ(V->SelectedText(), U"lion");
+    EXPECT_TRUE(V->FindNext(U"lion", false)); // and forward again from there
+    EXPECT_EQ(V->SelectedText(), U"LION");
+    EXPECT_TRUE(V->FindPrevious(U"lion", true)); // the case rules of find next
+    EXPECT_EQ(V->SelectedText(), U"lion");
+    EXPECT_FALSE(V->FindPrevious(U"lion", true));
+    EXPECT_TRUE(V->Contains(U"LION", true));
+    EXPECT_FALSE(V->Contains(U"tiger", false));
+}
+
+TEST_F(Viewer, ABookThatCannotBeReadSaysWhyAndLeavesTheShownOne) {
+    const std::string a = Write("a.htm", "<title>A</title>shown");
+    V->LoadHtmlFile(a);
+    const std::string folder = Dir.filePath("folder.htm").toStdString();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+    const std::string pipe = Dir.filePath("pipe.htm").toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0); // opening it to read would wait for a writer
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {folder, "Can't read file: " + folder + " (it is a folder)"},
+        {pipe, "Can't read file: " + pipe + " (it is not a regular file)"},
+        {"/dev/null", "Can't read file: /dev/null (it is not a regular file)"},
+    };
+    if (geteuid() != 0) { // the superuser reads whatever the permissions say
+        const std::string locked = Write("locked.htm", "secret");
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        cases.push_back({locked, "Can't read file: " + locked + " (Permission denied)"});
+    }
+    for (const auto& [file, message] : cases) {
+        for (auto load : {&ThtmlQuen::LoadHtmlFile, &ThtmlQuen::LoadPlainFile}) {
+            try {
+                (V.get()->*load)(file);
+                ADD_FAILURE() << "no error for " << file;
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.Message, message);
+            }
+            EXPECT_EQ(V->CurrentFileName(), a);
+            EXPECT_EQ(V->Title(), "A");
+            EXPECT_TRUE(V->HistoryFiles().empty());
+        }
+    }
+}
+
+TEST_F(Viewer, CopiedTextBreaksWhereTheTextDoesNotWhereTheLinesWrap) {
+    V->resize(220, 400);
+    V->LoadHtmlBuffer("<p>A paragraph long enough to wrap over several lines of this narrow "
+                      "page.<br>After a break.<center>A centred line that wraps as well</center>"
+                      "<div align=right>Right</div><ul><li>An item that wraps in a narrow list"
+                      "<ul><li>inner</ul></ul><pre>pre one\n  pre two</pre>");
+    V->SelectAll();
+    EXPECT_EQ(V->SelectedText(),
+              U"A paragraph long enough to wrap over several lines of this narrow page.\n"
+              U"After a break.\n"
+              U"A centred line that wraps as well\n"
+              U"Right\n"
+              U"   An item that wraps in a narrow list\n"
+              U"      inner\n"
+              U"pre one\n"
+              U"  pre two\n");
+}
+
+TEST_F(Viewer, TheTextDumpPrintsWhatIsCopied) {
+    TCommandLine cmd;
+    cmd.Action = TCommandAction::DumpText;
+    cmd.Width = 200;
+    cmd.BookPath = Write("wrapped.htm", "<p>One paragraph of many words that wraps over several "
+                                        "lines of a narrow page.<p>Next.");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "One paragraph of many words that wraps over several lines of a narrow "
+                         "page.\n\nNext.\n");
+    // A book's preformatted licence header keeps its lines, however narrow the page.
+    out.str("");
+    cmd.BookPath = LECTORN_TESTDATA "/books/frankenstein_20080617-84-h.htm";
+    ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
+                             "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
+              std::string::npos);
 }
 
 } // namespace

@@ -25,5 +25,17 @@ TEST(CommandLine, JoinsUnquotedPathsAndReadsFileUrls) {
     EXPECT_EQ(ParseCommandLine({"--version"}).Action, TCommandAction::Version);
 }
 
+TEST(CommandLine, APositionForTheWindowAndBooksThatLookLikeOptions) {
+    const TCommandLine placed = ParseCommandLine({"--position", "130,-20", "--", "-h.htm"});
+    EXPECT_EQ(placed.Action, TCommandAction::Run);
+    ASSERT_TRUE(placed.Position);
+    EXPECT_EQ(*placed.Position, std::make_pair(130, -20));
+    EXPECT_EQ(placed.BookPath, "-h.htm");
+    EXPECT_FALSE(ParseCommandLine({"book.htm"}).Position);
+    for (const char* bad : {"130", "a,b", "1,2,3", ""})
+        EXPECT_EQ(ParseCommandLine({"--position", bad}).Action, TCommandAction::Error) << bad;
+    EXPECT_EQ(ParseCommandLine({"--position"}).Action, TCommandAction::Error);
+}
+
 } // namespace
 } // namespace lectorn

@@ -134,7 +134,7 @@ TEST_F(Body, HeadingsGetSpacersAndTheirFont) {
 
 TEST_F(Body, TextAfterBodyAndBeforeBody) {
     Parse("x<BODY>y</BODY>hidden");
-    EXPECT_EQ(AllText(), U"y\r\n");
+    EXPECT_EQ(AllText(), U"y\n");
     Doc.Clear();
     Parse("<CENTER>a</BODY>b</CENTER>c");
     ASSERT_TRUE(Find(U"a") && Find(U"bc"));
@@ -178,7 +178,7 @@ TEST_F(Body, HeadElementsAndHandlers) {
 
 TEST_F(Body, ScriptsWithAndWithoutAHandler) {
     Parse("a<SCRIPT><!-- document.write('x<b>') --></SCRIPT>b");
-    EXPECT_EQ(AllText(), U"ab\r\n");
+    EXPECT_EQ(AllText(), U"ab\n");
     std::vector<std::pair<std::string, std::string>> scripts;
     Doc.Clear();
     Doc.ScriptHandler = [&](const std::string& language, const std::string& script) {
@@ -189,13 +189,13 @@ TEST_F(Body, ScriptsWithAndWithoutAHandler) {
     EXPECT_EQ(scripts[0].first, "JavaScript");
     EXPECT_EQ(scripts[0].second, "\r\n<!--\r\nvar a = 1 < 2;\r\n// -->");
     EXPECT_EQ(scripts[0].second.c_str()[scripts[0].second.size()], '\0');
-    EXPECT_EQ(AllText(), U"after\r\n");
+    EXPECT_EQ(AllText(), U"after\n");
 }
 
 TEST_F(Body, UnterminatedCommentsKeepWhatWasBuilt) {
     EXPECT_THROW(ParseHtmlBuffer(Doc, Anchors, "shown<P>also<B><!-- open"), EParseError);
     Layout();
-    EXPECT_EQ(AllText(), U"shown\r\n\r\nalso\r\n");
+    EXPECT_EQ(AllText(), U"shown\n\nalso\n");
     // A file keeps the same and ends normally.
     const auto path = std::filesystem::temp_directory_path() /
                       ("lectorn-open-comment-" + std::to_string(::getpid()) + ".htm");
@@ -203,7 +203,7 @@ TEST_F(Body, UnterminatedCommentsKeepWhatWasBuilt) {
     Doc.Clear();
     EXPECT_NO_THROW(ParseHtmlFile(Doc, Anchors, path.string()));
     Layout();
-    EXPECT_EQ(AllText(), U"shown\r\n");
+    EXPECT_EQ(AllText(), U"shown\n");
     std::filesystem::remove(path);
     EXPECT_THROW(ParseHtmlFile(Doc, Anchors, path.string()), EInOutError);
 }
@@ -215,10 +215,10 @@ TEST_F(Body, TextReadBeforeAnUnterminatedCommentIsKept) {
         const char* Html;
         std::u32string Text;
     } cases[] = {
-        {"Hello world <!-- open", U"Hello world \r\n"},
-        {"Hello <B>bold <!-- open", U"Hello bold \r\n"},
-        {"<P>First<P>Second<!-- open", U"First\r\n\r\nSecond\r\n"},
-        {"<PRE>one\ntwo <!-- open", U"one\r\ntwo \r\n"},
+        {"Hello world <!-- open", U"Hello world \n"},
+        {"Hello <B>bold <!-- open", U"Hello bold \n"},
+        {"<P>First<P>Second<!-- open", U"First\n\nSecond\n"},
+        {"<PRE>one\ntwo <!-- open", U"one\ntwo \n"},
     };
     for (const auto& c : cases) {
         Doc.Clear();
@@ -229,7 +229,7 @@ TEST_F(Body, TextReadBeforeAnUnterminatedCommentIsKept) {
     Doc.Clear();
     EXPECT_NO_THROW(ParseTextBuffer(Doc, Anchors, "plain one\nplain two <!-- open"));
     Layout();
-    EXPECT_EQ(ToUtf8(AllText()), "plain one\r\nplain two \r\n");
+    EXPECT_EQ(ToUtf8(AllText()), "plain one\nplain two \n");
 }
 
 TEST_F(Body, SubscriptsAndSuperscripts) {

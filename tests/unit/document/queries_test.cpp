@@ -104,19 +104,19 @@ TEST_F(Queries, SearchWithAndWithoutMatchCase) {
     EXPECT_FALSE(Doc.SearchFrom(100, U"end", true));
 }
 
-TEST_F(Queries, CopyBreaksAtDisplayedLineEndsAndIndentsListLines) {
-    const int w = Width(U"one two ") + 2;
-    AddText(U"one two three");
+TEST_F(Queries, CopyJoinsWrappedLinesAndIndentsListLinesOnly) {
+    TSection* para = AddText(U"one two three");
     AddBlock<TParagraphSpace>();
-    TSection* item = AddText(U"item", TJustify::Left, 2);
-    Layout(w + 70);
+    TSection* item = AddText(U"item", TJustify::Centre, 1); // a centred list line: the list's indent only
+    Layout(Width(U"one two thr")); // "three" wraps
+    ASSERT_EQ(para->LineList.size(), 2u);
     Doc.SelFrom = 4;
     Doc.SelTo = Doc.IndexCount;
-    EXPECT_EQ(Doc.SelectionText(), U"two three\r\n\r\n      item\r\n");
-    EXPECT_EQ(Doc.SelectionCount(), 9 + 2 + 2 + 6 + 4 + 2);
+    EXPECT_EQ(Doc.SelectionText(), U"two three\n\n   item\n");
+    EXPECT_EQ(Doc.SelectionCount(), 9 + 1 + 1 + 3 + 4 + 1);
     // Starting inside a list line: no indent.
     Doc.SelFrom = item->CursorStart + 1;
-    EXPECT_EQ(Doc.SelectionText(), U"tem\r\n");
+    EXPECT_EQ(Doc.SelectionText(), U"tem\n");
     // A selection that ends inside a line adds no line break there.
     Doc.SelFrom = 0;
     Doc.SelTo = 3;
@@ -133,7 +133,7 @@ TEST_F(Queries, SelectionCountSkipsMarkers) {
     Layout();
     Doc.SelFrom = 0;
     Doc.SelTo = 5;
-    EXPECT_EQ(Doc.SelectionCount(), 6); // "abcd" and the line break
+    EXPECT_EQ(Doc.SelectionCount(), 5); // "abcd" and the line break
     Doc.SelFrom = 2;
     Doc.SelTo = 3;
     EXPECT_EQ(Doc.SelectionCount(), 0);

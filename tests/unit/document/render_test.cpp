@@ -93,7 +93,7 @@ TEST_F(Render, OnlyTheVisibleBandIsPaintedAtTheScrollOffset) {
     EXPECT_GT(Count(bmp, clBlack, {0, 18, 200, 36}), 10);
     Doc.SelFrom = 0;
     Doc.SelTo = Doc.IndexCount;
-    EXPECT_EQ(Doc.SelectionText().substr(0, 16), U"line A\r\nline B\r\n");
+    EXPECT_EQ(Doc.SelectionText().substr(0, 14), U"line A\nline B\n");
 }
 
 } // namespace

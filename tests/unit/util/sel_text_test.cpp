@@ -14,7 +14,7 @@ TEST(SelText, CountingSkipsMarkersAndCountsLineBreaks) {
     count.AppendText(U"ab\x04"
                      U"c\x02");
     count.AppendTextLine(U"");
-    EXPECT_EQ(count.Terminate(), 5);
+    EXPECT_EQ(count.Terminate(), 4); // a line break is one character on Linux
     SelTextCount onlyImage;
     onlyImage.AppendText(U"\x04");
     EXPECT_EQ(onlyImage.Terminate(), 0);
@@ -30,15 +30,15 @@ TEST(SelText, AFixedBufferKeepsWhatFits) {
     EXPECT_EQ(std::u32string(buffer.data()), U"abcde");
 }
 
-TEST(SelText, TheClipboardGetsTheWholeTextWithCrLf) {
+TEST(SelText, TheClipboardGetsTheWholeTextWithLinuxLineEnds) {
     ClipBuffer sink;
     const std::u32string longText(40000, U'x');
     sink.AppendTextLine(longText);
     sink.AppendText(U"caf\u00E9");
-    EXPECT_EQ(sink.Terminate(), 40000 + 2 + 4 + 1);
+    EXPECT_EQ(sink.Terminate(), 40000 + 1 + 4 + 1);
     const std::string clip = ClipboardText();
-    EXPECT_EQ(clip.size(), 40000u + 2 + 5);
-    EXPECT_EQ(clip.substr(40000), "\r\ncaf\xC3\xA9");
+    EXPECT_EQ(clip.size(), 40000u + 1 + 5);
+    EXPECT_EQ(clip.substr(40000), "\ncaf\xC3\xA9");
     ClipBuffer empty;
     empty.AppendText(U"\x04");
     EXPECT_EQ(empty.Terminate(), 1);
