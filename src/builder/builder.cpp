@@ -879,7 +879,7 @@ private:
             const Symbol sym = T.CurrentSymbol;
             switch (sym) {
             case symTD:
-            case symTH:
+            case symTH: {
                 if (LinkOpen)
                     EndLink();
                 PopFontsTo(fontCount);
@@ -892,16 +892,15 @@ private:
                     ActiveStyle |= fsBold;
                 else
                     ActiveStyle &= TFontStyles(~fsBold);
-                {
-                    int cellJustify = int(CurrentJustify);
-                    CurrentCell = table.OpenCell(T.TagAttributes, sym == symTH, cellJustify);
-                    CurrentJustify = TJustify(cellJustify);
-                }
+                int cellJustify = 0;
+                CurrentCell = table.OpenCell(T.TagAttributes, sym == symTH, cellJustify);
+                CurrentJustify = TJustify(cellJustify);
                 T.SkipBlanks();
                 T.NextSymbol();
                 T.AtParagraphStart = true;
                 BuildBody(0, kCellTerminators);
                 break;
+            }
             case symCAPTION:
                 if (LinkOpen)
                     EndLink();

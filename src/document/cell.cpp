@@ -8,6 +8,7 @@
 #include "util/limits.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lectorn {
 
@@ -28,7 +29,13 @@ TArranged TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStar
     int curs = cursorStart;
     int h = 0;
     int docWidth = 0;
-    TLinePlanner planner(*this, width);
+    // Planning pays when a book is laid out again at a new width. Not on its first layout,
+    // where the fonts measure most characters for the first time and the threads cost more
+    // than they save, and not in table cells, which are laid out many times over while the
+    // table is sized.
+    std::optional<TLinePlanner> planner;
+    if (RootDocument == this && TopsAreCurrent())
+        planner.emplace(*this, width);
     for (std::size_t i = 0; i < Count();) {
         TSectionBase* block = (*this)[i];
         try {
@@ -43,7 +50,8 @@ TArranged TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStar
             Delete(i);
         }
     }
-    planner.LaidOut();
+    if (planner)
+        planner->LaidOut();
     IndexCount = curs - CursorStart;
     FTops.clear();
     FMaxBottoms.clear();

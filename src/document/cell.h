@@ -55,8 +55,8 @@ public:
     IndentManager Indenter;
     bool HasBackground = false;
     TColor BackColor = clWhite;
-    // From this many characters of paragraphs on, their lines are planned on several threads
-    // before the layout (below it threads cost more than they save).
+    // From this many characters of paragraphs on, the body's lines are planned on several
+    // threads before a layout at a new width (below it threads cost more than they save).
     long LinePlanningThreshold = 100000;
 
 protected:

@@ -23,6 +23,9 @@ struct TRect {
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    bool Intersects(const TRect& r) const {
+        return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom;
+    }
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 

@@ -4,7 +4,6 @@
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
-#include "platform/heap.h"
 #include "platform/qt_control_factory.h"
 #include "platform/qt_cursor.h"
 #include "platform/text_case.h"
@@ -316,11 +315,11 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     if (const auto problem = BookFileProblem(*found))
         throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
     ResetDocument();
-    // The book's bytes, and its blocks, runs and lines at about seven times their size.
-    std::error_code sizeError;
-    const auto fileSize = std::filesystem::file_size(*found, sizeError);
-    if (!sizeError)
-        PrepareHeapFor(std::size_t(fileSize) * 8);
+    if (OnBookMemory) {
+        std::error_code sizeError;
+        const auto fileSize = std::filesystem::file_size(*found, sizeError);
+        OnBookMemory(sizeError ? 0 : std::size_t(fileSize));
+    }
     TParseResult result;
     std::exception_ptr error;
     try {

@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -313,8 +313,8 @@ TEST_F(Viewer, FindNextFindsEachMatchThenFails) {
     Move(At(40, 8), Qt::LeftButton);
     Release(At(40, 8));
     EXPECT_EQ(V->SelectionLength(), 0);
-    EXPECT_TRUE(V->FindNext(U"HAYSTACK", false));  // from the caret, where the drag ended
-    EXPECT_EQ(V->SelectedText(), U"haystack\n"); // it ends its line
+    EXPECT_TRUE(V->FindNext(U"HAYSTACK", false)); // from the caret, where the drag ended
+    EXPECT_EQ(V->SelectedText(), U"haystack\n");  // it ends its line
 }
 
 TEST_F(Viewer, FindScrollsAMatchInATableCellIntoViewAndTheMouseSelectsInCells) {
@@ -724,8 +724,8 @@ namespace {
 void Wheel(QWidget* w, QPoint angle, QPoint pixels = {},
            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -846,9 +846,10 @@ TEST_F(Viewer, TheTextDumpPrintsWhatIsCopied) {
     out.str("");
     cmd.BookPath = LECTORN_TESTDATA "/books/frankenstein_20080617-84-h.htm";
     ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
-                             "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
+                       "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
+        std::string::npos);
 }
 
 } // namespace

@@ -107,8 +107,9 @@ TEST_F(Queries, SearchWithAndWithoutMatchCase) {
 TEST_F(Queries, CopyJoinsWrappedLinesAndIndentsListLinesOnly) {
     TSection* para = AddText(U"one two three");
     AddBlock<TParagraphSpace>();
-    TSection* item = AddText(U"item", TJustify::Centre, 1); // a centred list line: the list's indent only
-    Layout(Width(U"one two thr")); // "three" wraps
+    TSection* item =
+        AddText(U"item", TJustify::Centre, 1); // a centred list line: the list's indent only
+    Layout(Width(U"one two thr"));             // "three" wraps
     ASSERT_EQ(para->LineList.size(), 2u);
     Doc.SelFrom = 4;
     Doc.SelTo = Doc.IndexCount;
