@@ -121,6 +121,14 @@ void TCanvas::LineTo(int x, int y) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+    if (points.empty())
+        return;
+    MoveTo(points[0].X, points[0].Y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        LineTo(points[i].X, points[i].Y);
+}
+
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     QPainter& p = *FImpl->Painter;
     if (x2 <= x1 || y2 <= y1)
@@ -153,10 +161,32 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+    QPainter& p = *FImpl->Painter;
+    QPolygon poly;
+    for (const TPoint& pt : points)
+        poly << QPoint(pt.X, pt.Y);
+    ApplyPen(p, Pen);
+    ApplyBrush(p, Brush);
+    p.drawPolygon(poly, Qt::WindingFill);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 void TCanvas::FillRect(const TRect& r) {
     if (r.IsEmpty() || Brush.Style == TBrushStyle::Clear)
         return;
     FImpl->Painter->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(Brush.Color));
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+    if (r.IsEmpty())
+        return;
+    QPainter& p = *FImpl->Painter;
+    const QColor c = ToQColor(Brush.Color);
+    p.fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
+    p.fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
+    p.fillRect(QRect(r.Left, r.Top, 1, r.Height()), c);
+    p.fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -173,6 +203,11 @@ void TCanvas::SetClipRect(const TRect& r) {
     FHasClip = true;
     FClip = r;
     FImpl->Painter->setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TCanvas::ClearClipRect() {
+    FHasClip = false;
+    FImpl->Painter->setClipping(false);
 }
 
 } // namespace lectorn

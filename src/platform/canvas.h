@@ -58,7 +58,9 @@ public:
     TBrush Brush;
     TFont Font;
 
+    int BkMode() const { return FBkMode; }
     void SetBkMode(int mode) { FBkMode = mode; }
+    int TextAlign() const { return FTextAlign; }
     void SetTextAlign(int align) { FTextAlign = align; }
 
     // Text at (x, y) in the font's colour, placed by the text alignment.
@@ -71,17 +73,24 @@ public:
 
     void MoveTo(int x, int y) { FPenPos = {x, y}; }
     void LineTo(int x, int y);
+    TPoint PenPos() const { return FPenPos; }
+    void Polyline(const std::vector<TPoint>& points);
     // Outline with the pen, interior with the brush.
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void Ellipse(int x1, int y1, int x2, int y2);
+    void Polygon(const std::vector<TPoint>& points);
     void FillRect(const TRect& r);
+    void FrameRect(const TRect& r);
 
     void Draw(int x, int y, const TBitmap& bitmap);
     void StretchDraw(const TRect& r, const TBitmap& bitmap);
 
     // Clip rectangle in surface coordinates.
     void SetClipRect(const TRect& r);
+    void ClearClipRect();
+    bool HasClipRect() const { return FHasClip; }
+    TRect ClipRect() const { return FClip; }
 
     TCanvasImpl& Impl() { return *FImpl; }
 

@@ -23,6 +23,9 @@ struct TRect {
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    bool Contains(TPoint p) const {
+        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
+    }
     bool Intersects(const TRect& r) const {
         return Left < r.Right && r.Left < Right && Top < r.Bottom && r.Top < Bottom;
     }

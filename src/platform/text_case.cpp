@@ -11,6 +11,12 @@ char32_t FoldCase(char32_t c) {
     return QChar::toCaseFolded(c);
 }
 
+char32_t ToLowerChar(char32_t c) {
+    return QChar::toLower(c);
+}
+char32_t ToUpperChar(char32_t c) {
+    return QChar::toUpper(c);
+}
 bool IsLetterOrDigit(char32_t c) {
     return QChar::isLetterOrNumber(c);
 }

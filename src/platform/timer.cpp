@@ -31,6 +31,9 @@ void TTimer::SetEnabled(bool enabled) {
         FImpl->Timer.stop();
 }
 
+int TTimer::Interval() const {
+    return FImpl->Timer.interval();
+}
 void TTimer::SetInterval(int ms) {
     FImpl->Timer.setInterval(ms);
 }

@@ -17,6 +17,7 @@ public:
 
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    int Interval() const; // milliseconds
     void SetInterval(int ms);
     std::function<void()> OnTimer;
 

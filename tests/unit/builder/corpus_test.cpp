@@ -102,6 +102,10 @@ protected:
                     const int top = s->DocTop + line.Top;
                     if (line.LineLen == 0 || top < viewTop || top + line.Total() > viewTop + kScreen)
                         continue;
+                    // Pictures and controls in a line answer points over them themselves.
+                    if (s->Chars.substr(std::size_t(line.Start), std::size_t(line.LineLen))
+                            .find_first_of(U"\x02\x04") != std::u32string::npos)
+                        continue;
                     for (int rel : {line.Start, line.Start + line.LineLen / 2}) {
                         const int cursor = s->CursorStart + rel;
                         const std::optional<TPoint> point = Doc.IndexToPoint(Canvas, cursor);
