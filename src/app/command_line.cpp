@@ -116,9 +116,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: lectorn [OPTION] [BOOK]\n"
-           "Read BOOK (or the book read last): an HTML or plain-text book, opened as what it\n"
-           "is. Pictures are not shown yet: a BMP, GIF or JPEG file opens as an empty page and\n"
-           "an IMG shows nothing. Form controls are not shown either; the text of a TEXTAREA\n"
+           "Read BOOK (or the book read last): an HTML or plain-text book, or a BMP, JPEG or\n"
+           "PNG picture, opened as what it is. GIF pictures show the missing-image\n"
+           "placeholder for now, and form controls are not shown yet: the text of a TEXTAREA\n"
            "or an OPTION runs on as plain text.\n"
            "\n"
            "BOOK may contain blanks without quotes, and may be a file: URL.\n"
@@ -135,8 +135,7 @@ std::string HelpText() {
            "                 print the whole text of FILE as it is copied (UTF-8)\n"
            "  --render OUT.png [--width W] [--height H] [--scroll Y] [--text|--image] FILE\n"
            "                 paint the reader's view of FILE (default 800 x 600) into OUT.png;\n"
-           "                 --image opens FILE as a picture, which shows as an empty page\n"
-           "                 until pictures are decoded\n"
+           "                 --image opens FILE as a picture\n"
            "\n"
            "Settings: $LECTORN_INI, else a writable lectorn.ini beside the program, else\n"
            "$XDG_CONFIG_HOME/lectorn/lectorn.ini (~/.config/lectorn/lectorn.ini).\n";
