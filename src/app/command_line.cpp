@@ -116,10 +116,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: lectorn [OPTION] [BOOK]\n"
-           "Read BOOK (or the book read last): an HTML or plain-text book, or a BMP, JPEG or\n"
-           "PNG picture, opened as what it is. GIF pictures show the missing-image\n"
-           "placeholder for now, and form controls are not shown yet: the text of a TEXTAREA\n"
-           "or an OPTION runs on as plain text.\n"
+           "Read BOOK (or the book read last): an HTML or plain-text book, or a BMP, GIF,\n"
+           "JPEG or PNG picture, opened as what it is. Form controls are not shown yet: the\n"
+           "text of a TEXTAREA or an OPTION runs on as plain text.\n"
            "\n"
            "BOOK may contain blanks without quotes, and may be a file: URL.\n"
            "\n"
