@@ -3,8 +3,6 @@
 #include "doc_helpers.h"
 #include "golden_picture.h"
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace lectorn {
 namespace {
