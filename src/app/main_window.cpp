@@ -811,7 +811,8 @@ void TForm1::SaveSettings() {
     s.Background = Viewer->DefBackground();
     s.UseBookStyles = Viewer->UseBookStyles();
     WriteSettings(ini, s);
-    ini.UpdateFile();
+    if (std::string reason; !ini.UpdateFile(&reason))
+        ShowError("Could not save settings to " + ini.FileName() + ": " + reason);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

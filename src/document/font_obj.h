@@ -20,11 +20,6 @@ public:
 
     void UpdateMetrics();
     void ApplyDefaults(const TDocumentDefaults& list);
-    int RunOverhang() const { return Overhang; }
-    int HeightAndDescent(int& desc) const {
-        desc = Descent;
-        return FontHeight;
-    }
     bool IsLink() const { return FLink && !FLink->Url.empty(); }
     // The run's link; empty when it is none.
     const TUrlTarget& Link() const;
