@@ -275,6 +275,7 @@ TParseHandlers ThtmlQuen::Handlers() {
     };
     h.SoundHandler = OnSoundRequest;
     h.IncludeHandler = OnInclude;
+    h.UseBookStyles = FUseBookStyles;
     return h;
 }
 

@@ -65,6 +65,9 @@ public:
     // Properties.
     bool ViewImages() const { return SectionList.ShowImages; }
     void SetViewImages(bool value);
+    // Whether the book's own style sheets change what is shown; takes effect at the next load.
+    bool UseBookStyles() const { return FUseBookStyles; }
+    void SetUseBookStyles(bool value) { FUseBookStyles = value; }
     TColor DefBackground() const { return FDefBackground; }
     void SetDefBackground(TColor value);
     THTMLBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -281,6 +284,7 @@ private:
     THTMLBorderStyle FBorderStyle = htFocused;
     int FHistoryMaxCount = 0;
     std::string FDefFontName = "Times New Roman";
+    bool FUseBookStyles = true;
     std::string FDefPreFontName = "Courier New";
     int FDefFontSize = 12;
     TColor FDefFontColor = clBtnText;

@@ -565,3 +565,35 @@ TEST_F(MainWindow, TheDesktopShortcutsReachTheirCommands) {
 
 } // namespace
 } // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// "Use book styles" ([view] css) builds the book shown again with or without its sheet;
+// the sheet's text shows neither way.
+TEST_F(MainWindow, BookStylesAreASettingAndAMenuItem) {
+    const std::string book = Write(
+        "styled.htm", "<style>.pagenum { display: none }</style>A<span class=pagenum>5</span>B");
+    {
+        TIniFile ini(Path("config/lectorn.ini"));
+        ini.WriteInteger("view", "css", 0);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    auto text = [](TForm1& w) {
+        w.Viewer->SectionList.SelFrom = 0;
+        w.Viewer->SectionList.SelTo = w.Viewer->SectionList.IndexCount;
+        return ToUtf8(w.Viewer->SectionList.SelectionText());
+    };
+    auto w = Window(book);
+    w->FormShow();
+    EXPECT_FALSE(w->BookStyles->isChecked());
+    EXPECT_EQ(text(*w), "A5B\n");
+    w->BookStyles->trigger();
+    EXPECT_TRUE(w->BookStyles->isChecked());
+    EXPECT_EQ(text(*w), "AB\n");
+    w->SaveSettings();
+    EXPECT_TRUE(ReadSettings(TIniFile(Path("config/lectorn.ini"))).UseBookStyles);
+}
+
+} // namespace
+} // namespace lectorn
