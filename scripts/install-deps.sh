@@ -9,7 +9,7 @@ packages=(
   # fuzz targets (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev qt6-multimedia-dev libjpeg62-turbo-dev zlib1g-dev libfontconfig-dev libgtest-dev libbenchmark-dev
+  qt6-base-dev qt6-multimedia-dev libjpeg62-turbo-dev zlib1g-dev libzip-dev pkg-config libfontconfig-dev libgtest-dev libbenchmark-dev
   # the fonts the reader and its tests pin
   fonts-liberation2 fonts-dejavu-core
   # real-window runs

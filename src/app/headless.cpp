@@ -2,6 +2,7 @@
 
 #include "builder/builder.h"
 #include "document/layout_dump.h"
+#include "epub/epub_book.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/qt_png.h"
@@ -23,6 +24,8 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
     try {
         if (cmd.PlainText)
             ParseTextFile(document, anchors, cmd.BookPath);
+        else if (const auto epub = EpubBookSource(cmd.BookPath))
+            ParseHtmlBuffer(document, anchors, *epub);
         else
             ParseHtmlFile(document, anchors, cmd.BookPath);
     } catch (const Exception& e) {
@@ -51,6 +54,7 @@ std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int 
     viewer->SetDefBackground(clWhite);
     viewer->SetBorderStyle(htNone);
     viewer->resize(width, height);
+    viewer->OnBookSource = EpubBookSource;
     if (cmd.Picture)
         viewer->LoadPictureFile(cmd.BookPath);
     else if (cmd.PlainText)

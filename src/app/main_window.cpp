@@ -9,6 +9,7 @@
 #include "app/includes.h"
 #include "app/meta_refresh.h"
 #include "app/window_placement.h"
+#include "epub/epub_book.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
@@ -303,6 +304,7 @@ void TForm1::WireViewer() {
         HotSpotClick(src, handled);
     };
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
+    Viewer->OnBookSource = EpubBookSource;
     Viewer->OnProcessing = [this](bool on) {
         ProcessingHandler(on);
         if (!on)
