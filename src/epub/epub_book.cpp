@@ -16,6 +16,7 @@ namespace {
 
 const QLatin1String kXhtmlNs("http://www.w3.org/1999/xhtml");
 const QLatin1String kSvgNs("http://www.w3.org/2000/svg");
+const QLatin1String kMathNs("http://www.w3.org/1998/Math/MathML");
 
 // XHTML documents use HTML's named entities without declaring them.
 class THtmlEntities : public QXmlStreamEntityResolver {
@@ -224,7 +225,7 @@ private:
                 }
                 if (IsLeftOut(name) ||
                     (!r.namespaceUri().isEmpty() && r.namespaceUri() != kXhtmlNs &&
-                     name != QLatin1String("math"))) {
+                     r.namespaceUri() != kMathNs)) {
                     if (name == QLatin1String("link"))
                         ReadLinkedSheet(r, path);
                     leftOut = 1;
