@@ -2,8 +2,11 @@
 // are those of its XHTML files, with their tables of contents and links landing; in the main
 // window with the caption and the Info menu; broken ones with a message.
 #include "app/book_info.h"
+#include "app/desktop_services.h"
 #include "app/main_window.h"
 #include "epub/epub_book.h"
+#include "platform/exceptions.h"
+#include "unit/epub/epub_fixture.h"
 #include "platform/encoding.h"
 #include "viewer/html_viewer.h"
 
@@ -190,6 +193,41 @@ TEST(EpubBooks, AKanjiFragmentLinkLands) {
                                "\x88";
     ASSERT_TRUE(v->GoToAnchor(target));
     EXPECT_GT(v->VerticalPos(), 0);
+}
+
+struct TNoDesktop : TDesktopServices {
+    bool OpenUrl(const std::string&) override { return true; }
+    void PlaySound(const std::string&) override {}
+    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+    void PlayMedia(const std::string&) override {}
+    void StartSelf(const std::string&, int, int) override {}
+};
+
+// From the command line the caption and the Info menu name the book; a refused container
+// is a message and the shown book stays.
+TEST(EpubBooks, TheWindowNamesTheBookAndRefusesAHostileOne) {
+    QTemporaryDir dir;
+    const std::string moby = EpubPath("moby-dick.epub");
+    TForm1 w(dir.filePath("lectorn.ini").toStdString(), moby, std::make_unique<TNoDesktop>());
+    std::vector<std::string> messages;
+    w.ShowError = [&](const std::string& m) { messages.push_back(m); };
+    w.show();
+    w.FormShow();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(w.windowTitle().contains("Moby-Dick")) << w.windowTitle().toStdString();
+    EXPECT_EQ(w.BookInfo->Caption(0), "Herman Melville");
+    EXPECT_GT(w.Viewer->DocHeight(), 100000);
+
+    const std::string shown = w.Viewer->CurrentFileName();
+    const std::string hostile = dir.filePath("hostile.epub").toStdString();
+    std::ofstream(hostile, std::ios::binary) << test::MakeZip({{"../x", "x"}});
+    try {
+        w.OpenHtmlBook(hostile);
+        ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find("would reach outside the book"), std::string::npos) << e.Message;
+    }
+    EXPECT_EQ(w.Viewer->CurrentFileName(), shown);
 }
 
 } // namespace
