@@ -46,8 +46,7 @@ void BuildAndLayOut(std::string_view bytes) {
     }
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
-    int width = 0, curs = 0;
-    doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+    doc.ArrangeBlocks(canvas, 0, 600, 0);
 }
 
 } // namespace
