@@ -8,7 +8,9 @@
 #include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 
-#include <unordered_map>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <unordered_set>
 
 namespace lectorn {
@@ -31,23 +33,29 @@ public:
     }
 };
 
-void AppendEscaped(std::string& out, QStringView text, bool attribute) {
-    const std::string utf8 = text.toString().toStdString();
-    for (char c : utf8) {
-        switch (c) {
+void AppendEscaped(std::string& out, std::string_view utf8, bool attribute) {
+    const char* special = attribute ? "&<>\"" : "&<>";
+    std::size_t start = 0;
+    for (std::size_t at; (at = utf8.find_first_of(special, start)) != std::string_view::npos;
+         start = at + 1) {
+        out.append(utf8.substr(start, at - start));
+        switch (utf8[at]) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '"':
-            out += attribute ? "&quot;" : "\"";
-            break;
-        default: out += c;
+        default: out += "&quot;"; break;
         }
     }
+    out.append(utf8.substr(start));
+}
+
+void AppendEscaped(std::string& out, QStringView text, bool attribute) {
+    const QByteArray utf8 = text.toUtf8();
+    AppendEscaped(out, std::string_view(utf8.constData(), std::size_t(utf8.size())), attribute);
 }
 
 void AppendEscaped(std::string& out, const std::string& text, bool attribute) {
-    AppendEscaped(out, QString::fromStdString(text), attribute);
+    AppendEscaped(out, std::string_view(text), attribute);
 }
 
 bool IsVoid(QStringView name) {
@@ -70,90 +78,39 @@ bool IsLeftOut(QStringView name) {
     return false;
 }
 
-class TBookWriter {
+// One spine item's part of the book: its body's mark-up, its style sheets and its title.
+// Items are written apart, each from its own reader of the container, and joined in order.
+struct TItemPart {
+    std::string Body;
+    std::vector<std::pair<std::string, std::string>> Sheets; // (entry name or "", text)
+    std::string Title;
+    std::string Notice;
+};
+
+class TItemWriter {
 public:
-    TBookWriter(const TEpubContainer& container, const TEpubPackage& package)
-        : FContainer(container), FPackage(package) {
-        for (const auto& item : package.Spine)
-            FInSpine.insert(item.Path);
-    }
+    TItemWriter(const TEpubContainer& container, const std::string& path, TItemPart& part)
+        : FContainer(container), FPath(path), FPart(part), FBody(part.Body) {}
 
-    void Notice(const std::string& text) {
-        FNotices.push_back(text);
-        FBody += "<p><i>";
-        AppendEscaped(FBody, text, false);
-        FBody += "</i></p>\n";
-    }
-
-    void WriteItem(const TEpubSpineItem& item) {
-        Anchor(item.Path, {});
-        const auto bytes = FContainer.Read(item.Path);
+    void Write(const std::string& mediaType) {
+        Anchor(FPath, {});
+        const auto bytes = FContainer.Read(FPath);
         if (!bytes) {
-            Notice("Missing from the book: " + item.Path);
+            FPart.Notice = "Missing from the book: " + FPath;
             return;
         }
-        if (item.MediaType == "image/svg+xml") {
+        if (mediaType == "image/svg+xml") {
             FBody += "<p><img src=\"\" alt=\"\"></p>\n";
             return;
         }
         const std::size_t mark = FBody.size();
-        const std::size_t sheets = FSheets.size();
         std::string error;
-        if (!WriteXhtml(*bytes, item.Path, error)) {
+        if (!WriteXhtml(*bytes, error)) {
             FBody.resize(mark);
-            FSheets.resize(sheets);
-            Notice("This part of the book could not be read: " + item.Path + " (" + error + ")");
+            FPart.Sheets.clear();
+            FPart.Notice = "This part of the book could not be read: " + FPath + " (" + error + ")";
         }
     }
-
-    const std::string& ItemTitle(const std::string& path) const {
-        static const std::string kNone;
-        const auto it = FTitles.find(path);
-        return it == FTitles.end() ? kNone : it->second;
-    }
-
-    std::string Document(const TEpubMetadata& meta) const {
-        std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
-                           "content=\"text/html; charset=utf-8\">\n<title>";
-        std::string title = meta.Title;
-        for (std::size_t i = 0; i < meta.Creators.size(); ++i)
-            title += (i ? ", " : (title.empty() ? "" : " - ")) + meta.Creators[i];
-        AppendEscaped(html, title, false);
-        html += "</title>\n";
-        auto metaLine = [&](const char* name, const std::string& content) {
-            if (content.empty())
-                return;
-            html += std::string("<meta name=\"") + name + "\" content=\"";
-            AppendEscaped(html, content, true);
-            html += "\">\n";
-        };
-        metaLine("title", meta.Title);
-        for (const auto& creator : meta.Creators)
-            metaLine("author", creator);
-        metaLine("publisher", meta.Publisher);
-        metaLine("date", meta.Date);
-        metaLine("language", meta.Language);
-        metaLine("rights", meta.Rights);
-        const bool isbn = QString::fromStdString(meta.Identifier).contains("isbn", Qt::CaseInsensitive);
-        metaLine(isbn ? "isbn" : "identifier", meta.Identifier);
-        if (!FSheets.empty()) {
-            html += "<style>\n";
-            for (const auto& sheet : FSheets) {
-                // A sheet cannot close the element it is written in.
-                std::string safe = sheet;
-                for (std::size_t at = 0; (at = safe.find("</", at)) != std::string::npos;)
-                    safe.replace(at, 2, "<\\/");
-                html += safe + "\n";
-            }
-            html += "</style>\n";
-        }
-        html += "</head><body>\n";
-        html += FBody;
-        html += "</body></html>\n";
-        return html;
-    }
-
-    std::vector<std::string> TakeNotices() { return std::move(FNotices); }
 
 private:
     void Anchor(const std::string& path, const std::string& fragment) {
@@ -162,29 +119,23 @@ private:
         FBody += "\"></a>";
     }
 
-    void AddSheet(const std::string& path, std::string text) {
-        if (!path.empty() && !FSheetPaths.insert(path).second)
-            return;
-        FSheets.push_back(std::move(text));
-    }
-
-    std::string LinkTarget(const std::string& itemPath, const std::string& href) const {
+    std::string LinkTarget(const std::string& href) const {
         // Only the web and mail leave the book: a file: or other link could open what is on
         // the disk.
         if (HasUrlScheme(href)) {
             const QString scheme = QString::fromStdString(href).section(':', 0, 0).toLower();
             return scheme == "http" || scheme == "https" || scheme == "mailto" ? href : "#";
         }
-        TEpubRef ref = ResolveRef(itemPath, href);
+        TEpubRef ref = ResolveRef(FPath, href);
         if (ref.Path.empty())
-            ref.Path = itemPath;
+            ref.Path = FPath;
         // Every other reference stays inside the book: one to an item outside the flow, or to
         // no item, leads nowhere rather than to a file on the disk.
         return "#" + EpubAnchorName(ref.Path, ref.Fragment);
     }
 
-    bool WriteXhtml(const std::string& bytes, const std::string& path, std::string& error) {
-        QXmlStreamReader r(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    bool WriteXhtml(const std::string& bytes, std::string& error) {
+        QXmlStreamReader r(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
         THtmlEntities entities;
         r.setEntityResolver(&entities);
         int leftOut = 0; // depth inside an element that stays out
@@ -202,15 +153,15 @@ private:
                 if (!inBody) {
                     if (name == QLatin1String("body")) {
                         inBody = true;
-                        WriteIds(r, path);
+                        WriteIds(r);
                     } else if (name == QLatin1String("title")) {
-                        FTitles[path] = r.readElementText(QXmlStreamReader::IncludeChildElements)
-                                            .simplified()
-                                            .toStdString();
+                        FPart.Title = r.readElementText(QXmlStreamReader::IncludeChildElements)
+                                          .simplified()
+                                          .toStdString();
                     } else if (name == QLatin1String("style")) {
-                        AddSheet({}, r.readElementText().toStdString());
+                        FPart.Sheets.emplace_back(std::string(), r.readElementText().toStdString());
                     } else if (name == QLatin1String("link")) {
-                        ReadLinkedSheet(r, path);
+                        ReadLinkedSheet(r);
                     }
                     break;
                 }
@@ -220,19 +171,19 @@ private:
                     break;
                 }
                 if (name == QLatin1String("style")) {
-                    AddSheet({}, r.readElementText().toStdString());
+                    FPart.Sheets.emplace_back(std::string(), r.readElementText().toStdString());
                     break;
                 }
                 if (IsLeftOut(name) ||
                     (!r.namespaceUri().isEmpty() && r.namespaceUri() != kXhtmlNs &&
                      r.namespaceUri() != kMathNs)) {
                     if (name == QLatin1String("link"))
-                        ReadLinkedSheet(r, path);
+                        ReadLinkedSheet(r);
                     leftOut = 1;
                     break;
                 }
-                WriteIds(r, path);
-                WriteStart(r, path);
+                WriteIds(r);
+                WriteStart(r);
                 voids.push_back(IsVoid(name));
                 break;
             }
@@ -243,8 +194,11 @@ private:
                     if (voids.empty()) {
                         inBody = false; // the body's own end
                     } else {
-                        if (!voids.back())
-                            FBody += "</" + r.name().toString().toLower().toStdString() + ">";
+                        if (!voids.back()) {
+                            FBody += "</";
+                            AppendEscaped(FBody, r.name(), false);
+                            FBody += ">";
+                        }
                         voids.pop_back();
                     }
                 }
@@ -254,8 +208,11 @@ private:
                     AppendEscaped(FBody, r.text(), false);
                 break;
             case QXmlStreamReader::EntityReference:
-                if (inBody && leftOut == 0)
-                    FBody += "&" + r.name().toString().toStdString() + ";";
+                if (inBody && leftOut == 0) {
+                    FBody += "&";
+                    AppendEscaped(FBody, r.name(), false);
+                    FBody += ";";
+                }
                 break;
             default:
                 break; // comments, processing instructions and DTDs stay out
@@ -269,38 +226,41 @@ private:
         return true;
     }
 
-    void WriteIds(const QXmlStreamReader& r, const std::string& path) {
+    void WriteIds(const QXmlStreamReader& r) {
         for (const auto& a : r.attributes())
             if (a.namespaceUri().isEmpty() && (a.name() == QLatin1String("id") ||
                                                (a.name() == QLatin1String("name") &&
                                                 r.name() == QLatin1String("a"))))
-                Anchor(path, a.value().toString().toStdString());
+                Anchor(FPath, a.value().toString().toStdString());
     }
 
-    void WriteStart(const QXmlStreamReader& r, const std::string& path) {
-        const std::string name = r.name().toString().toLower().toStdString();
-        FBody += "<" + name;
+    void WriteStart(const QXmlStreamReader& r) {
+        const QString name = r.name().toString().toLower();
+        FBody += "<";
+        AppendEscaped(FBody, name, false);
         for (const auto& a : r.attributes()) {
             if (!a.namespaceUri().isEmpty() || a.qualifiedName().contains(':'))
                 continue;
-            const std::string attr = a.name().toString().toLower().toStdString();
-            if (attr.size() > 2 && attr.compare(0, 2, "on") == 0) // event handlers
+            const QString attr = a.name().toString().toLower();
+            if (attr.size() > 2 && attr.startsWith(QLatin1String("on"))) // event handlers
                 continue;
-            if (attr == "name" && name == "a")
+            if (attr == QLatin1String("name") && name == QLatin1String("a"))
                 continue; // written as an anchor of the book
-            std::string value = a.value().toString().toStdString();
-            if (attr == "href")
-                value = LinkTarget(path, value);
-            else if (attr == "src" && !HasUrlScheme(value))
-                value = ResolveRef(path, value).Path;
-            FBody += " " + attr + "=\"";
-            AppendEscaped(FBody, value, true);
+            FBody += " ";
+            AppendEscaped(FBody, attr, false);
+            FBody += "=\"";
+            if (attr == QLatin1String("href"))
+                AppendEscaped(FBody, LinkTarget(a.value().toString().toStdString()), true);
+            else if (attr == QLatin1String("src") && !HasUrlScheme(a.value().toString().toStdString()))
+                AppendEscaped(FBody, ResolveRef(FPath, a.value().toString().toStdString()).Path, true);
+            else
+                AppendEscaped(FBody, a.value(), true);
             FBody += "\"";
         }
         FBody += ">";
     }
 
-    void ReadLinkedSheet(const QXmlStreamReader& r, const std::string& path) {
+    void ReadLinkedSheet(const QXmlStreamReader& r) {
         const QString rel = r.attributes().value(QLatin1String("rel")).toString();
         if (!rel.split(' ').contains(QLatin1String("stylesheet"), Qt::CaseInsensitive) ||
             rel.contains(QLatin1String("alternate"), Qt::CaseInsensitive))
@@ -308,22 +268,106 @@ private:
         const std::string href = r.attributes().value(QLatin1String("href")).toString().toStdString();
         if (HasUrlScheme(href))
             return;
-        const std::string sheet = ResolveRef(path, href).Path;
-        if (FSheetPaths.count(sheet))
-            return;
+        const std::string sheet = ResolveRef(FPath, href).Path;
+        for (const auto& [path, text] : FPart.Sheets)
+            if (path == sheet)
+                return;
         if (auto text = FContainer.Read(sheet))
-            AddSheet(sheet, std::move(*text));
+            FPart.Sheets.emplace_back(sheet, std::move(*text));
     }
 
     const TEpubContainer& FContainer;
-    const TEpubPackage& FPackage;
-    std::unordered_set<std::string> FInSpine;
-    std::unordered_map<std::string, std::string> FTitles;
-    std::vector<std::string> FSheets;
-    std::unordered_set<std::string> FSheetPaths;
-    std::vector<std::string> FNotices;
-    std::string FBody;
+    const std::string& FPath;
+    TItemPart& FPart;
+    std::string& FBody;
 };
+
+// The parts of the items, written on a few threads: on a novel of many chapters the XML reader
+// is most of an open.
+std::vector<TItemPart> WriteItems(const TEpubContainer& container,
+                                  const std::vector<const TEpubSpineItem*>& items) {
+    std::vector<TItemPart> parts(items.size());
+    const unsigned threads =
+        std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), 8u,
+                            unsigned(items.size() / 4 + 1)});
+    std::atomic<std::size_t> next{0};
+    auto work = [&](const TEpubContainer& reader) {
+        for (std::size_t i; (i = next++) < items.size();)
+            TItemWriter(reader, items[i]->Path, parts[i]).Write(items[i]->MediaType);
+    };
+    if (threads <= 1) {
+        work(container);
+        return parts;
+    }
+    std::vector<std::unique_ptr<TEpubContainer>> readers;
+    for (unsigned t = 1; t < threads; ++t)
+        readers.push_back(container.Reopen());
+    std::vector<std::thread> pool;
+    for (const auto& reader : readers)
+        pool.emplace_back(work, std::cref(*reader));
+    work(container);
+    for (auto& t : pool)
+        t.join();
+    return parts;
+}
+
+std::string JoinedBook(const TEpubMetadata& meta, const std::vector<TItemPart>& parts,
+                       std::vector<std::string>& notices) {
+    std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
+                       "content=\"text/html; charset=utf-8\">\n<title>";
+    std::string title = meta.Title;
+    for (std::size_t i = 0; i < meta.Creators.size(); ++i)
+        title += (i ? ", " : (title.empty() ? "" : " - ")) + meta.Creators[i];
+    AppendEscaped(html, title, false);
+    html += "</title>\n";
+    auto metaLine = [&](const char* name, const std::string& content) {
+        if (content.empty())
+            return;
+        html += std::string("<meta name=\"") + name + "\" content=\"";
+        AppendEscaped(html, content, true);
+        html += "\">\n";
+    };
+    metaLine("title", meta.Title);
+    for (const auto& creator : meta.Creators)
+        metaLine("author", creator);
+    metaLine("publisher", meta.Publisher);
+    metaLine("date", meta.Date);
+    metaLine("language", meta.Language);
+    metaLine("rights", meta.Rights);
+    const bool isbn =
+        QString::fromStdString(meta.Identifier).contains("isbn", Qt::CaseInsensitive);
+    metaLine(isbn ? "isbn" : "identifier", meta.Identifier);
+    std::unordered_set<std::string> sheetsSeen;
+    std::string sheets;
+    std::size_t bodySize = 0;
+    for (const auto& part : parts) {
+        bodySize += part.Body.size() + part.Notice.size() + 20;
+        for (const auto& [path, text] : part.Sheets) {
+            if (!path.empty() && !sheetsSeen.insert(path).second)
+                continue;
+            // A sheet cannot close the element it is written in.
+            std::string safe = text;
+            for (std::size_t at = 0; (at = safe.find("</", at)) != std::string::npos;)
+                safe.replace(at, 2, "<\\/");
+            sheets += safe + "\n";
+        }
+    }
+    if (!sheets.empty())
+        html += "<style>\n" + sheets + "</style>\n";
+    html += "</head><body>\n";
+    html.reserve(html.size() + bodySize + 20);
+    for (const auto& part : parts) {
+        html += part.Body;
+        if (!part.Notice.empty()) {
+            notices.push_back(part.Notice);
+            html += "<p><i>";
+            AppendEscaped(html, part.Notice, false);
+            html += "</i></p>\n";
+        }
+    }
+    html += "</body></html>\n";
+    return html;
+}
 
 constexpr const char* kContainerXml = "META-INF/container.xml";
 
@@ -345,12 +389,11 @@ TEpubBook ReadEpubBook(const TEpubContainer& container) {
                          (packagePath.empty() ? std::string("is not named") : packagePath +
                                                                                    " is missing"));
     const TEpubPackage package = ParsePackage(*packageXml, packagePath);
-    TBookWriter writer(container, package);
-    if (package.Spine.empty())
-        writer.Notice("This EPUB book names nothing to read.");
+    std::vector<const TEpubSpineItem*> linear;
     for (const auto& item : package.Spine)
         if (item.Linear)
-            writer.WriteItem(item);
+            linear.push_back(&item);
+    std::vector<TItemPart> parts = WriteItems(container, linear);
 
     TEpubBook book;
     book.Metadata = package.Metadata;
@@ -361,13 +404,13 @@ TEpubBook ReadEpubBook(const TEpubContainer& container) {
         if (const auto ncx = container.Read(package.NcxPath))
             book.Contents = ParseNcxToc(*ncx, package.NcxPath);
     if (book.Contents.empty())
-        for (const auto& item : package.Spine)
-            if (item.Linear && container.Has(item.Path)) {
-                const std::string& title = writer.ItemTitle(item.Path);
-                book.Contents.push_back({title.empty() ? item.Path : title, item.Path, {}, 0});
-            }
-    book.Html = writer.Document(package.Metadata);
-    book.Notices = writer.TakeNotices();
+        for (std::size_t i = 0; i < linear.size(); ++i)
+            if (parts[i].Notice.empty())
+                book.Contents.push_back({parts[i].Title.empty() ? linear[i]->Path : parts[i].Title,
+                                         linear[i]->Path, {}, 0});
+    if (linear.empty())
+        parts.push_back({{}, {}, {}, "This EPUB book names nothing to read."});
+    book.Html = JoinedBook(package.Metadata, parts, book.Notices);
     return book;
 }
 

@@ -64,46 +64,60 @@ EEpubError BombError() {
 
 } // namespace
 
-TEpubContainer::TEpubContainer(zip* archive, std::string bytes)
-    : FArchive(archive), FBytes(std::move(bytes)) {}
+TEpubContainer::TEpubContainer(zip* archive, std::shared_ptr<const std::string> bytes,
+                               std::string path)
+    : FArchive(archive), FBytes(std::move(bytes)), FPath(std::move(path)) {}
 
 TEpubContainer::~TEpubContainer() {
     if (FArchive)
         zip_discard(FArchive);
 }
 
-std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path) {
-    int code = 0;
-    zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive)
-        throw EEpubError("The EPUB book " + path + " cannot be read: " + ZipErrorText(code));
-    std::unique_ptr<TEpubContainer> container(new TEpubContainer(archive, {}));
-    container->CheckEntries();
-    return container;
-}
-
-std::unique_ptr<TEpubContainer> TEpubContainer::OpenMemory(std::string_view bytes) {
-    std::string copy(bytes);
+zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes,
+                                 const std::string& path) {
+    if (!bytes) {
+        int code = 0;
+        zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        if (!archive)
+            throw EEpubError("The EPUB book " + path + " cannot be read: " + ZipErrorText(code));
+        return archive;
+    }
     zip_error_t error;
     zip_error_init(&error);
-    // The copy's buffer stays where it is when the string moves into the container.
-    std::unique_ptr<TEpubContainer> container(new TEpubContainer(nullptr, std::move(copy)));
-    zip_source_t* source =
-        zip_source_buffer_create(container->FBytes.data(), container->FBytes.size(), 0, &error);
-    zip* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error)
-                          : nullptr;
+    zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
+    zip* archive =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
     if (!archive) {
         const std::string text = ZipErrorText(error);
         zip_error_fini(&error);
         if (source)
             zip_source_free(source);
-        container->FArchive = nullptr;
         throw EEpubError("The EPUB book cannot be read: " + text);
     }
     zip_error_fini(&error);
-    container->FArchive = archive;
+    return archive;
+}
+
+std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path) {
+    std::unique_ptr<TEpubContainer> container(
+        new TEpubContainer(OpenArchive(nullptr, path), nullptr, path));
     container->CheckEntries();
     return container;
+}
+
+std::unique_ptr<TEpubContainer> TEpubContainer::OpenMemory(std::string_view bytes) {
+    auto copy = std::make_shared<const std::string>(bytes);
+    std::unique_ptr<TEpubContainer> container(
+        new TEpubContainer(OpenArchive(copy, {}), copy, {}));
+    container->CheckEntries();
+    return container;
+}
+
+std::unique_ptr<TEpubContainer> TEpubContainer::Reopen() const {
+    std::unique_ptr<TEpubContainer> other(
+        new TEpubContainer(OpenArchive(FBytes, FPath), FBytes, FPath));
+    other->FEntries = FEntries;
+    return other;
 }
 
 void TEpubContainer::CheckEntries() {

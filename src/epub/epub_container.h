@@ -37,17 +37,24 @@ public:
     TEpubContainer(const TEpubContainer&) = delete;
     TEpubContainer& operator=(const TEpubContainer&) = delete;
 
+    // Another reader of the same container, for reading entries on another thread (one
+    // container is read by one thread at a time).
+    std::unique_ptr<TEpubContainer> Reopen() const;
+
     // Whether a readable entry of that exact name exists (encrypted ones count as absent).
     bool Has(const std::string& name) const;
     // An entry's bytes; none when it is absent, encrypted or damaged.
     std::optional<std::string> Read(const std::string& name) const;
 
 private:
-    TEpubContainer(zip* archive, std::string bytes);
+    TEpubContainer(zip* archive, std::shared_ptr<const std::string> bytes, std::string path);
+    static zip* OpenArchive(const std::shared_ptr<const std::string>& bytes,
+                            const std::string& path);
     void CheckEntries();
 
-    zip* FArchive;
-    std::string FBytes; // the container of OpenMemory, which libzip reads in place
+    zip* FArchive = nullptr;
+    std::shared_ptr<const std::string> FBytes; // OpenMemory's container, read in place
+    std::string FPath;                         // OpenFile's
     struct TEntry {
         std::uint64_t Index;
         std::uint64_t Size;
