@@ -5,6 +5,7 @@
 #include "epub/epub_book.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
+#include "platform/heap.h"
 #include "platform/qt_png.h"
 #include "viewer/html_viewer.h"
 
@@ -55,6 +56,7 @@ std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int 
     viewer->SetBorderStyle(htNone);
     viewer->resize(width, height);
     viewer->OnBookSource = EpubBookSource;
+    viewer->OnBookMemory = PrepareHeapForBook;
     if (cmd.Picture)
         viewer->LoadPictureFile(cmd.BookPath);
     else if (cmd.PlainText)

@@ -107,7 +107,7 @@ public:
         base.SetBaseSize(Doc, 12);
         base.SetCharSet(Doc.Charset);
         OpenFonts.push_back(base);
-        CurrentSection = NewSection(0, base, nullptr, 1);
+        CurrentSection = NewSection(0, base, nullptr, TJustify::Left);
     }
 
     void BuildHtml() {
@@ -137,11 +137,11 @@ private:
     bool HasBlocks() const { return CurrentCell->Count() > 0; }
 
     std::unique_ptr<TSection> NewSection(int level, const TMyFont& font, const TUrlTarget* link,
-                                         int justify) {
+                                         TJustify justify) {
         ScriptShift = 0;
         LastLevel = level;
         // The sheet's margins come in pairs in books: centred text stays centred on the page.
-        const int styleLevel = justify == 2 ? 0 : StyleLevel;
+        const int styleLevel = justify == TJustify::Centre ? 0 : StyleLevel;
         return std::make_unique<TSection>(level + styleLevel, font, link, justify, ActiveStyle);
     }
 
@@ -157,7 +157,7 @@ private:
         AddSection();
         CurrentSection = NewSection(LastLevel, Top(), &ActiveLink, CurrentJustify);
     }
-    int& Justification() override { return CurrentJustify; }
+    TJustify& Justification() override { return CurrentJustify; }
     int& ExtraLevel() override { return StyleLevel; }
     TSection* OpenSection() override { return CurrentSection.get(); }
     // Table cells take their CSS background here once tables are built.
@@ -187,16 +187,16 @@ private:
             OpenFonts.pop_back();
     }
 
-    int ParagraphAlign() const {
+    TJustify ParagraphAlign() const {
         if (T.CurrentSymbol == symEndP)
             return CurrentJustify;
         // The style sheet's text-align outweighs ALIGN.
         if (auto css = Styles.PendingAlign())
-            return *css;
+            return TJustify(*css);
         const TAttribute* align = T.TagAttributes.Find(symALIGN);
         if (!align)
             return CurrentJustify;
-        return AlignValue(align->Text, CurrentJustify);
+        return TJustify(AlignValue(align->Text, int(CurrentJustify)));
     }
 
     void EndLink() {
@@ -340,11 +340,11 @@ private:
             return;
         }
         AddSection();
-        const int savedJustify = CurrentJustify;
+        const TJustify savedJustify = CurrentJustify;
         if (T.CurrentSymbol == symCENTER) {
-            CurrentJustify = 2;
+            CurrentJustify = TJustify::Centre;
         } else if (const TAttribute* align = T.TagAttributes.Find(symALIGN)) {
-            CurrentJustify = AlignValue(align->Text, CurrentJustify);
+            CurrentJustify = TJustify(AlignValue(align->Text, int(CurrentJustify)));
         }
         CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
         T.NextSymbol();
@@ -406,7 +406,7 @@ private:
             if (!T.AtParagraphStart)
                 CurrentCell->Add(std::make_unique<TParagraphSpace>());
             T.SkipBlanks();
-            int j = ParagraphAlign();
+            TJustify j = ParagraphAlign();
             T.AtParagraphStart = true;
             T.NextSymbol();
             while (T.CurrentSymbol == symP || T.CurrentSymbol == symEndP) {
@@ -419,7 +419,7 @@ private:
             return true;
         }
         case symBR: {
-            const int j = CurrentSection ? CurrentSection->Complete() : CurrentJustify;
+            const TJustify j = CurrentSection ? CurrentSection->Complete() : CurrentJustify;
             AddSection();
             CurrentSection = NewSection(level, Top(), &ActiveLink, j);
             CurrentSection->ApplyClear(T.TagAttributes);
@@ -724,7 +724,7 @@ private:
 
     std::unique_ptr<TSection> NewPreLine() {
         ScriptShift = 0;
-        return std::make_unique<TPreFormated>(PreLevel + StyleLevel, Top(), &ActiveLink, 1,
+        return std::make_unique<TPreFormated>(PreLevel + StyleLevel, Top(), &ActiveLink, TJustify::Left,
                                               ActiveStyle);
     }
 
@@ -860,9 +860,9 @@ private:
             EndLink();
         const std::size_t fontCount = OpenFonts.size();
         AddSection();
-        const int justify = CurrentJustify;
+        const TJustify justify = CurrentJustify;
         const TFontStyles style = ActiveStyle;
-        TTableReader table(Doc, T.TagAttributes, CurrentJustify, CurrentCell, level);
+        TTableReader table(Doc, T.TagAttributes, int(CurrentJustify), CurrentCell, level);
         const std::size_t anchorMark = TableAnchors.size();
         CurrentCell = nullptr;
         ++Depth;
@@ -904,7 +904,7 @@ private:
             const Symbol sym = T.CurrentSymbol;
             switch (sym) {
             case symTD:
-            case symTH:
+            case symTH: {
                 if (LinkOpen)
                     EndLink();
                 PopFontsTo(fontCount);
@@ -917,12 +917,15 @@ private:
                     ActiveStyle |= fsBold;
                 else
                     ActiveStyle &= TFontStyles(~fsBold);
-                CurrentCell = table.OpenCell(T.TagAttributes, sym == symTH, CurrentJustify);
+                int cellJustify = 0;
+                CurrentCell = table.OpenCell(T.TagAttributes, sym == symTH, cellJustify);
+                CurrentJustify = TJustify(cellJustify);
                 T.SkipBlanks();
                 T.NextSymbol();
                 T.AtParagraphStart = true;
                 BuildBody(0, kCellTerminators);
                 break;
+            }
             case symCAPTION:
                 if (LinkOpen)
                     EndLink();
@@ -930,7 +933,7 @@ private:
                 ActiveStyle = style;
                 FinishCell(table);
                 CurrentCell = table.OpenCaption(T.TagAttributes);
-                CurrentJustify = 2;
+                CurrentJustify = TJustify::Centre;
                 T.NextSymbol();
                 BuildBody(0, kCellTerminators);
                 AddSection();
@@ -996,7 +999,7 @@ private:
     std::vector<TMyFont> OpenFonts;
     TUrlTarget ActiveLink;
     bool LinkOpen = false;
-    int CurrentJustify = 1;
+    TJustify CurrentJustify = TJustify::Left;
     int BaseFontStep = 3;
     TFontStyles ActiveStyle = 0;
     int ScriptShift = 0;

@@ -466,7 +466,7 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     const bool fresh = section && section->Chars.empty();
     if (open.Block && s.TextAlign) {
         open.SavedJustify = FTarget.Justification();
-        FTarget.Justification() = *s.TextAlign;
+        FTarget.Justification() = TJustify(*s.TextAlign);
         if (fresh)
             Realign(*section, *s.TextAlign);
     }
@@ -474,7 +474,7 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         open.SavedLevel = FTarget.ExtraLevel();
         FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
         // Centred paragraphs take no margins (see the builder's NewSection).
-        if (fresh && section->Justify != 2) {
+        if (fresh && section->Justify != TJustify::Centre) {
             section->Level += FTarget.ExtraLevel() - *open.SavedLevel;
             section->Indent = section->Level * kListIndentStep;
         }
@@ -489,13 +489,13 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
 
 void TStyleApplier::Realign(TSection& section, int justify) {
     // Centred paragraphs take no margins (see the builder's NewSection).
-    const bool wasCentred = section.Justify == 2, centred = justify == 2;
+    const bool wasCentred = section.Justify == TJustify::Centre, centred = justify == 2;
     if (centred && !wasCentred)
         section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
     else if (!centred && wasCentred)
         section.Level += FTarget.ExtraLevel();
     section.Indent = section.Level * kListIndentStep;
-    section.Justify = justify;
+    section.Justify = TJustify(justify);
 }
 
 void TStyleApplier::Undo(TOpen& open) {
@@ -511,7 +511,7 @@ void TStyleApplier::Undo(TOpen& open) {
     if (open.SavedJustify) {
         FTarget.Justification() = *open.SavedJustify;
         if (fresh)
-            Realign(*section, *open.SavedJustify);
+            Realign(*section, int(*open.SavedJustify));
     }
     if (open.SavedLevel) {
         const int steps = FTarget.ExtraLevel() - *open.SavedLevel;

@@ -33,7 +33,7 @@ public:
     // Ends the open paragraph when it holds text; the next one starts on a new line.
     virtual void BreakParagraph() = 0;
     // The alignment new paragraphs get, and the list levels added to their own.
-    virtual int& Justification() = 0;
+    virtual TJustify& Justification() = 0;
     virtual int& ExtraLevel() = 0;
     // The open paragraph, or null.
     virtual TSection* OpenSection() = 0;
@@ -72,7 +72,7 @@ private:
         bool Preformatted = false; // white-space: pre, built as PRE
         bool Applied = false;
         bool FontPushed = false;
-        std::optional<int> SavedJustify;
+        std::optional<TJustify> SavedJustify;
         std::optional<int> SavedLevel;
     };
     enum class TAction { Keep, Consumed, Again };

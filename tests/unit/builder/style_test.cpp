@@ -93,11 +93,11 @@ TEST_F(Styles, AttributesAreTheWeakestRule) {
     Parse("<style>h1 { text-align: center } p { text-align: right }</style>"
           "<h1 align=left>T</h1><p align=center>R<p style='text-align:left' align=right>L"
           "<div style='text-align:center'><p>inherited</div><p>after");
-    EXPECT_EQ(Find(U"T")->Justify, 2);
-    EXPECT_EQ(Find(U"R")->Justify, 3);
-    EXPECT_EQ(Find(U"L")->Justify, 1);
-    EXPECT_EQ(Find(U"inherited")->Justify, 3); // p's own rule, over the DIV's
-    EXPECT_EQ(Find(U"after")->Justify, 3);
+    EXPECT_EQ(Find(U"T")->Justify, TJustify::Centre);
+    EXPECT_EQ(Find(U"R")->Justify, TJustify::Right);
+    EXPECT_EQ(Find(U"L")->Justify, TJustify::Left);
+    EXPECT_EQ(Find(U"inherited")->Justify, TJustify::Right); // p's own rule, over the DIV's
+    EXPECT_EQ(Find(U"after")->Justify, TJustify::Right);
 }
 
 TEST_F(Styles, HiddenElementsEndWhereTheirElementEnds) {
@@ -167,7 +167,7 @@ TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
     fs::remove_all(dir);
     EXPECT_EQ(Doc.Background, RGB(0x10, 0x20, 0x30) | kPaletteRelative);
     ASSERT_NE(Find(U"centred"), nullptr);
-    EXPECT_EQ(Find(U"centred")->Justify, 2);
+    EXPECT_EQ(Find(U"centred")->Justify, TJustify::Centre);
 }
 
 TEST_F(Styles, WideAndDeclaredCharacterSets) {
@@ -245,7 +245,7 @@ TEST_F(TodaysBooks, ShowNoStyleSheetText) {
         if (book.filename() == "moby-dick_2701-h.htm") {
             const TSection* title = Find(U"MOBY-DICK;");
             ASSERT_NE(title, nullptr);
-            EXPECT_EQ(title->Justify, 2);
+            EXPECT_EQ(title->Justify, TJustify::Centre);
         }
     }
 }
