@@ -34,17 +34,21 @@ public:
 };
 
 void AppendEscaped(std::string& out, std::string_view utf8, bool attribute) {
-    const char* special = attribute ? "&<>\"" : "&<>";
     std::size_t start = 0;
-    for (std::size_t at; (at = utf8.find_first_of(special, start)) != std::string_view::npos;
-         start = at + 1) {
-        out.append(utf8.substr(start, at - start));
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const char* entity = nullptr;
         switch (utf8[at]) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += "&quot;"; break;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = attribute ? "&quot;" : nullptr; break;
+        default: break;
         }
+        if (!entity)
+            continue;
+        out.append(utf8.substr(start, at - start));
+        out += entity;
+        start = at + 1;
     }
     out.append(utf8.substr(start));
 }

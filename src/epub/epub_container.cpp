@@ -74,10 +74,11 @@ TEpubContainer::~TEpubContainer() {
 }
 
 zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes,
-                                 const std::string& path) {
+                                 const std::string& path, bool check) {
+    const int flags = ZIP_RDONLY | (check ? ZIP_CHECKCONS : 0);
     if (!bytes) {
         int code = 0;
-        zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        zip* archive = zip_open(path.c_str(), flags, &code);
         if (!archive)
             throw EEpubError("The EPUB book " + path + " cannot be read: " + ZipErrorText(code));
         return archive;
@@ -86,7 +87,7 @@ zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
     zip* archive =
-        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+        source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!archive) {
         const std::string text = ZipErrorText(error);
         zip_error_fini(&error);
@@ -100,7 +101,7 @@ zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes
 
 std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path) {
     std::unique_ptr<TEpubContainer> container(
-        new TEpubContainer(OpenArchive(nullptr, path), nullptr, path));
+        new TEpubContainer(OpenArchive(nullptr, path, true), nullptr, path));
     container->CheckEntries();
     return container;
 }
@@ -108,14 +109,15 @@ std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path
 std::unique_ptr<TEpubContainer> TEpubContainer::OpenMemory(std::string_view bytes) {
     auto copy = std::make_shared<const std::string>(bytes);
     std::unique_ptr<TEpubContainer> container(
-        new TEpubContainer(OpenArchive(copy, {}), copy, {}));
+        new TEpubContainer(OpenArchive(copy, {}, true), copy, {}));
     container->CheckEntries();
     return container;
 }
 
 std::unique_ptr<TEpubContainer> TEpubContainer::Reopen() const {
+    // Checked once already: the same entries, the same limits.
     std::unique_ptr<TEpubContainer> other(
-        new TEpubContainer(OpenArchive(FBytes, FPath), FBytes, FPath));
+        new TEpubContainer(OpenArchive(FBytes, FPath, false), FBytes, FPath));
     other->FEntries = FEntries;
     return other;
 }

@@ -49,7 +49,7 @@ public:
 private:
     TEpubContainer(zip* archive, std::shared_ptr<const std::string> bytes, std::string path);
     static zip* OpenArchive(const std::shared_ptr<const std::string>& bytes,
-                            const std::string& path);
+                            const std::string& path, bool check);
     void CheckEntries();
 
     zip* FArchive = nullptr;
