@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace lectorn {
 namespace {
 
@@ -214,6 +216,20 @@ TEST(EpubBook, MissingPartsOfThePublication) {
     EXPECT_NE(book.Html.find("Kept"), std::string::npos);
     EXPECT_NE(book.Html.find("Missing from the book: OEBPS/missing.xhtml"), std::string::npos);
     EXPECT_EQ(book.Notices.size(), 1u);
+}
+
+// An EPUB is known by its name or, under any other name, by the mimetype entry that opens it.
+TEST(EpubContainer, EpubFilesAreKnownByNameOrContent) {
+    const std::string dir = ::testing::TempDir();
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + name, std::ios::binary) << bytes;
+        return dir + name;
+    };
+    EXPECT_TRUE(IsEpubFile(write("book.bin", MakeEpub({{"a.xhtml", Xhtml("<p>x</p>")}}))));
+    EXPECT_TRUE(IsEpubFile(write("named.EPUB", "anything")));
+    EXPECT_FALSE(IsEpubFile(write("plain.zip", MakeZip({{"a.txt", "x"}}))));
+    EXPECT_FALSE(IsEpubFile(write("page.htm", "<html>")));
+    EXPECT_FALSE(IsEpubFile(dir + "missing.bin"));
 }
 
 } // namespace
