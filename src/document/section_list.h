@@ -66,6 +66,8 @@ public:
     bool IsDeferred(const std::u32string& source) const override;
     void DeferImage(const std::u32string& source, TPictureClient& waiting) override;
     TImageMap* FindImageMap(const std::u32string& name) override;
+    int DocumentViewTop() const override { return ViewTop; }
+    TColor PageBackground() const override { return Background; }
 
     TArranged ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) override;
     int Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) override;
