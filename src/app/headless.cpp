@@ -1,5 +1,7 @@
 #include "app/headless.h"
 
+#include "app/epub_viewer_source.h"
+
 #include "builder/builder.h"
 #include "document/layout_dump.h"
 #include "epub/epub_book.h"
@@ -67,7 +69,7 @@ std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int 
     viewer->SetDefBackground(clWhite);
     viewer->SetBorderStyle(htNone);
     viewer->resize(width, height);
-    viewer->OnBookSource = EpubBookSource;
+    new TEpubViewerSource(*viewer);
     viewer->OnBookMemory = PrepareHeapForBook;
     if (cmd.Picture)
         viewer->LoadPictureFile(cmd.BookPath);

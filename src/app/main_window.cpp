@@ -10,7 +10,7 @@
 #include "app/includes.h"
 #include "app/meta_refresh.h"
 #include "app/window_placement.h"
-#include "epub/epub_book.h"
+#include "app/epub_viewer_source.h"
 #include "images/image_obj.h"
 #include "platform/clipboard.h"
 #include "platform/encoding.h"
@@ -308,7 +308,7 @@ void TForm1::WireViewer() {
         HotSpotClick(src, handled);
     };
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
-    Viewer->OnBookSource = EpubBookSource;
+    new TEpubViewerSource(*Viewer);
     Viewer->OnProcessing = [this](bool on) {
         ProcessingHandler(on);
         if (!on)

@@ -93,8 +93,10 @@ struct TItemPart {
 
 class TItemWriter {
 public:
-    TItemWriter(const TEpubContainer& container, const std::string& path, TItemPart& part)
-        : FContainer(container), FPath(path), FPart(part), FBody(part.Body) {}
+    TItemWriter(const TEpubContainer& container, const std::string& path,
+                const std::string& picturePrefix, TItemPart& part)
+        : FContainer(container), FPath(path), FPicturePrefix(picturePrefix), FPart(part),
+          FBody(part.Body) {}
 
     void Write(const std::string& mediaType) {
         Anchor(FPath, {});
@@ -256,7 +258,10 @@ private:
             if (attr == QLatin1String("href"))
                 AppendEscaped(FBody, LinkTarget(a.value().toString().toStdString()), true);
             else if (attr == QLatin1String("src") && !HasUrlScheme(a.value().toString().toStdString()))
-                AppendEscaped(FBody, ResolveRef(FPath, a.value().toString().toStdString()).Path, true);
+                AppendEscaped(FBody,
+                              FPicturePrefix +
+                                  ResolveRef(FPath, a.value().toString().toStdString()).Path,
+                              true);
             else
                 AppendEscaped(FBody, a.value(), true);
             FBody += "\"";
@@ -282,6 +287,7 @@ private:
 
     const TEpubContainer& FContainer;
     const std::string& FPath;
+    const std::string& FPicturePrefix;
     TItemPart& FPart;
     std::string& FBody;
 };
@@ -289,7 +295,8 @@ private:
 // The parts of the items, written on a few threads: on a novel of many chapters the XML reader
 // is most of an open.
 std::vector<TItemPart> WriteItems(const TEpubContainer& container,
-                                  const std::vector<const TEpubSpineItem*>& items) {
+                                  const std::vector<const TEpubSpineItem*>& items,
+                                  const std::string& picturePrefix) {
     std::vector<TItemPart> parts(items.size());
     const unsigned threads =
         std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), 8u,
@@ -297,7 +304,7 @@ std::vector<TItemPart> WriteItems(const TEpubContainer& container,
     std::atomic<std::size_t> next{0};
     auto work = [&](const TEpubContainer& reader) {
         for (std::size_t i; (i = next++) < items.size();)
-            TItemWriter(reader, items[i]->Path, parts[i]).Write(items[i]->MediaType);
+            TItemWriter(reader, items[i]->Path, picturePrefix, parts[i]).Write(items[i]->MediaType);
     };
     if (threads <= 1) {
         work(container);
@@ -381,7 +388,7 @@ std::string EpubAnchorName(const std::string& path, const std::string& fragment)
     return path + "#" + fragment;
 }
 
-TEpubBook ReadEpubBook(const TEpubContainer& container) {
+TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& picturePrefix) {
     const auto containerXml = container.Read(kContainerXml);
     if (!containerXml)
         throw EEpubError(std::string("The EPUB book has no ") + kContainerXml +
@@ -397,7 +404,7 @@ TEpubBook ReadEpubBook(const TEpubContainer& container) {
     for (const auto& item : package.Spine)
         if (item.Linear)
             linear.push_back(&item);
-    std::vector<TItemPart> parts = WriteItems(container, linear);
+    std::vector<TItemPart> parts = WriteItems(container, linear, picturePrefix);
 
     TEpubBook book;
     book.Metadata = package.Metadata;

@@ -26,7 +26,9 @@ struct TEpubBook {
 std::string EpubAnchorName(const std::string& path, const std::string& fragment);
 
 // Both raise EEpubError when the container or its package document cannot be read.
-TEpubBook ReadEpubBook(const TEpubContainer& container);
+// Pictures' SRC values are their entry names after PicturePrefix (which keeps the pictures of
+// two books apart in a cache of pictures by name).
+TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& picturePrefix = {});
 TEpubBook ReadEpubBook(const std::string& path);
 
 // The HTML of an EPUB file, none for any other file: how the viewer is given EPUB books.

@@ -3,6 +3,7 @@
 // window with the caption and the Info menu; broken ones with a message.
 #include "app/book_info.h"
 #include "app/desktop_services.h"
+#include "app/epub_viewer_source.h"
 #include "app/main_window.h"
 #include "epub/epub_book.h"
 #include "platform/exceptions.h"
@@ -11,7 +12,9 @@
 #include "viewer/html_viewer.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -193,6 +196,40 @@ TEST(EpubBooks, AKanjiFragmentLinkLands) {
                                "\x88";
     ASSERT_TRUE(v->GoToAnchor(target));
     EXPECT_GT(v->VerticalPos(), 0);
+}
+
+// Pictures come from the container, each book's apart; an entry that is not there, or an SVG,
+// is the placeholder.
+TEST(EpubBooks, PicturesAreReadFromTheContainer) {
+    auto png = [](int height) {
+        QImage image(50, height, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    };
+    QTemporaryDir dir;
+    auto book = [&](const std::string& name, const std::string& img, int height) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << test::MakeEpub(
+            {{"t/a.xhtml", test::Xhtml("<p><img src=\"../" + img + "\" alt=\"\"/></p>")}},
+            {{"OEBPS/p.png", png(height)}});
+        return path;
+    };
+    ThtmlQuen v;
+    v.resize(400, 300);
+    new TEpubViewerSource(v);
+    v.LoadHtmlFile(book("one.epub", "p.png", 400));
+    const int tall = v.DocHeight();
+    EXPECT_GT(tall, 400);
+    // The same entry name in another book is that book's own picture.
+    v.LoadHtmlFile(book("two.epub", "p.png", 200));
+    EXPECT_LT(v.DocHeight(), tall - 150);
+    EXPECT_GT(v.DocHeight(), 200);
+    v.LoadHtmlFile(book("three.epub", "missing.png", 400));
+    EXPECT_LT(v.DocHeight(), 100);
 }
 
 struct TNoDesktop : TDesktopServices {
