@@ -99,6 +99,7 @@ public:
     bool BackgroundFetched = false;
     TFreeList<TDocumentForm> FormObjs;
     std::vector<TAnimatedPicture*> AnimatedImages; // not owned
+    int DrawOriginX = 0; // window X of the document's X 0 in the last Draw
     TFreeList<TImageMap> ImageMaps;
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
     std::vector<TDeferredImage> DeferredImages;
