@@ -144,7 +144,11 @@ private:
         LastLevel = level;
         // The sheet's margins come in pairs in books: centred text stays centred on the page.
         const int styleLevel = justify == TJustify::Centre ? 0 : StyleLevel;
-        return std::make_unique<TSection>(level + styleLevel, font, link, justify, ActiveStyle);
+        auto section =
+            std::make_unique<TSection>(level + styleLevel, font, link, justify, ActiveStyle);
+        section->FirstLineIndent = std::exchange(FirstIndent, 0);
+        section->StyleLevels = styleLevel;
+        return section;
     }
 
     // What the style step may change (style_apply.cpp).
@@ -161,9 +165,15 @@ private:
     }
     TJustify& Justification() override { return CurrentJustify; }
     int& ExtraLevel() override { return StyleLevel; }
+    int& NextFirstIndent() override { return FirstIndent; }
     TSection* OpenSection() override { return CurrentSection.get(); }
-    // Table cells take their CSS background here once tables are built.
-    void CellBackground(TColor) override {}
+    // background-color of the TD or TH just opened (its content is the current cell).
+    void CellBackground(TColor color) override {
+        if (OpenTables > 0 && CurrentCell != &Doc) {
+            CurrentCell->HasBackground = true;
+            CurrentCell->BackColor = color;
+        }
+    }
 
     void AddSection() { CurrentCell->Add(std::move(CurrentSection)); }
 
@@ -753,8 +763,10 @@ private:
 
     std::unique_ptr<TSection> NewPreLine() {
         ScriptShift = 0;
-        return std::make_unique<TPreFormated>(PreLevel + StyleLevel, Top(), &ActiveLink, TJustify::Left,
-                                              ActiveStyle);
+        auto line = std::make_unique<TPreFormated>(PreLevel + StyleLevel, Top(), &ActiveLink,
+                                                   TJustify::Left, ActiveStyle);
+        line->StyleLevels = StyleLevel;
+        return line;
     }
 
     void FlushPre() {
@@ -1044,6 +1056,7 @@ private:
     std::u32string PreText; // the part of a preformatted line not yet appended
     int LastLevel = 0;       // the level the last paragraph was made for
     int StyleLevel = 0;      // list levels the style sheet's margins add
+    int FirstIndent = 0;     // text-indent for the next paragraph made
     TStyleApplier Styles;
 };
 

@@ -29,6 +29,10 @@ constexpr int kMaxStyleLevels = 10;
 constexpr int kMaxStyleLevelsInAll = 16;
 // Tag names a book may use; past that many, new names are followed nameless.
 constexpr std::size_t kMaxTagNames = 4096;
+// Different element paths whose style is kept; past that many, new ones are worked out
+// each time.
+constexpr std::size_t kMaxContexts = 20000;
+constexpr int kNoPathYet = -1, kNoPath = -3, kRootPath = -2;
 
 constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
 
@@ -250,14 +254,34 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
             FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
         }
         const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
-        FScratchStyle = TCssStyle();
-        if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle))
-            open.Style = std::make_unique<TCssStyle>(std::move(FScratchStyle));
+        open.Context = PathOf(ContextOfInnermost(), FPath.back());
+        TSharedStyle* shared =
+            open.Context >= 0 && !hasInline ? &FShared[std::size_t(open.Context)] : nullptr;
+        if (shared && shared->Generation == FSheetGeneration) {
+            if (shared->HasStyle) {
+                FStyles.push_back(shared->Style);
+                open.Style = int(FStyles.size()) - 1;
+            }
+        } else if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle)) {
+            // The scratch style stays empty when nothing applies, as it does for most
+            // elements.
+            FStyles.push_back(std::move(FScratchStyle));
+            FScratchStyle = TCssStyle();
+            open.Style = int(FStyles.size()) - 1;
+        }
+        if (shared && shared->Generation != FSheetGeneration) {
+            shared->Generation = FSheetGeneration;
+            shared->HasStyle = open.Style >= 0;
+            shared->Style = shared->HasStyle ? FStyles.back() : TCssStyle();
+        }
     }
-    const TCssDisplay display =
-        open.Style && open.Style->Display ? *open.Style->Display : TCssDisplay::Inline;
+    const TCssStyle* style = open.Style >= 0 ? &FStyles.back() : nullptr;
+    const TCssDisplay display = style && style->Display ? *style->Display : TCssDisplay::Inline;
+    const bool pre = style && style->Pre.value_or(false);
     if (display == TCssDisplay::None || isVoid || FPath.size() > kMaxOpenElements) {
         FPath.pop_back();
+        if (style)
+            FStyles.pop_back();
         if (display == TCssDisplay::None)
             return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
         return TAction::Keep;
@@ -265,8 +289,7 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     // white-space: pre on a paragraph, a division or a span-like element: the builder reads
     // it as PRE, up to its own end tag.
     const Symbol sym = t.CurrentSymbol;
-    if (open.Style && open.Style->Pre.value_or(false) &&
-        (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
+    if (pre && (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
         open.Preformatted = true;
         t.CurrentSymbol = symPRE;
     }
@@ -279,6 +302,34 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     FPending = int(FOpen.size()) - 1;
     t.NotifySymbolDone = true;
     return TAction::Keep;
+}
+
+int TStyleApplier::PathOf(int parent, const TCssElement& e) {
+    if (parent == kNoPath)
+        return kNoPath;
+    TContextKey key{parent, e.Tag.data(), e.Id, e.Classes};
+    if (auto it = FContexts.find(key); it != FContexts.end())
+        return it->second;
+    if (FContexts.size() >= kMaxContexts)
+        return kNoPath;
+    const int context = int(FShared.size());
+    FShared.emplace_back();
+    FContexts.emplace(std::move(key), context);
+    return context;
+}
+
+int TStyleApplier::ContextOfInnermost() {
+    if (FOpen.empty())
+        return kRootPath;
+    // Elements opened before the first sheet have no path yet: they get theirs now, from
+    // the outermost of them in.
+    std::size_t j = FOpen.size();
+    while (j > 0 && FOpen[j - 1].Context == kNoPathYet)
+        --j;
+    int parent = j == 0 ? kRootPath : FOpen[j - 1].Context;
+    for (; j < FOpen.size(); ++j)
+        FOpen[j].Context = parent = PathOf(parent, FPath[j]);
+    return parent;
 }
 
 void TStyleApplier::CloseImplied(std::u32string_view tag, std::uint8_t kind) {
@@ -368,6 +419,7 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
     FSheetBytes += text.size();
     DropCDataMarkers(text);
     FSheet.Add(text);
+    ++FSheetGeneration;
 }
 
 void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
@@ -385,6 +437,7 @@ void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
     FSheetBytes += bytes->size();
     const std::string wide = TranscodeWideInput(*bytes);
     FSheet.Add(DecodeInput(wide.empty() ? *bytes : wide, FTarget.StyledDocument().Charset));
+    ++FSheetGeneration;
 }
 
 void TStyleApplier::PopTo(std::size_t index) {
@@ -394,22 +447,25 @@ void TStyleApplier::PopTo(std::size_t index) {
             Undo(open);
         if (FPending == int(FOpen.size()) - 1)
             FPending = -1;
+        if (open.Style >= 0)
+            FStyles.pop_back();
         FOpen.pop_back();
         FPath.pop_back();
     }
 }
 
 int TStyleApplier::LevelSteps(const TOpen& open) const {
-    const double px = Pixels(open.Style->MarginLeft, open.ParentSize) +
-                      Pixels(open.Style->PaddingLeft, open.ParentSize);
+    const TCssStyle& s = FStyles[std::size_t(open.Style)];
+    const double px =
+        Pixels(s.MarginLeft, open.ParentSize) + Pixels(s.PaddingLeft, open.ParentSize);
     return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
 }
 
 void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     open.Applied = true;
-    if (!open.Style)
+    if (open.Style < 0)
         return;
-    const TCssStyle& s = *open.Style;
+    const TCssStyle& s = FStyles[std::size_t(open.Style)];
     TSectionList& doc = FTarget.StyledDocument();
     if (open.BreakAround)
         FTarget.BreakParagraph();
@@ -468,16 +524,26 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         open.SavedJustify = FTarget.Justification();
         FTarget.Justification() = TJustify(*s.TextAlign);
         if (fresh)
-            Realign(*section, *s.TextAlign);
+            Realign(*section, TJustify(*s.TextAlign));
     }
-    if (const int steps = open.Block ? LevelSteps(open) : 0; steps > 0) {
+    const bool margins = s.MarginLeft || s.PaddingLeft;
+    if (const int steps = open.Block && margins ? LevelSteps(open) : 0; steps > 0) {
         open.SavedLevel = FTarget.ExtraLevel();
         FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
         // Centred paragraphs take no margins (see the builder's NewSection).
         if (fresh && section->Justify != TJustify::Centre) {
             section->Level += FTarget.ExtraLevel() - *open.SavedLevel;
+            section->StyleLevels += FTarget.ExtraLevel() - *open.SavedLevel;
             section->Indent = section->Level * kListIndentStep;
         }
+    }
+    if (open.Block && s.TextIndent) {
+        const int px = int(std::lround(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0)));
+        if (fresh)
+            section->FirstLineIndent = px;
+        else
+            FTarget.NextFirstIndent() = px;
+        open.IndentPending = !fresh;
     }
     if (s.BackgroundColor) {
         if (tag == U"BODY" || tag == U"HTML")
@@ -487,20 +553,28 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     }
 }
 
-void TStyleApplier::Realign(TSection& section, int justify) {
+void TStyleApplier::Realign(TSection& section, TJustify justify) {
     // Centred paragraphs take no margins (see the builder's NewSection).
-    const bool wasCentred = section.Justify == TJustify::Centre, centred = justify == 2;
-    if (centred && !wasCentred)
+    const bool wasCentred = section.Justify == TJustify::Centre,
+               centred = justify == TJustify::Centre;
+    if (centred && !wasCentred) {
         section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
-    else if (!centred && wasCentred)
+        section.StyleLevels = std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0,
+                                         section.Level);
+    } else if (!centred && wasCentred) {
         section.Level += FTarget.ExtraLevel();
+        section.StyleLevels += FTarget.ExtraLevel();
+    }
     section.Indent = section.Level * kListIndentStep;
-    section.Justify = TJustify(justify);
+    section.Justify = justify;
 }
 
 void TStyleApplier::Undo(TOpen& open) {
-    if (!open.Style)
+    if (open.Style < 0)
         return;
+    // An indent no paragraph took does not pass to the one after the element.
+    if (open.IndentPending)
+        FTarget.NextFirstIndent() = 0;
     if (open.FontPushed) {
         FTarget.PopStyleFont();
         FTarget.StyleFontChanged();
@@ -511,13 +585,14 @@ void TStyleApplier::Undo(TOpen& open) {
     if (open.SavedJustify) {
         FTarget.Justification() = *open.SavedJustify;
         if (fresh)
-            Realign(*section, int(*open.SavedJustify));
+            Realign(*section, *open.SavedJustify);
     }
     if (open.SavedLevel) {
         const int steps = FTarget.ExtraLevel() - *open.SavedLevel;
         FTarget.ExtraLevel() = *open.SavedLevel;
         if (fresh) {
             section->Level = std::max(0, section->Level - steps);
+            section->StyleLevels = std::clamp(section->StyleLevels - steps, 0, section->Level);
             section->Indent = section->Level * kListIndentStep;
         }
     }

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +34,12 @@ public:
     // The alignment new paragraphs get, and the list levels added to their own.
     virtual TJustify& Justification() = 0;
     virtual int& ExtraLevel() = 0;
+    // The first-line indent (pixels) the next paragraph made takes, once.
+    virtual int& NextFirstIndent() = 0;
     // The open paragraph, or null.
     virtual TSection* OpenSection() = 0;
-    // background-color of a table cell being built; cells take it once tables are built.
-    virtual void CellBackground(TColor color) { (void)color; }
+    // background-color of the table cell just opened.
+    virtual void CellBackground(TColor color) = 0;
 };
 
 class TStyleApplier : public TSymbolObserver {
@@ -55,21 +56,25 @@ public:
         if (FPending < 0)
             return std::nullopt;
         const TOpen& open = FOpen[std::size_t(FPending)];
-        if (!open.Block || !open.Style)
+        if (!open.Block || open.Style < 0)
             return std::nullopt;
-        return open.Style->TextAlign;
+        return FStyles[std::size_t(open.Style)].TextAlign;
     }
     const TStyleSheet& Sheet() const { return FSheet; }
 
 private:
     struct TOpen {
         std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
-        // Null for the many elements no rule applies to.
-        std::unique_ptr<TCssStyle> Style;
+        // Its style in FStyles; -1 for the many elements no rule applies to.
+        int Style = -1;
+        // Its path (itself and the elements around it, as selectors see them) in
+        // FShared; -1 before it has one, -3 when none is kept.
+        int Context = -1;
         int ParentSize = 12;
-        bool Block = false;        // a block element, or one made a block by display
-        bool BreakAround = false;  // an inline element made a block
-        bool Preformatted = false; // white-space: pre, built as PRE
+        bool Block = false;         // a block element, or one made a block by display
+        bool BreakAround = false;   // an inline element made a block
+        bool Preformatted = false;  // white-space: pre, built as PRE
+        bool IndentPending = false; // its text-indent waits for the paragraph it starts
         bool Applied = false;
         bool FontPushed = false;
         std::optional<TJustify> SavedJustify;
@@ -92,8 +97,11 @@ private:
     void Apply(TOpen& open, std::u32string_view tag);
     void Undo(TOpen& open);
     int LevelSteps(const TOpen& open) const;
+    // The path of an element inside the path parent; the path of the innermost open element.
+    int PathOf(int parent, const TCssElement& e);
+    int ContextOfInnermost();
     // A paragraph still empty takes another alignment, and the margins that go with it.
-    void Realign(TSection& section, int justify);
+    void Realign(TSection& section, TJustify justify);
 
     TStyleTarget& FTarget;
     bool FUseStyles;
@@ -116,7 +124,36 @@ private:
     std::vector<TOpen> FOpen;       // what each of them changed
     int FPending = -1;              // the element whose start tag is being built
     std::size_t FSheetBytes = 0;
+    // The styles of the open elements that have one, innermost last.
+    std::vector<TCssStyle> FStyles;
     TCssStyle FScratchStyle;
+    // Elements on one path share a style (books repeat the same paths thousands of times):
+    // each path is its parent's path and the element's tag, id and classes.
+    struct TContextKey {
+        int Parent;
+        const char32_t* Tag; // interned: one pointer per name
+        std::u32string Id;
+        std::vector<std::u32string> Classes;
+        bool operator==(const TContextKey&) const = default;
+    };
+    struct TContextHash {
+        std::size_t operator()(const TContextKey& k) const {
+            std::size_t h = std::hash<int>()(k.Parent) * 31 + std::hash<const void*>()(k.Tag);
+            if (!k.Id.empty())
+                h = h * 31 + std::hash<std::u32string>()(k.Id);
+            for (const auto& c : k.Classes)
+                h = h * 31 + std::hash<std::u32string>()(c);
+            return h;
+        }
+    };
+    struct TSharedStyle {
+        int Generation = -1; // of the sheet it was worked out with
+        bool HasStyle = false;
+        TCssStyle Style;
+    };
+    std::unordered_map<TContextKey, int, TContextHash> FContexts;
+    std::vector<TSharedStyle> FShared;
+    int FSheetGeneration = 0;
     std::u32string FInlineText; // the last STYLE attribute read, and its declarations
     TCssInlineStyle FInlineStyle;
 };

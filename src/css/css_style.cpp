@@ -249,7 +249,7 @@ std::optional<TColor> ParseCssColor(const std::vector<TCssComponent>& value) {
 
 bool TCssStyle::Empty() const {
     return !TextAlign && !Italic && !Bold && !Decoration && !FontSize && !Family && !Color &&
-           !BackgroundColor && !Display && !MarginLeft && !PaddingLeft && !Pre;
+           !BackgroundColor && !Display && !MarginLeft && !PaddingLeft && !TextIndent && !Pre;
 }
 
 void TCssStyle::Merge(const TCssStyle& o) {
@@ -271,6 +271,7 @@ void TCssStyle::Merge(const TCssStyle& o) {
     take(Display, o.Display);
     take(MarginLeft, o.MarginLeft);
     take(PaddingLeft, o.PaddingLeft);
+    take(TextIndent, o.TextIndent);
     take(Pre, o.Pre);
 }
 
@@ -341,6 +342,10 @@ void TCssStyle::Apply(const TCssDeclaration& d) {
     } else if (n == U"padding") {
         if (auto l = ShorthandLeft(v))
             PaddingLeft = l;
+    } else if (n == U"text-indent") {
+        // A hanging first line (a negative indent) is not drawn.
+        if (auto l = SingleLength(v); l && l->Value >= 0)
+            TextIndent = l;
     } else if (n == U"white-space") {
         const std::u32string k = Keyword(v);
         if (k == U"pre" || k == U"pre-wrap")

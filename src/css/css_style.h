@@ -1,7 +1,6 @@
 // What a book's style sheet can say that the engine draws: the properties read from
 // declarations, each absent until a declaration sets it. Properties and values the engine
-// cannot draw (text-indent among them: lines have no first-line indent) are not read, so a
-// rule of nothing else is no rule.
+// cannot draw are not read, so a rule of nothing else is no rule.
 #pragma once
 
 #include "css/css_parser.h"
@@ -45,6 +44,7 @@ struct TCssStyle {
     std::optional<TCssDisplay> Display;
     std::optional<TCssLength> MarginLeft;
     std::optional<TCssLength> PaddingLeft;
+    std::optional<TCssLength> TextIndent; // positive values only
     std::optional<bool> Pre; // white-space: pre
 
     bool Empty() const;

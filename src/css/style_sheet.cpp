@@ -12,7 +12,8 @@ void TStyleSheet::Add(std::u32string_view sheet) {
         TRule rule;
         for (const auto& d : text.Declarations)
             (d.Important ? rule.Important : rule.Normal).Apply(d);
-        if (rule.Normal.Empty() && rule.Important.Empty())
+        rule.HasImportant = !rule.Important.Empty();
+        if (rule.Normal.Empty() && !rule.HasImportant)
             continue;
         const int index = int(FRules.size());
         FRules.push_back(std::move(rule));
@@ -80,7 +81,8 @@ bool TStyleSheet::StyleOf(std::span<const TCssElement> path, const TCssInlineSty
     if (inlineStyle)
         style.Merge(inlineStyle->Normal);
     for (const TEntry* m : matched)
-        style.Merge(FRules[std::size_t(m->Rule)].Important);
+        if (FRules[std::size_t(m->Rule)].HasImportant)
+            style.Merge(FRules[std::size_t(m->Rule)].Important);
     if (inlineStyle)
         style.Merge(inlineStyle->Important);
     return !style.Empty();

@@ -49,6 +49,7 @@ private:
     struct TRule {
         TCssStyle Normal;
         TCssStyle Important;
+        bool HasImportant = false;
     };
     struct TEntry {
         TCssSelector Selector;

@@ -182,6 +182,9 @@ TEST_F(MainWindow, ASmallBookAfterALargeOneDoesNotKeepItsHeap) {
     GTEST_SKIP() << "malloc is replaced by the sanitizer's allocator";
 #endif
     auto w = Window();
+    // Without the book's sheet: the fonts it asks for stay with the process once made (a
+    // second round of the two books ends where the first did), which is not the heap.
+    w->Viewer->SetUseBookStyles(false);
     const long before = ResidentMiB();
     w->OpenBook(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm", 0);
     const long large = ResidentMiB();

@@ -89,6 +89,19 @@ TEST_F(Styles, ClassesSelectFonts) {
     EXPECT_EQ(FontAt(U"after", 1).BaseSize, 12);
 }
 
+TEST_F(Styles, ElementsOnOnePathShareAStyleAndOnlyThey) {
+    Parse("<body><div><style>.a p { font-style: italic } div p { font-weight: bold }</style>"
+          "<div class=a><p>x</p><p>x2</p></div><div class=b><p>y</p></div>"
+          "<div class=a><p style='font-weight: normal'>z</p><p>w</p></div>"
+          "<style>.b p { font-style: italic }</style><div class=b><p>v</p></div>");
+    EXPECT_EQ(FontAt(U"x").Style(), fsBold | fsItalic);
+    EXPECT_EQ(FontAt(U"x2").Style(), fsBold | fsItalic);
+    EXPECT_EQ(FontAt(U"y").Style(), fsBold); // a DIV opened before the sheet counts too
+    EXPECT_EQ(FontAt(U"z").Style(), fsItalic);
+    EXPECT_EQ(FontAt(U"w").Style(), fsBold | fsItalic);
+    EXPECT_EQ(FontAt(U"v").Style(), fsBold | fsItalic); // a later sheet is seen
+}
+
 TEST_F(Styles, AttributesAreTheWeakestRule) {
     Parse("<style>h1 { text-align: center } p { text-align: right }</style>"
           "<h1 align=left>T</h1><p align=center>R<p style='text-align:left' align=right>L"
@@ -150,6 +163,39 @@ TEST_F(Styles, WhiteSpacePreReadsAsPre) {
     // the outer one.
     EXPECT_EQ(Visible(), (Strings{"TPreFormated 'a  b'", "TPreFormated '  c def'", "TSection 'g'",
                                   "TPreFormated 'h  i'", "TSection 'j'"}));
+}
+
+TEST_F(Styles, FirstLinesIndentAlsoWhenPlannedAhead) {
+    std::string book = "<style>p { text-indent: 3em } .c { text-align: center }</style>";
+    for (int i = 0; i < 40; ++i)
+        book += "<p>A paragraph long enough to wrap onto a second line at this width, twice"
+                " over: its first line alone starts further in.<p class=c>centred";
+    Parse(book);
+    const TSection* p = Sections()[0];
+    ASSERT_GE(p->LineList.size(), 2u);
+    EXPECT_EQ(p->LineList[0].LineIndent, 48); // 3em of 12 points
+    EXPECT_EQ(p->LineList[1].LineIndent, 0);
+    const std::string fitted = DumpLayout(Doc);
+    Doc.LinePlanningThreshold = 0;
+    Layout();
+    EXPECT_EQ(DumpLayout(Doc), fitted);
+}
+
+TEST_F(Styles, TableCellsTakeTheirBackground) {
+    Parse("<style>td.x { background-color: #ff0000 } th { background: rgb(0, 0, 255) }</style>"
+          "<table><tr><td class=x>red cell<td>plain cell<th>blue</table>");
+    TBitmap shot(600, 60);
+    shot.Fill(Doc.Background);
+    TCanvas c(shot);
+    Doc.Draw(c, TPaintArea::Whole({0, 0, 600, 60}), 600, 0, 0);
+    int red = 0, blue = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 600; ++x) {
+            red += shot.Pixel(x, y) == RGB(255, 0, 0);
+            blue += shot.Pixel(x, y) == RGB(0, 0, 255);
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(blue, 100);
 }
 
 TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
