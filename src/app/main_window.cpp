@@ -12,6 +12,7 @@
 #include "app/object_click.h"
 #include "app/submit_form.h"
 #include "app/window_placement.h"
+#include "app/epub_viewer_source.h"
 #include "images/image_obj.h"
 #include "platform/clipboard.h"
 #include "platform/encoding.h"
@@ -309,6 +310,7 @@ void TForm1::WireViewer() {
         HotSpotClick(src, handled);
     };
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
+    new TEpubViewerSource(*Viewer);
     Viewer->OnProcessing = [this](bool on) {
         ProcessingHandler(on);
         if (!on)
