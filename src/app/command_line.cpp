@@ -116,9 +116,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: lectorn [OPTION] [BOOK]\n"
-           "Read BOOK (or the book read last): an HTML or plain-text book, or a BMP, GIF,\n"
-           "JPEG or PNG picture, opened as what it is. Form controls are not shown yet: the\n"
-           "text of a TEXTAREA or an OPTION runs on as plain text.\n"
+           "Read BOOK (or the book read last): an HTML, plain-text or EPUB book, or a BMP,\n"
+           "GIF, JPEG or PNG picture, opened as what it is.\n"
            "\n"
            "BOOK may contain blanks without quotes, and may be a file: URL.\n"
            "\n"
