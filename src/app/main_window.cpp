@@ -8,6 +8,8 @@
 #include "app/font_form.h"
 #include "app/includes.h"
 #include "app/meta_refresh.h"
+#include "app/reading_places.h"
+#include "app/recent_books.h"
 #include "app/window_placement.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -152,6 +154,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     const TIniFile ini(FIniFileName);
     BuildMenus(ini);
     WireViewer();
+    BuildReadingCommands(ini);
     connect(Edit1, &QLineEdit::textChanged, this,
             [this](const QString& text) { SetCaption("Lectorn " + text.toStdString()); });
     connect(ReloadButton, &QPushButton::clicked, this, [this] { ReloadButtonClick(); });
@@ -167,6 +170,9 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     Viewer->SetDefFontColor(s.FontColor);
     Viewer->SetDefFontSize(s.FontSize);
     Viewer->SetDefBackground(s.Background);
+    Viewer->SetDefHotSpotColor(s.LinkColor);
+    FSavedFontSize = Viewer->DefFontSize();
+    MarkScheme();
     OpenDialogDir = FCommandLineBook.empty()
                         ? QFileInfo(QString::fromStdString(LastBook)).absolutePath().toStdString()
                         : QCoreApplication::applicationDirPath().toStdString();
@@ -177,7 +183,12 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     SetScreenCursor(kMarkerCursor, MarkerCursor());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The viewer outlives the members its events reach.
+    Viewer->OnViewMoved = nullptr;
+    Viewer->OnDocumentLeave = nullptr;
+    Viewer->OnDocumentShown = nullptr;
+}
 
 void TForm1::BuildMenus(const TIniFile& ini) {
     auto action = [this](QMenu* menu, const char* caption, std::function<void()> handler) {
@@ -286,7 +297,11 @@ void TForm1::BuildMenus(const TIniFile& ini) {
 
 void TForm1::WireViewer() {
     Viewer->OnHotSpotCovered = [this](const std::string& src) {
-        Panel1->setText(QString::fromStdString(src));
+        FLinkShown = !src.empty();
+        if (FLinkShown)
+            Panel1->setText(QString::fromStdString(src));
+        else
+            ShowProgress();
     };
     Viewer->OnHotSpotClick = [this](const std::string& src, bool& handled) {
         HotSpotClick(src, handled);
@@ -357,7 +372,9 @@ void TForm1::FormShow() {
     if (isVisible())
         PlaceWindow(x(), y(), width(), height());
     if (FCommandLineBook.empty()) {
-        if (Guard([this] { OpenAsWhatItIs(LastBook); }))
+        // The book's own saved place is the later news; a book without one goes to the
+        // noted position.
+        if (Guard([this] { OpenAsWhatItIs(LastBook); }) && !FShownAtSavedPlace)
             Guard([this] { GoToNotedPosition(); });
     } else {
         Guard([this] { OpenAsWhatItIs(FCommandLineBook); });
@@ -527,12 +544,16 @@ void TForm1::ReloadButtonClick() {
 }
 
 void TForm1::FwdBackClick(bool back) {
-    Viewer->SetHistoryPos(Viewer->HistoryPos() + (back ? 1 : -1));
+    HistoryClick(Viewer->HistoryPos() + (back ? 1 : -1));
     SetCaption(Viewer->Title());
 }
 
 void TForm1::HistoryClick(int index) {
+    const std::string before = Viewer->CurrentFileName();
     Viewer->SetHistoryPos(index);
+    // Another book from the history opens at its saved place, as from anywhere else.
+    if (Viewer->CurrentFileName() != before)
+        GoToSavedPlace();
 }
 
 void TForm1::HistoryChange() {
@@ -547,15 +568,12 @@ void TForm1::HistoryChange() {
     BackButton->setEnabled(pos < count - 1);
     Back1->setEnabled(pos < count - 1);
     HistoryMenuItem->menuAction()->setVisible(count > 0);
+    const std::vector<std::string> captions =
+        BookCaptions(Viewer->HistoryFiles(), Viewer->HistoryTitles());
     for (int i = 0; i < kHistoryItems; ++i) {
         QAction* item = HistoryItems[std::size_t(i)];
         if (i < count) {
-            QString caption =
-                QString::fromStdString(Viewer->HistoryFiles()[std::size_t(i)]).left(80);
-            const std::string& title = Viewer->HistoryTitles()[std::size_t(i)];
-            if (!title.empty())
-                caption += "--" + QString::fromStdString(title);
-            item->setText(caption.left(80));
+            item->setText(QString::fromStdString(captions[std::size_t(i)]).replace("&", "&&"));
             item->setVisible(true);
             item->setChecked(i == pos);
         } else {
@@ -668,6 +686,8 @@ void TForm1::FontsClick() {
     Viewer->SetDefFontSize(form.FontSize);
     Viewer->SetDefHotSpotColor(form.HotSpotColor);
     Viewer->SetDefBackground(form.Background);
+    FSavedFontSize = form.FontSize;
+    MarkScheme();
     ReloadButtonClick();
 }
 
@@ -764,8 +784,11 @@ void TForm1::SaveSettings() {
     s.FontColor = Viewer->DefFontColor();
     s.FontSize = Viewer->DefFontSize();
     s.Background = Viewer->DefBackground();
+    s.LinkColor = Viewer->DefHotSpotColor();
     WriteSettings(ini, s);
+    ini.WriteInteger("view", "contents", ContentsItem->isChecked() ? 1 : 0);
     ini.UpdateFile();
+    SavePlace();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

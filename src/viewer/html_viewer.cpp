@@ -133,8 +133,10 @@ void ThtmlQuen::SetViewImages(bool value) {
         return;
     THourglass hourglass;
     const TProcessingScope processing(*this);
+    const TReadingPlace place = ReadingPlace();
+    const int pos = DocPosition();
     SectionList.ShowImages = value;
-    RelayoutKeepingPosition(DocPosition());
+    RelayoutKeepingPosition(pos, place);
 }
 
 void ThtmlQuen::SetDefBackground(TColor value) {
@@ -183,18 +185,22 @@ void ThtmlQuen::ReapplyFontsKeepingPosition() {
     // The position is read before the new fonts change any block's height: spacers take
     // their new heights at once, so reading it afterwards would land elsewhere.
     const int pos = DocPosition();
+    const TReadingPlace place = ReadingPlace();
     SectionList.ReapplyFonts();
     if (FProcessing)
         return;
     const TProcessingScope processing(*this);
-    RelayoutKeepingPosition(pos);
+    RelayoutKeepingPosition(pos, place);
 }
 
-void ThtmlQuen::RelayoutKeepingPosition(int pos) {
+void ThtmlQuen::RelayoutKeepingPosition(int pos, const TReadingPlace& place) {
     if (SectionList.Empty())
         return;
     DoLayout();
-    SetDocPosition(pos);
+    if (place.Valid())
+        SetReadingPlace(place);
+    else
+        SetDocPosition(pos);
     update();
 }
 
@@ -245,8 +251,10 @@ void ThtmlQuen::SetMargin(int& margin, int value) {
         return;
     THourglass hourglass;
     const TProcessingScope processing(*this);
+    const TReadingPlace place = ReadingPlace();
+    const int pos = DocPosition();
     margin = value;
-    RelayoutKeepingPosition(DocPosition());
+    RelayoutKeepingPosition(pos, place);
 }
 
 void ThtmlQuen::SetMarginHeight(int value) {
@@ -286,6 +294,7 @@ void ThtmlQuen::ResetDocument() {
     AnchorList.clear();
     FCaretIndex = 0;
     FSelAnchor = -1;
+    FPlace = {};
 }
 
 void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
@@ -304,6 +313,9 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     // Checked before the shown book is dropped, so that it stays.
     if (const auto problem = BookFileProblem(*found))
         throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
+    const bool otherFile = AbsolutePath(*found) != FCurrentFileName;
+    if (otherFile && !FCurrentFileName.empty() && OnDocumentLeave)
+        OnDocumentLeave(FCurrentFileName, ReadingPlace());
     ResetDocument();
     // The book's bytes, and its blocks, runs and lines at about seven times their size.
     std::error_code sizeError;
@@ -344,6 +356,8 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
         HorzBar->setValue(0);
     }
     ViewPanel->update();
+    if (otherFile && OnDocumentShown)
+        OnDocumentShown(!dest.empty());
     if (error)
         std::rethrow_exception(error);
     SetProcessing(false);
@@ -424,6 +438,7 @@ void ThtmlQuen::DoLayout() {
                  (bar ? 2 : 1) * FMarginHeight;
     FDocWidth = docWidth;
     FLayoutWidth = width();
+    ++FLayoutCount;
     LayingOut = wasLayingOut;
     DoScrollBars();
 }
@@ -432,19 +447,21 @@ void ThtmlQuen::Reformat() {
     if (FProcessing)
         return;
     const TProcessingScope processing(*this);
-    const int pos = DocPosition();
-    DoLayout();
-    SetDocPosition(pos);
+    RelayoutKeepingPosition(DocPosition(), ReadingPlace());
 }
 
 void ThtmlQuen::Reload() {
     if (FCurrentFileName.empty())
         return;
     const int pos = DocPosition();
+    const TReadingPlace place = ReadingPlace();
     const TDocKind kind = FDocKind;
     const std::string file = FCurrentFileName;
     LoadFile(file, kind);
-    SetDocPosition(pos);
+    if (place.Valid())
+        SetReadingPlace(place);
+    else
+        SetDocPosition(pos);
 }
 
 void ThtmlQuen::ClearDocument() {

@@ -110,8 +110,11 @@ void ThtmlQuen::DoScrollBars() {
 
 int ThtmlQuen::PlaceViewTop(int y) {
     y = std::max(std::min(y, FDocHeight - PanelHeight()), 0);
+    const bool moved = y != SectionList.ViewTop;
     VertBar->SetBigPos(y);
     SectionList.SetViewTop(y);
+    if (moved && OnViewMoved)
+        OnViewMoved();
     return y;
 }
 

@@ -1,0 +1,55 @@
+// The reading place: the first character at the top of the view, kept across re-layouts.
+#include "viewer/html_viewer.h"
+
+namespace lectorn {
+
+// The two document queries the reading place rests on.
+bool ThtmlQuen::LineAtDocY(int y, int& index, int& lineTop) {
+    int caretX = 0, caretY = 0, caretHeight = 0;
+    TCell* cell = nullptr;
+    bool overText = false;
+    // Left of every line: the line's first index.
+    index = SectionList.IndexAtPoint(MeasureCanvas(), -1, y - FMarginHeight, caretX, caretY,
+                                     caretHeight, cell, overText);
+    return index >= 0 && LineTopOfIndex(index, lineTop);
+}
+
+bool ThtmlQuen::LineTopOfIndex(int index, int& lineTop) {
+    int x = 0;
+    return SectionList.IndexToPoint(MeasureCanvas(), index, x, lineTop);
+}
+
+TReadingPlace ThtmlQuen::ReadingPlace() {
+    if (FPlace.Valid() && FPlaceTop == VerticalPos() && FPlaceLayout == FLayoutCount)
+        return FPlace;
+    return PlaceAtTop();
+}
+
+TReadingPlace ThtmlQuen::PlaceAtTop() {
+    const int top = VerticalPos();
+    // A band without text (a rule, a picture, a gap) at the top: the first line below it.
+    constexpr int kStep = 4;
+    const int reach = std::max(PanelHeight(), kStep);
+    for (int dy = 0; dy < reach; dy += kStep) {
+        int index = 0, lineTop = 0;
+        if (LineAtDocY(top + dy, index, lineTop))
+            return {index, top - lineTop};
+    }
+    return {};
+}
+
+void ThtmlQuen::SetReadingPlace(const TReadingPlace& place) {
+    int lineTop = 0;
+    if (!place.Valid() || place.Index > IndexCount() || !LineTopOfIndex(place.Index, lineTop))
+        return;
+    ScrollTo(lineTop + place.LineOffset);
+    // After a smaller font the offset may reach past the line: then the line's own top.
+    int index = 0, top = 0;
+    if (place.LineOffset > 0 && LineAtDocY(VerticalPos(), index, top) && top != lineTop)
+        ScrollTo(lineTop);
+    FPlace = place;
+    FPlaceTop = VerticalPos();
+    FPlaceLayout = FLayoutCount;
+}
+
+} // namespace lectorn
