@@ -241,7 +241,7 @@ TEST_F(Reading, RecentBooksComeBackAfterARestartAndAMissingOneIsOfferedForRemova
     EXPECT_EQ(w->RecentBooksMenu->actions().size(), 2);
     w->RecentBooksMenu->actions()[1]->trigger();
     EXPECT_EQ(w->Viewer->CurrentFileName(), a);
-    EXPECT_EQ(BookCaptions({"/x/a.htm", "/y/b.htm", "/z/c.htm"}, {"Same", "Same", ""}),
+    EXPECT_EQ(BookCaptions({"/x/a.htm", "/y/b.htm", "/z/c.htm"}, {" Same ", "Same", ""}),
               (std::vector<std::string>{"Same (a.htm)", "Same (b.htm)", "c.htm"}));
 }
 
