@@ -295,6 +295,7 @@ void ThtmlQuen::ResetDocument() {
     FCaretIndex = 0;
     FSelAnchor = -1;
     FPlace = {};
+    FFocusedLink.reset();
 }
 
 void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {

@@ -131,8 +131,16 @@ public:
     void SetReadingPlace(const TReadingPlace& place);
     // The place the view shows now, its line's first character (not the place last set).
     TReadingPlace PlaceAtTop();
-    // The top (document y) of the line that holds a cursor index.
+    // The top of the line that holds a cursor index, in the body cell's coordinates.
     bool LineTopOfIndex(int index, int& lineTop);
+    // Keyboard links: moves the focus frame to the next (previous) link in text order,
+    // scrolling it into view; false when there is none further.
+    bool FocusNextLink(bool forward);
+    // Follows the focused link as a click would; false when no link has the focus.
+    bool FollowFocusedLink();
+    // The focused link's text (its name) and URL; empty when none has the focus.
+    std::u32string FocusedLinkText();
+    std::string FocusedLinkURL() const;
 
     // Links, selection and find.
     bool GoToAnchor(std::string dest);
@@ -220,6 +228,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Processing is on for the life of the scope and off however the scope ends.
@@ -250,8 +259,16 @@ private:
     void SetMargin(int& margin, int value);
     // Lays the document out again and returns to a place (else a position) read before it.
     void RelayoutKeepingPosition(int pos, const TReadingPlace& place);
-    // The first index and the top (document y) of the line at document y; false off the text.
+    // The line at y of the view's own coordinates (those of ViewTop): its first index and its
+    // top in the body cell's coordinates; false off the text.
     bool LineAtDocY(int y, int& index, int& lineTop);
+    struct TLinkSpan {
+        int From = 0, To = 0; // cursor indexes of its text
+        TUrlTarget Link;
+    };
+    // The links of the document's own flow in text order.
+    std::vector<TLinkSpan> LinkSpans() const;
+    void DrawLinkFocus(TCanvas& canvas);
     void LoadDocument(const std::string& fileName, TDocKind kind);
     void LoadFile(const std::string& fileName, TDocKind kind);
     void ResetDocument();
@@ -294,6 +311,7 @@ private:
     int FPlaceTop = 0;
     unsigned FPlaceLayout = 0;
     unsigned FLayoutCount = 0;
+    std::optional<TLinkSpan> FFocusedLink;
     bool FProcessing = false;
     int FLastWidth = 0;
     int FLayoutWidth = -1; // control width of the last layout

@@ -61,6 +61,7 @@ void ThtmlQuen::DrawDocument(TCanvas& canvas, const TRect& area) {
     const TRect r{std::max(area.Left, FMarginWidth), std::max(area.Top, 1), area.Right,
                   area.Bottom};
     SectionList.Draw(canvas, r, 2000, FMarginWidth - HorzBar->value(), FMarginHeight);
+    DrawLinkFocus(canvas);
 }
 
 void ThtmlQuen::DrawBorder() {
@@ -171,6 +172,11 @@ void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down:
         pos = old + small;
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!FollowFocusedLink())
+            QWidget::keyPressEvent(event);
+        return;
     case Qt::Key_Left:
     case Qt::Key_Right: {
         int h = HorzBar->value() + (event->key() == Qt::Key_Left ? -15 : 15);

@@ -3,7 +3,8 @@
 
 namespace lectorn {
 
-// The two document queries the reading place rests on.
+// The two document queries the reading place rests on. Lines are placed in the body cell's
+// coordinates, which start a margin below the view's.
 bool ThtmlQuen::LineAtDocY(int y, int& index, int& lineTop) {
     int caretX = 0, caretY = 0, caretHeight = 0;
     TCell* cell = nullptr;
@@ -33,7 +34,7 @@ TReadingPlace ThtmlQuen::PlaceAtTop() {
     for (int dy = 0; dy < reach; dy += kStep) {
         int index = 0, lineTop = 0;
         if (LineAtDocY(top + dy, index, lineTop))
-            return {index, top - lineTop};
+            return {index, top - FMarginHeight - lineTop};
     }
     return {};
 }
@@ -42,11 +43,11 @@ void ThtmlQuen::SetReadingPlace(const TReadingPlace& place) {
     int lineTop = 0;
     if (!place.Valid() || place.Index > IndexCount() || !LineTopOfIndex(place.Index, lineTop))
         return;
-    ScrollTo(lineTop + place.LineOffset);
+    ScrollTo(lineTop + FMarginHeight + place.LineOffset);
     // After a smaller font the offset may reach past the line: then the line's own top.
     int index = 0, top = 0;
     if (place.LineOffset > 0 && LineAtDocY(VerticalPos(), index, top) && top != lineTop)
-        ScrollTo(lineTop);
+        ScrollTo(lineTop + FMarginHeight);
     FPlace = place;
     FPlaceTop = VerticalPos();
     FPlaceLayout = FLayoutCount;

@@ -331,5 +331,30 @@ TEST_F(Reading, FullScreenTogglesAndEscapeLeavesIt) {
     EXPECT_FALSE(w->isFullScreen());
 }
 
+TEST_F(Reading, TabReachesTheThirdLinkAndEnterFollowsIt) {
+    for (const char* name : {"one", "two", "three"})
+        Write(std::string(name) + ".htm", std::string("<title>") + name + "</title>" + name);
+    std::string page = "<p>See <a href=\"one.htm\">the first</a> and <a href=\"two.htm\">the "
+                       "<b>second</b></a> link.";
+    for (int i = 0; i < 120; ++i)
+        page += "<p>Filler paragraph " + std::to_string(i) + ".";
+    page += "<p>And <a href=\"three.htm\">the third</a>.";
+    auto w = Window(Write("links.htm", page));
+    Key(*w, Qt::Key_Tab);
+    EXPECT_EQ(w->Viewer->FocusedLinkText(), U"the first");
+    Key(*w, Qt::Key_Tab);
+    EXPECT_EQ(w->Viewer->FocusedLinkText(), U"the second");
+    Key(*w, Qt::Key_Tab);
+    EXPECT_EQ(w->Viewer->FocusedLinkText(), U"the third");
+    // Out of sight below, so the page scrolled to it.
+    EXPECT_GT(w->Viewer->VerticalPos(), 1000);
+    Key(*w, Qt::Key_Backtab);
+    EXPECT_EQ(w->Viewer->FocusedLinkURL(), "two.htm");
+    Key(*w, Qt::Key_Tab);
+    Key(*w, Qt::Key_Return);
+    EXPECT_EQ(w->Viewer->CurrentFileName(), Path("three.htm"));
+    EXPECT_EQ(w->Viewer->FocusedLinkText(), U"");
+}
+
 } // namespace
 } // namespace lectorn

@@ -1,0 +1,145 @@
+// Links reached from the keyboard: Tab and Shift+Tab move a focus frame through the links in
+// text order, Enter follows the framed one.
+#include "document/section.h"
+#include "platform/encoding.h"
+#include "platform/muldiv.h"
+#include "viewer/html_viewer.h"
+#include "viewer/paint_panel.h"
+
+#include <algorithm>
+
+namespace lectorn {
+
+std::vector<ThtmlQuen::TLinkSpan> ThtmlQuen::LinkSpans() const {
+    std::vector<TLinkSpan> links;
+    for (std::size_t b = 0; b < SectionList.Count(); ++b) {
+        const auto* section = dynamic_cast<const TSection*>(SectionList[b]);
+        if (!section)
+            continue;
+        const TFontList& runs = section->FontRuns;
+        for (std::size_t i = 0; i < runs.Count(); ++i) {
+            if (!runs[i]->IsLink())
+                continue;
+            const int from = section->CursorStart + runs[i]->Pos;
+            const int to = section->CursorStart +
+                           (i + 1 < runs.Count() ? runs[i + 1]->Pos : section->IndexCount);
+            if (to <= from)
+                continue;
+            // A link in several fonts is several runs, and still one link.
+            if (!links.empty() && links.back().To == from &&
+                links.back().Link.Url == runs[i]->Link().Url)
+                links.back().To = to;
+            else
+                links.push_back({from, to, runs[i]->Link()});
+        }
+    }
+    return links;
+}
+
+bool ThtmlQuen::FocusNextLink(bool forward) {
+    const std::vector<TLinkSpan> links = LinkSpans();
+    std::optional<TLinkSpan> next;
+    if (FFocusedLink) {
+        const int at = FFocusedLink->From;
+        if (forward) {
+            auto it = std::find_if(links.begin(), links.end(),
+                                   [at](const TLinkSpan& l) { return l.From > at; });
+            if (it != links.end())
+                next = *it;
+        } else {
+            auto it = std::find_if(links.rbegin(), links.rend(),
+                                   [at](const TLinkSpan& l) { return l.From < at; });
+            if (it != links.rend())
+                next = *it;
+        }
+    } else {
+        // From the page shown: its first link going forward, its last going back.
+        const int top = std::max(ReadingPlace().Index, 0);
+        int bottom = IndexCount(), lineTop = 0;
+        LineAtDocY(VerticalPos() + PanelHeight() - 1, bottom, lineTop);
+        if (forward) {
+            auto it = std::find_if(links.begin(), links.end(),
+                                   [top](const TLinkSpan& l) { return l.To > top; });
+            if (it != links.end())
+                next = *it;
+        } else {
+            auto it = std::find_if(links.rbegin(), links.rend(),
+                                   [bottom](const TLinkSpan& l) { return l.From <= bottom; });
+            if (it != links.rend())
+                next = *it;
+        }
+    }
+    if (!next)
+        return false;
+    FFocusedLink = next;
+    int lineTop = 0;
+    if (LineTopOfIndex(next->From, lineTop)) {
+        const int panelY = lineTop + FMarginHeight - VerticalPos();
+        if (panelY < 0 || panelY > PanelHeight() - 2 * MulDiv(FDefFontSize, logicalDpiY(), 72))
+            ScrollTo(lineTop + FMarginHeight - PanelHeight() / 3);
+    }
+    ViewPanel->update();
+    return true;
+}
+
+bool ThtmlQuen::FollowFocusedLink() {
+    if (!FFocusedLink || FProcessing)
+        return false;
+    FLinkURL = ToUtf8(FFocusedLink->Link.Url);
+    FLinkTarget = ToUtf8(FFocusedLink->Link.Target);
+    FFocusedLink.reset();
+    ViewPanel->update();
+    FollowHotSpot();
+    return true;
+}
+
+std::u32string ThtmlQuen::FocusedLinkText() {
+    if (!FFocusedLink)
+        return {};
+    std::u32string text;
+    for (int i = FFocusedLink->From; i < FFocusedLink->To; ++i) {
+        char32_t c = 0;
+        TSectionBase* obj = nullptr;
+        if (SectionList.CharAtIndex(i, c, obj))
+            text += c;
+    }
+    return text;
+}
+
+std::string ThtmlQuen::FocusedLinkURL() const {
+    return FFocusedLink ? ToUtf8(FFocusedLink->Link.Url) : std::string();
+}
+
+bool ThtmlQuen::focusNextPrevChild(bool next) {
+    // Tab goes through the links first; past the last one it leaves the page.
+    if (hasFocus() && FocusNextLink(next))
+        return true;
+    if (FFocusedLink) {
+        FFocusedLink.reset();
+        ViewPanel->update();
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void ThtmlQuen::DrawLinkFocus(TCanvas& canvas) {
+    if (!FFocusedLink)
+        return;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!SectionList.IndexToPoint(MeasureCanvas(), FFocusedLink->From, x1, y1))
+        return;
+    // The end of a link at the end of its line: the frame reaches the line's text end.
+    if (!SectionList.IndexToPoint(MeasureCanvas(), FFocusedLink->To, x2, y2) || y2 != y1)
+        x2 = std::max(x1 + 8, DocWidth());
+    const int lineHeight = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);
+    const int dx = FMarginWidth - HorzBar->value(), dy = FMarginHeight - SectionList.ViewTop;
+    // A dotted frame in the text colour, which reads against the page whatever the scheme.
+    const TPen saved = canvas.Pen;
+    const TBrush savedBrush = canvas.Brush;
+    canvas.Pen = {SectionList.FontColor, 1, TPenStyle::Dot, TPenMode::Copy};
+    canvas.Brush.Style = TBrushStyle::Clear;
+    canvas.Rectangle(x1 + dx - 1, y1 + dy, x2 + dx + 2, y1 + dy + lineHeight + 1);
+    canvas.Pen = saved;
+    canvas.Brush = savedBrush;
+}
+
+} // namespace lectorn
