@@ -1,7 +1,7 @@
 // The builder on the real books: bytes to blocks, and bytes to a laid-out document at 800,
 // the two steps a book's opening takes before its first paint.
-#include "document/section_list.h"
 #include "builder/builder.h"
+#include "document/section_list.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 
@@ -45,8 +45,7 @@ void BuildAndLayOut(benchmark::State& state, const std::string& name) {
         TSectionList doc;
         TAnchorList anchors;
         Parse(doc, anchors, name);
-        int width = 0, curs = 0;
-        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, 800, width, curs));
+        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, 800, 0));
     }
 }
 

@@ -76,8 +76,7 @@ void LayOutEachIteration(benchmark::State& state, TSectionList& doc, int width) 
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
     for (auto _ : state) {
-        int docWidth = 0, curs = 0;
-        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, width, docWidth, curs));
+        benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, width, 0));
     }
 }
 
@@ -113,8 +112,7 @@ void PaintViewport(benchmark::State& state) {
     BuildBook(doc, BookText());
     TBitmap scratch(1, 1);
     TCanvas measure(scratch);
-    int width = 0, curs = 0;
-    const int height = doc.ArrangeBlocks(measure, 0, 800, width, curs);
+    const int height = doc.ArrangeBlocks(measure, 0, 800, 0).Height;
     TBitmap viewport(800, 600);
     int top = 0;
     for (auto _ : state) {
@@ -124,7 +122,7 @@ void PaintViewport(benchmark::State& state) {
         TCanvas canvas(viewport);
         canvas.Brush.Color = clWhite;
         canvas.FillRect({0, 0, 800, 600});
-        doc.Draw(canvas, {0, 0, 800, 600}, 800, 0, 0);
+        doc.Draw(canvas, TPaintArea::Whole({0, 0, 800, 600}), 800, 0, 0);
     }
 }
 BENCHMARK(PaintViewport)->Unit(benchmark::kMillisecond);
@@ -134,8 +132,7 @@ void FindNearTheEnd(benchmark::State& state) {
     BuildBook(doc, BookText());
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
-    int width = 0, curs = 0;
-    doc.ArrangeBlocks(canvas, 0, 800, width, curs);
+    doc.ArrangeBlocks(canvas, 0, 800, 0);
     for (auto _ : state) {
         // Words of the closing pages of the book.
         benchmark::DoNotOptimize(

@@ -1,6 +1,7 @@
 // The viewer against QTextDocument on the same books: open (parse, layout, first paint of an
 // 800 x 600 viewport), re-layout at 600, a line scroll with its repaint, a full repaint and
-// find near the end.
+// find near the end; open and re-layout of a generated table of 1000 rows and 8 columns and
+// of a book of many tables.
 #include "platform/files.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
@@ -26,16 +27,21 @@ std::string BookPath(const std::string& name) {
     return std::string(LECTORN_TESTDATA) + "/books/" + name;
 }
 
-std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
+// A shown 800 x 600 viewer that has loaded and painted what load loads.
+template <class Load> std::unique_ptr<ThtmlQuen> ShownViewer(const Load& load) {
     auto v = std::make_unique<ThtmlQuen>();
     v->SetDefFontName("Verdana");
     v->SetDefBackground(clWhite);
     v->resize(800, 600);
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
-    v->LoadHtmlFile(BookPath(name));
+    load(*v);
     v->ViewPanel->repaint();
     return v;
+}
+
+std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
+    return ShownViewer([&](ThtmlQuen& v) { v.LoadHtmlFile(BookPath(name)); });
 }
 
 QString BookHtml(const std::string& name) {
@@ -57,8 +63,8 @@ void ViewerOpen(benchmark::State& state, const std::string& name) {
     }
 }
 
-void TextDocumentOpen(benchmark::State& state, const std::string& name) {
-    const QString html = BookHtml(name);
+// Parse, layout at 800 and the first paint, as the viewer's open does them.
+void OpenTextDocument(benchmark::State& state, const QString& html) {
     QImage viewport(800, 600, QImage::Format_RGB32);
     for (auto _ : state) {
         QTextDocument doc;
@@ -69,19 +75,22 @@ void TextDocumentOpen(benchmark::State& state, const std::string& name) {
     }
 }
 
-void ViewerRelayout(benchmark::State& state) {
-    auto v = OpenViewer(kLargest);
+void TextDocumentOpen(benchmark::State& state, const std::string& name) {
+    OpenTextDocument(state, BookHtml(name));
+}
+
+// Re-layout alternately at 600 and 800.
+void RelayoutViewer(benchmark::State& state, ThtmlQuen& v) {
     bool narrow = false;
     for (auto _ : state) {
         narrow = !narrow;
-        v->resize(narrow ? 600 : 800, 600);
+        v.resize(narrow ? 600 : 800, 600);
     }
 }
-BENCHMARK(ViewerRelayout)->Unit(benchmark::kMillisecond);
 
-void TextDocumentRelayout(benchmark::State& state) {
+void RelayoutTextDocument(benchmark::State& state, const QString& html) {
     QTextDocument doc;
-    doc.setHtml(BookHtml(kLargest));
+    doc.setHtml(html);
     doc.setTextWidth(800);
     doc.documentLayout()->documentSize();
     bool narrow = false;
@@ -90,6 +99,15 @@ void TextDocumentRelayout(benchmark::State& state) {
         doc.setTextWidth(narrow ? 600 : 800);
         benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
     }
+}
+
+void ViewerRelayout(benchmark::State& state) {
+    RelayoutViewer(state, *OpenViewer(kLargest));
+}
+BENCHMARK(ViewerRelayout)->Unit(benchmark::kMillisecond);
+
+void TextDocumentRelayout(benchmark::State& state) {
+    RelayoutTextDocument(state, BookHtml(kLargest));
 }
 BENCHMARK(TextDocumentRelayout)->Unit(benchmark::kMillisecond);
 
@@ -160,7 +178,79 @@ void TextDocumentFindNearTheEnd(benchmark::State& state) {
 }
 BENCHMARK(TextDocumentFindNearTheEnd)->Unit(benchmark::kMillisecond);
 
+// Tables: generated ones of rows of 8 cells (1000 rows, and 4000 to show that the time grows
+// with the cells), and a book of 74 tables.
+const std::string kTableBook =
+    std::string(LECTORN_TESTDATA) + "/html/html-gutenberg/chiriqui-30621/30621-h/30621-h.htm";
+
+std::string GeneratedTable(int rows) {
+    std::string html = "<table border=1 cellpadding=2>";
+    for (int r = 0; r < rows; ++r) {
+        html += "<tr>";
+        for (int c = 0; c < 8; ++c)
+            html += "<td>row " + std::to_string(r) + " cell " + std::to_string(c) +
+                    (c % 3 == 0 ? " with a few more words" : "") + "</td>";
+        html += "</tr>\n";
+    }
+    return html + "</table>";
+}
+
+// A table input: a generated table of Rows rows, or the book.
+struct TTables {
+    int Rows = 0;
+    std::string Html() const {
+        if (Rows > 0)
+            return GeneratedTable(Rows);
+        const auto bytes = ReadFileBytes(kTableBook);
+        return bytes ? *bytes : std::string();
+    }
+};
+
+std::unique_ptr<ThtmlQuen> OpenTables(const TTables& tables) {
+    return ShownViewer([&](ThtmlQuen& v) {
+        if (tables.Rows > 0)
+            v.LoadHtmlBuffer(tables.Html());
+        else
+            v.LoadHtmlFile(kTableBook);
+    });
+}
+
+void ViewerTablesOpen(benchmark::State& state, const TTables& tables) {
+    for (auto _ : state) {
+        auto v = OpenTables(tables);
+        benchmark::DoNotOptimize(v->DocHeight());
+    }
+}
+
+void TextDocumentTablesOpen(benchmark::State& state, const TTables& tables) {
+    OpenTextDocument(state, QString::fromStdString(tables.Html()));
+}
+
+void ViewerTablesRelayout(benchmark::State& state, const TTables& tables) {
+    RelayoutViewer(state, *OpenTables(tables));
+}
+
+void TextDocumentTablesRelayout(benchmark::State& state, const TTables& tables) {
+    RelayoutTextDocument(state, QString::fromStdString(tables.Html()));
+}
+
 const bool kRegistered = [] {
+    for (const auto& [name, tables] : {std::pair<std::string, TTables>{"rows1000", {1000}},
+                                       std::pair<std::string, TTables>{"rows4000", {4000}},
+                                       std::pair<std::string, TTables>{"chiriqui", {0}}}) {
+        benchmark::RegisterBenchmark(("ViewerTablesOpen/" + name).c_str(), ViewerTablesOpen,
+                                     tables)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TextDocumentTablesOpen/" + name).c_str(),
+                                     TextDocumentTablesOpen, tables)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ViewerTablesRelayout/" + name).c_str(),
+                                     ViewerTablesRelayout, tables)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TextDocumentTablesRelayout/" + name).c_str(),
+                                     TextDocumentTablesRelayout, tables)
+            ->Unit(benchmark::kMillisecond);
+    }
     for (const char* book : kBooks) {
         benchmark::RegisterBenchmark((std::string("ViewerOpen/") + book).c_str(), ViewerOpen,
                                      std::string(book))

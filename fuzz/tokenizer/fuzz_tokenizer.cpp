@@ -1,8 +1,9 @@
 // Arbitrary bytes through the memory source: every symbol read to the end in each of the
 // reading modes the builder uses, then the whole builder and a layout at width 600, which
-// lines planned ahead on threads must give exactly as well (checked on a quarter of them).
-#include "document/layout_dump.h"
+// lines planned ahead on threads must give exactly as well (checked on a quarter of them),
+// and the top of it painted and hit-tested.
 #include "builder/builder.h"
+#include "document/layout_dump.h"
 #include "parser/tokenizer.h"
 #include "platform/exceptions.h"
 #include "util/process_objects.h"
@@ -69,15 +70,13 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     }
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
-    int width = 0, curs = 0;
-    doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+    doc.ArrangeBlocks(canvas, 0, 600, 0);
     // Planning starts threads, which cost the sanitizers more than the rest of an input: a
     // quarter of the inputs, chosen by their size, are laid out planned too.
     if (bytes.size() % 4 == 0) {
         const std::string fitted = DumpLayout(doc);
         doc.LinePlanningThreshold = 0;
-        curs = 0;
-        doc.ArrangeBlocks(canvas, 0, 600, width, curs);
+        doc.ArrangeBlocks(canvas, 0, 600, 0);
         if (DumpLayout(doc) != fitted)
             __builtin_trap();
     }
@@ -85,6 +84,15 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     doc.SelTo = doc.IndexCount;
     doc.SelectionCount();
     doc.SearchFrom(0, U"a", false);
+    // A screen of it painted, and the points of a grid over it asked for links and carets.
+    TBitmap screen(200, 150);
+    TCanvas painter(screen);
+    doc.Draw(painter, TPaintArea::Whole({0, 0, 200, 150}), 200, 0, 0);
+    for (int y = 0; y < 150; y += 15)
+        for (int x = 0; x < 200; x += 25) {
+            doc.LinkAtPoint(canvas, x, y);
+            doc.IndexAtPoint(canvas, x, y);
+        }
 }
 
 } // namespace

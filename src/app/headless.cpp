@@ -1,7 +1,7 @@
 #include "app/headless.h"
 
-#include "document/layout_dump.h"
 #include "builder/builder.h"
+#include "document/layout_dump.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/qt_png.h"
@@ -31,9 +31,9 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
     }
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
-    int docWidth = 0, curs = 0;
-    const int height = document.ArrangeBlocks(canvas, 0, cmd.Width, docWidth, curs);
-    out << "height=" << height << " width=" << docWidth << "\n" << DumpLayout(document);
+    const TArranged laidOut = document.ArrangeBlocks(canvas, 0, cmd.Width, 0);
+    out << "height=" << laidOut.Height << " width=" << laidOut.MaxWidth << "\n"
+        << DumpLayout(document);
     return 0;
 }
 

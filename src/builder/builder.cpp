@@ -1,5 +1,6 @@
 #include "builder/builder.h"
 
+#include "builder/build_table.h"
 #include "document/block_elements.h"
 #include "html/parse_color.h"
 #include "platform/encoding.h"
@@ -25,6 +26,10 @@ TSymbolSet Set(std::initializer_list<Symbol> symbols) {
 const TSymbolSet kListEnds =
     Set({symEndOL, symEndUL, symEndDIR, symEndMENU, symEndDL, symEndBLOCKQUOTE, symEof});
 
+const TSymbolSet kCellTerminators =
+    Set({symEndTABLE, symTD, symEndTD, symTR, symEndTR, symTH, symEndTH, symCAPTION,
+         symEndCAPTION});
+
 const TSymbolSet kCommonSymbols =
     Set({symText,       symIMG,     symINPUT, symSELECT,  symTEXTAREA,  symEndTEXTAREA, symFORM,
          symEndFORM,    symP,       symEndP,  symBR,      symB,         symEndB,        symI,
@@ -42,18 +47,6 @@ constexpr int kPreSizes[7] = {7, 8, 10, 12, 15, 20, 30};
 int HeadingSize(int level) {
     static constexpr int kSizes[7] = {12, 24, 18, 15, 12, 10, 8};
     return kSizes[level >= 0 && level <= 6 ? level : 0];
-}
-
-// ALIGN of paragraphs, headings and DIV: "left" 1, "center" 2, "right" 3, else fallback.
-int AlignValue(std::u32string_view text, int fallback) {
-    const std::u32string v = LowerAscii(text.substr(0, 10));
-    if (v == U"left")
-        return 1;
-    if (v == U"center")
-        return 2;
-    if (v == U"right")
-        return 3;
-    return fallback;
 }
 
 // Applies a style symbol to the style set; false for other symbols.
@@ -188,8 +181,11 @@ private:
     }
 
     void AddAnchor(const TAttribute& name) {
-        if (!name.Text.empty() && CurrentSection)
-            Anchors.emplace(UpperAscii(name.Text), CurrentSection.get());
+        if (name.Text.empty() || !CurrentSection)
+            return;
+        const auto [it, added] = Anchors.emplace(UpperAscii(name.Text), CurrentSection.get());
+        if (added && OpenTables > 0)
+            TableAnchors.push_back(it->first);
     }
 
     void StartLink(const TAttribute& href) {
@@ -483,12 +479,15 @@ private:
         case symPRE:
             BuildPre(level);
             return true;
+        case symTABLE:
+            BuildTable(level);
+            return true;
         case symSCRIPT:
             ReadScript();
             break;
         default:
-            // Styles; images, form controls, tables and maps are read past until they are
-            // built (their content stays ordinary text).
+            // Styles; images, form controls and maps are read past until they are built
+            // (their content stays ordinary text).
             if (ApplyStyleSymbol(sym, ActiveStyle))
                 SwitchFont();
             break;
@@ -660,9 +659,10 @@ private:
                 AddRule();
                 break;
             case symTABLE:
+                // An item that holds only a table still shows its marker line.
                 if (CurrentSection)
                     CurrentSection->Complete();
-                T.NextSymbol();
+                BuildTable(itemLevel);
                 break;
             default:
                 if (HandleCommonSymbol(itemLevel))
@@ -801,6 +801,142 @@ private:
         EndPre();
     }
 
+    void PopFontsTo(std::size_t count) {
+        while (OpenFonts.size() > count)
+            OpenFonts.pop_back();
+    }
+
+    // The open cell's last section joins it and the cell joins the open row.
+    void FinishCell(TTableReader& table) {
+        if (!CurrentCell)
+            return;
+        AddSection();
+        table.AppendCell();
+        CurrentCell = nullptr;
+    }
+
+    // A TABLE, read up to its end tag (or the end of the input) and the symbol after it, then
+    // added to the cell it stands in; text between its cells goes before it in that cell.
+    // The font count, style and justification of the table's start are restored after it.
+    void BuildTable(int level) {
+        if (Depth >= kMaxBlockNesting) {
+            T.NextSymbol();
+            return;
+        }
+        if (LinkOpen)
+            EndLink();
+        const std::size_t fontCount = OpenFonts.size();
+        AddSection();
+        const int justify = CurrentJustify;
+        const TFontStyles style = ActiveStyle;
+        TTableReader table(Doc, T.TagAttributes, CurrentJustify, CurrentCell, level);
+        const std::size_t anchorMark = TableAnchors.size();
+        CurrentCell = nullptr;
+        ++Depth;
+        ++OpenTables;
+        try {
+            ReadTable(table, fontCount, style);
+        } catch (...) {
+            // An unfinished table is not kept, nor the anchors into it; what was being built
+            // beside it in the enclosing cell is.
+            if (CurrentCell != table.Enclosing)
+                CurrentSection.reset();
+            CurrentCell = table.Enclosing;
+            for (std::size_t i = anchorMark; i < TableAnchors.size(); ++i)
+                Anchors.erase(TableAnchors[i]);
+            TableAnchors.resize(anchorMark);
+            --OpenTables;
+            --Depth;
+            throw;
+        }
+        --OpenTables;
+        --Depth;
+        if (OpenTables == 0)
+            TableAnchors.clear();
+        if (LinkOpen)
+            EndLink();
+        PopFontsTo(fontCount);
+        FinishCell(table);
+        CurrentCell = table.Enclosing;
+        CurrentCell->Add(table.Finish());
+        ActiveStyle = style;
+        CurrentJustify = justify;
+        T.NextSymbol();
+    }
+
+    // The rows, cells and caption of a table, up to its end tag or the end of the input.
+    void ReadTable(TTableReader& table, std::size_t fontCount, TFontStyles style) {
+        T.NextSymbol();
+        while (T.CurrentSymbol != symEndTABLE && T.CurrentSymbol != symEof) {
+            const Symbol sym = T.CurrentSymbol;
+            switch (sym) {
+            case symTD:
+            case symTH:
+                if (LinkOpen)
+                    EndLink();
+                PopFontsTo(fontCount);
+                ActiveStyle = style;
+                if (!table.RowOpen())
+                    table.OpenRow(nullptr);
+                else
+                    FinishCell(table);
+                if (sym == symTH)
+                    ActiveStyle |= fsBold;
+                else
+                    ActiveStyle &= TFontStyles(~fsBold);
+                CurrentCell = table.OpenCell(T.TagAttributes, sym == symTH, CurrentJustify);
+                T.SkipBlanks();
+                T.NextSymbol();
+                T.AtParagraphStart = true;
+                BuildBody(0, kCellTerminators);
+                break;
+            case symCAPTION:
+                if (LinkOpen)
+                    EndLink();
+                PopFontsTo(fontCount);
+                ActiveStyle = style;
+                FinishCell(table);
+                CurrentCell = table.OpenCaption(T.TagAttributes);
+                CurrentJustify = 2;
+                T.NextSymbol();
+                BuildBody(0, kCellTerminators);
+                AddSection();
+                CurrentCell = nullptr;
+                if (T.CurrentSymbol == symEndCAPTION)
+                    T.NextSymbol();
+                break;
+            case symTR:
+            case symEndTR:
+                if (LinkOpen)
+                    EndLink();
+                if (table.RowOpen()) {
+                    FinishCell(table);
+                    table.CloseRow();
+                }
+                if (sym == symTR)
+                    table.OpenRow(&T.TagAttributes);
+                T.NextSymbol();
+                break;
+            case symEndTD:
+            case symEndTH:
+                FinishCell(table);
+                T.NextSymbol();
+                break;
+            case symText: {
+                TCell* const cell = CurrentCell;
+                CurrentCell = table.Enclosing;
+                BuildBody(0, kCellTerminators);
+                AddSection();
+                CurrentCell = cell;
+                break;
+            }
+            default:
+                T.NextSymbol();
+                break;
+            }
+        }
+    }
+
     // A plain-text book: no tags or entities, only the comment handling of the reader.
     void ReadPlainText() {
         BeginPre(0);
@@ -832,6 +968,9 @@ private:
     TFontStyles ActiveStyle = 0;
     int ScriptShift = 0;
     int Depth = 0;
+    int OpenTables = 0;
+    // Anchors added inside the open tables: an unfinished table takes them away with it.
+    std::vector<std::u32string> TableAnchors;
     int PreLevel = 0;
     std::u32string PreText; // the part of a preformatted line not yet appended
 };

@@ -9,25 +9,16 @@
 #include <algorithm>
 
 namespace lectorn {
-namespace {
-
-void AppendLineBreak(TSectionList* doc) {
-    if (doc && doc->SelSink)
-        doc->SelSink->AppendTextLine(U"");
-}
-
-} // namespace
-
-void TParagraphSpace::CopySelection() {
-    AppendLineBreak(OwnerDocument);
+void TParagraphSpace::CopySelection(SelTextCount& sink, int, int) {
+    sink.AppendTextLine(U"");
 }
 
 void TParagraphSpace::UpdateSpacing() {
     FlowHeight = MulDiv(14, OwnerDocument->FontSize, 12);
 }
 
-void THeadingSpace::CopySelection() {
-    AppendLineBreak(OwnerDocument);
+void THeadingSpace::CopySelection(SelTextCount& sink, int, int) {
+    sink.AppendTextLine(U"");
 }
 
 void THeadingSpace::UpdateSpacing() {
@@ -97,19 +88,20 @@ THorzLine::THorzLine(const TAttributeList* attributes) {
     }
 }
 
-void THorzLine::CopySelection() {
-    AppendLineBreak(OwnerDocument);
+void THorzLine::CopySelection(SelTextCount& sink, int, int) {
+    sink.AppendTextLine(U"");
 }
 
 void THorzLine::UpdateSpacing() {
     FlowHeight = MulDiv(20, OwnerDocument->FontSize, 12) + Size - 2;
 }
 
-int THorzLine::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) {
+int THorzLine::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
+                    int y) {
     const int result = TSectionBase::Draw(canvas, area, indenter, x, y);
     const TSectionList& doc = *OwnerDocument;
     const int y1 = y - doc.ViewTop;
-    if (y1 + FlowHeight < area.Top || y1 >= area.Bottom)
+    if (y1 + FlowHeight < area.Clip.Top || y1 >= area.Clip.Bottom)
         return result;
     const int t = y1 + (FlowHeight - Size) / 2;
     const int xl = indenter.LeftEdgeAt(y), xr = indenter.RightEdgeAt(y);
@@ -152,25 +144,19 @@ void TPreFormated::AppendText(std::u32string_view s) {
         AppendRaw(s);
 }
 
-void TPreFormated::WidthBounds(TCanvas&, int& min, int& max) {
-    max = TextWidth(0, IndexCount, false) + Indent;
-    min = std::min(500, max);
+TWidthBounds TPreFormated::WidthBounds(TCanvas&) {
+    const int max = TextWidth(0, IndexCount, false) + Indent;
+    return {std::min(500, max), max};
 }
 
-int TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth,
-                          int& curs) {
+TArranged TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) {
     const int saved = indenter.ColumnWidth;
     indenter.ColumnWidth = 32000;
     const int planned = FPlannedTextWidth;
-    const int height = TSection::Arrange(canvas, y, indenter, maxWidth, curs);
+    TArranged result = TSection::Arrange(canvas, y, indenter, cursorStart);
     indenter.ColumnWidth = saved;
-    if (planned >= 0) {
-        maxWidth = planned + Indent;
-    } else {
-        int min;
-        WidthBounds(canvas, min, maxWidth);
-    }
-    return height;
+    result.MaxWidth = planned >= 0 ? planned + Indent : WidthBounds(canvas).Max;
+    return result;
 }
 
 TUListItem::TUListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,

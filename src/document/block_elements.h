@@ -9,7 +9,7 @@ namespace lectorn {
 
 class TParagraphSpace : public TSectionBase {
 public:
-    void CopySelection() override;
+    void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
     void UpdateSpacing() override;
     const char* KindName() const override { return "TParagraphSpace"; }
 };
@@ -17,7 +17,7 @@ public:
 class THeadingSpace : public TSectionBase {
 public:
     explicit THeadingSpace(int level) : Level(level) {}
-    void CopySelection() override;
+    void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
     void UpdateSpacing() override;
     const char* KindName() const override { return "THeadingSpace"; }
     int Level;
@@ -26,8 +26,9 @@ public:
 class THorzLine : public TSectionBase {
 public:
     explicit THorzLine(const TAttributeList* attributes);
-    void CopySelection() override;
-    int Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) override;
+    void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
+    int Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
+             int y) override;
     void UpdateSpacing() override;
     void Dump(std::string& out, int depth) const override;
     const char* KindName() const override { return "THorzLine"; }
@@ -52,8 +53,8 @@ public:
             AppendText(U" ");
         TSection::FinishBuilding();
     }
-    void WidthBounds(TCanvas& canvas, int& min, int& max) override;
-    int Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) override;
+    TWidthBounds WidthBounds(TCanvas& canvas) override;
+    TArranged Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) override;
     bool IsPreformatted() const override { return true; }
     const char* KindName() const override { return "TPreFormated"; }
 };

@@ -5,6 +5,7 @@
 #include "document/section_list.h"
 #include "html/parse_color.h"
 #include "platform/exceptions.h"
+#include "util/limits.h"
 
 #include <algorithm>
 
@@ -18,21 +19,23 @@ void TCell::Add(std::unique_ptr<TSectionBase> section) {
     block->AttachTo(RootDocument);
 }
 
-int TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& curs) {
+TArranged TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) {
     Indenter.ClearAll();
     Indenter.ResetEdges(0, width);
     Indenter.ColumnWidth = width;
     DocTop = y;
-    CursorStart = curs;
+    CursorStart = cursorStart;
+    int curs = cursorStart;
     int h = 0;
-    docWidth = 0;
+    int docWidth = 0;
     TLinePlanner planner(*this, width);
     for (std::size_t i = 0; i < Count();) {
         TSectionBase* block = (*this)[i];
         try {
-            int w = 0;
-            h += block->Arrange(canvas, y + h, Indenter, w, curs);
-            docWidth = std::max(docWidth, w);
+            const TArranged a = block->Arrange(canvas, y + h, Indenter, curs);
+            h += a.Height;
+            curs += block->IndexCount;
+            docWidth = std::max(docWidth, a.MaxWidth);
             ++i;
         } catch (const EProcessError& e) {
             if (RootDocument && RootDocument->OnLayoutError)
@@ -51,20 +54,20 @@ int TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& 
         FMaxBottoms.push_back(lowest);
     }
     FFlowBottom = y + h;
-    return std::max(h, Indenter.FloatsBottom() - DocTop);
+    return {std::max(h, Indenter.FloatsBottom() - DocTop), docWidth};
 }
 
-void TCell::WidthBounds(TCanvas& canvas, int& min, int& max) {
-    min = max = 0;
+TWidthBounds TCell::WidthBounds(TCanvas& canvas) {
+    TWidthBounds bounds;
     for (const auto& block : *this) {
-        int bmin = 0, bmax = 0;
-        block->WidthBounds(canvas, bmin, bmax);
-        min = std::max(min, bmin);
-        max = std::max(max, bmax);
+        const TWidthBounds b = block->WidthBounds(canvas);
+        bounds.Min = std::max(bounds.Min, b.Min);
+        bounds.Max = std::max(bounds.Max, b.Max);
     }
+    return bounds;
 }
 
-int TCell::Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) {
+int TCell::Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) {
     Indenter.ResetEdges(x, x + Indenter.ColumnWidth);
     Indenter.PaintClipWidth = clipW;
     const int viewTop = RootDocument ? RootDocument->ViewTop : 0;
@@ -77,8 +80,8 @@ int TCell::Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) {
     // lowest bottom so far) and painting stops below it: a book of thousands of blocks
     // paints a screen in the time of the blocks on it.
     const int shift = y - DocTop;
-    const int bandTop = area.Top + viewTop - shift;
-    const int bandBottom = area.Bottom + viewTop - shift;
+    const int bandTop = area.Clip.Top + viewTop - shift;
+    const int bandBottom = area.Clip.Bottom + viewTop - shift;
     auto first = std::lower_bound(FMaxBottoms.begin(), FMaxBottoms.end(), bandTop);
     for (std::size_t i = std::size_t(first - FMaxBottoms.begin()); i < Count(); ++i) {
         if (FTops[i] >= bandBottom)
@@ -115,13 +118,13 @@ template <class Hit> bool TCell::VisitCovering(int y, const Hit& hit) const {
     return false;
 }
 
-bool TCell::LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                        TInlineControl*& formControl) {
-    urlTarget.reset();
-    formControl = nullptr;
-    return VisitCovering(y, [&](TSectionBase* block, int top) {
-        return block->LinkAtPoint(canvas, x, y - top, urlTarget, formControl);
+std::optional<TLinkHit> TCell::LinkAtPoint(TCanvas& canvas, int x, int y) {
+    std::optional<TLinkHit> result;
+    VisitCovering(y, [&](TSectionBase* block, int top) {
+        result = block->LinkAtPoint(canvas, x, y - top);
+        return result.has_value();
     });
+    return result;
 }
 
 void TCell::ReapplyFonts() {
@@ -132,91 +135,84 @@ void TCell::ReapplyFonts() {
         block->ReapplyFonts();
 }
 
-TSectionBase* TCell::BlockAtY(int y, int& sectionTop, int& index) const {
+std::optional<TCell::TBlockAt> TCell::BlockAtY(int y) const {
     if (TopsAreCurrent()) {
         // Blocks follow each other without gaps, so only the last block starting at or
         // above y can hold it.
         const auto it = std::upper_bound(FTops.begin(), FTops.end(), y + DocTop);
         if (it == FTops.begin())
-            return nullptr;
+            return std::nullopt;
         const std::size_t i = std::size_t(it - FTops.begin()) - 1;
         TSectionBase* block = (*this)[i];
         const int top = BlockTop(i);
         if (y < top || y >= top + block->FlowHeight)
-            return nullptr;
-        sectionTop = top;
-        index = int(i);
-        return block;
+            return std::nullopt;
+        return TBlockAt{block, top, int(i)};
     }
     int top = 0;
     for (std::size_t i = 0; i < Count(); ++i) {
         TSectionBase* block = (*this)[i];
-        if (top <= y && y < top + block->FlowHeight) {
-            sectionTop = top;
-            index = int(i);
-            return block;
-        }
+        if (top <= y && y < top + block->FlowHeight)
+            return TBlockAt{block, top, int(i)};
         top += block->FlowHeight;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-bool TCell::ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy) {
-    obj = nullptr;
-    return VisitCovering(y, [&](TSectionBase* block, int top) {
-        return block->ImageObjAtPoint(x, y - top, obj, ix, iy);
+std::optional<TImageHit> TCell::ImageObjAtPoint(int x, int y) {
+    std::optional<TImageHit> result;
+    VisitCovering(y, [&](TSectionBase* block, int top) {
+        result = block->ImageObjAtPoint(x, y - top);
+        return result.has_value();
     });
+    return result;
 }
 
-int TCell::IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY, int& caretHeight,
-                        TCell*& hitCell, bool& overText) {
-    int top, index;
-    TSectionBase* block = BlockAtY(y, top, index);
-    if (!block)
-        return -1;
-    const int r =
-        block->IndexAtPoint(canvas, x, y - top, caretX, caretY, caretHeight, hitCell, overText);
-    caretY += top;
-    if (r >= 0 && !hitCell)
-        hitCell = this;
-    return r;
-}
-
-int TCell::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
-    int r = -1;
-    for (const auto& block : *this) {
-        r = block->SearchFrom(from, toFind, matchCase);
-        if (r >= 0)
-            return r;
+std::optional<TCaretHit> TCell::IndexAtPoint(TCanvas& canvas, int x, int y) {
+    const std::optional<TBlockAt> at = BlockAtY(y);
+    if (!at)
+        return std::nullopt;
+    std::optional<TCaretHit> hit = at->Block->IndexAtPoint(canvas, x, y - at->Top);
+    if (hit) {
+        hit->CaretY += at->Top;
+        if (!hit->Cell)
+            hit->Cell = this;
     }
-    return r;
+    return hit;
 }
 
-bool TCell::IndexToPoint(TCanvas& canvas, int cursor, int& x, int& y) {
+std::optional<int> TCell::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
     for (const auto& block : *this)
-        if (block->IndexToPoint(canvas, cursor, x, y))
-            return true;
-    return false;
+        if (std::optional<int> r = block->SearchFrom(from, toFind, matchCase))
+            return r;
+    return std::nullopt;
 }
 
-bool TCell::CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) {
+std::optional<TPoint> TCell::IndexToPoint(TCanvas& canvas, int cursor) {
+    for (const auto& block : *this)
+        if (std::optional<TPoint> p = block->IndexToPoint(canvas, cursor))
+            return p;
+    return std::nullopt;
+}
+
+std::optional<TCharHit> TCell::CharAtIndex(int pos) {
     if (pos < CursorStart || pos > CursorStart + IndexCount)
-        return false;
+        return std::nullopt;
     for (const auto& block : *this)
-        if (block->CharAtIndex(pos, ch, obj))
-            return true;
-    return false;
+        if (std::optional<TCharHit> hit = block->CharAtIndex(pos))
+            return hit;
+    return std::nullopt;
 }
 
-void TCell::CopySelection() {
-    if (!RootDocument || RootDocument->SelFrom >= RootDocument->SelTo)
+void TCell::CopySelection(SelTextCount& sink, int selFrom, int selTo) {
+    if (selFrom >= selTo)
         return;
     for (const auto& block : *this) {
-        if (RootDocument->SelFrom >= block->CursorStart + block->IndexCount)
+        if (selFrom >= block->CursorStart + block->IndexCount)
             continue;
-        if (block->CursorStart >= RootDocument->SelTo)
+        if (block->CursorStart >= selTo)
             break;
-        block->CopySelection();
+        block->CopySelection(sink, selFrom, selTo);
     }
 }
 
@@ -255,11 +251,11 @@ TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, int
                     PercentWidth = true;
                 }
             } else if (a->IntValue > 0) {
-                GivenWidth = a->IntValue;
+                GivenWidth = std::min(a->IntValue, kMaxGivenExtent);
             }
             break;
         case symHEIGHT:
-            GivenHeight = a->IntValue;
+            GivenHeight = std::min(a->IntValue, kMaxGivenExtent);
             break;
         default:
             break;

@@ -19,23 +19,32 @@ public:
     // block joins the document.
     void Add(std::unique_ptr<TSectionBase> section);
 
-    virtual int ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& curs);
-    virtual void WidthBounds(TCanvas& canvas, int& min, int& max);
-    virtual int Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y);
-    virtual bool LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                             TInlineControl*& formControl);
+    // Lays the blocks out from document y within width, the first cursor index at
+    // cursorStart; the height includes floats hanging below the last block, MaxWidth is the
+    // widest block's need.
+    virtual TArranged ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart);
+    virtual TWidthBounds WidthBounds(TCanvas& canvas);
+    // Paints with the top at document y and the left edge at window x; returns the bottom.
+    virtual int Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y);
+    virtual std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y);
 
     void ReapplyFonts();
-    // The block whose band [top, top + FlowHeight) holds y (y from the cell's top), its top and
-    // index; null below the last block.
-    TSectionBase* BlockAtY(int y, int& sectionTop, int& index) const;
-    bool ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy);
-    int IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY, int& caretHeight,
-                     TCell*& hitCell, bool& overText);
-    int SearchFrom(int from, std::u32string_view toFind, bool matchCase);
-    bool IndexToPoint(TCanvas& canvas, int cursor, int& x, int& y);
-    bool CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj);
-    void CopySelection();
+    struct TBlockAt {
+        TSectionBase* Block = nullptr;
+        int Top = 0; // from the cell's top
+        int Index = 0;
+    };
+    // The block whose band [top, top + FlowHeight) holds y (y from the cell's top); none
+    // below the last block.
+    std::optional<TBlockAt> BlockAtY(int y) const;
+    // Point queries take Y from the cell's top; CaretY of a hit is from the cell's top too.
+    std::optional<TImageHit> ImageObjAtPoint(int x, int y);
+    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y);
+    std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase);
+    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor);
+    std::optional<TCharHit> CharAtIndex(int pos);
+    // Hands the text within cursor indexes [selFrom, selTo) to sink, block by block.
+    void CopySelection(SelTextCount& sink, int selFrom, int selTo);
     void Dump(std::string& out, int depth) const;
 
     TSectionList* RootDocument;
@@ -81,6 +90,8 @@ public:
     int GivenWidth = 0; // pixels, or tenths of a percent when PercentWidth
     bool PercentWidth = false;
     TCell Cell;
+    // The content's last layout was its measurement in its final place (table layout).
+    bool PlacedByMeasure = false;
 };
 
 } // namespace lectorn

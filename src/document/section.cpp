@@ -61,9 +61,9 @@ void TSection::AppendText(std::u32string_view s) {
         bool onlyMarkers = true;
         for (std::size_t i = 0; i < Chars.size() && onlyMarkers; ++i)
             onlyMarkers = Chars[i] == kImageMarker;
-        const bool onlyFloats = onlyMarkers &&
-                                std::all_of(InlineImages.begin(), InlineImages.end(),
-                                            [](const auto& img) { return img->Placement() >= 3; });
+        const bool onlyFloats =
+            onlyMarkers && std::all_of(InlineImages.begin(), InlineImages.end(),
+                                       [](const auto& img) { return img->Placement() >= 3; });
         if (onlyFloats)
             s.remove_prefix(1);
     }
@@ -156,8 +156,7 @@ int TSection::StretchAt(int pos) const {
     return std::max(end - pos, 0);
 }
 
-template <bool kPlanning>
-int TSection::FitStretch(int start, int m, int avail, int& width) const {
+template <bool kPlanning> int TSection::FitStretch(int start, int m, int avail, int& width) const {
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const TMyFont& font = run->RunFont;
@@ -205,14 +204,12 @@ int TSection::StretchWidth(int start, int n) const {
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const int width = Chars.Visit([&](const auto* units) {
         using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units)>>;
-        return run->RunFont.TextWidth(
-            std::basic_string_view<Unit>(units + start, std::size_t(n)));
+        return run->RunFont.TextWidth(std::basic_string_view<Unit>(units + start, std::size_t(n)));
     });
     return width - run->Overhang;
 }
 
-template <bool kPlanning>
-int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
+template <bool kPlanning> int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
     if (trimTrailing)
         while (n > 1 && Chars[std::size_t(start + n - 1)] == U' ')
             --n;
@@ -507,9 +504,9 @@ void TSection::DropLinePlan() {
     FPlannedWidth = FPlannedTextWidth = -1;
 }
 
-int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) {
+TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) {
     DocTop = y;
-    CursorStart = curs;
+    CursorStart = cursorStart;
     FlowHeight = 0;
     // LineList may hold planned lines.
     const int plannedWidth = std::exchange(FPlannedWidth, -1);
@@ -524,11 +521,10 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
     indenter.SetListLevel(y, Level);
     if (IndexCount == 0) {
         FlowHeight = CoverHeight = ClearSpace(y, indenter);
-        maxWidth = 0;
-        return FlowHeight;
+        return {FlowHeight, 0};
     }
     StartIndent = indenter.LeftEdgeAt(y);
-    maxWidth = indenter.ColumnWidth;
+    int maxWidth = indenter.ColumnWidth;
     for (const auto& img : InlineImages) {
         int index;
         img->Arrange(*OwnerDocument, canvas, indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
@@ -580,17 +576,16 @@ int TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxW
         const int n = LineLength<false>(width, p, y, indenter, deferred);
         DoLine(p, n, y, indenter, deferred);
     }
-    curs = CursorStart + IndexCount;
     if (Level > 0)
         FlowHeight = std::max(FlowHeight, indenter.DeeperBottom() - DocTop);
     CoverHeight = std::max(FlowHeight, indenter.FloatsBottom() - DocTop);
-    return FlowHeight;
+    return {FlowHeight, maxWidth};
 }
 
-void TSection::WidthBounds(TCanvas& canvas, int& min, int& max) {
-    min = max = 0;
+TWidthBounds TSection::WidthBounds(TCanvas& canvas) {
     if (Chars.empty())
-        return;
+        return {};
+    int min = 0, max = 0;
     for (const auto& img : InlineImages) {
         int index;
         img->Arrange(*OwnerDocument, canvas, 0, FontRuns.RunAtIndex(img->Pos, index));
@@ -613,7 +608,7 @@ void TSection::WidthBounds(TCanvas& canvas, int& min, int& max) {
             min = std::max(min, TextWidth(start, i - start, false));
         start = i + 1;
     }
-    min += floats + Indent;
+    return {min + floats + Indent, max};
 }
 
 void TSection::ReapplyFonts() {

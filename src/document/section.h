@@ -51,20 +51,18 @@ public:
 
     // A finished paragraph gives back what growing its text reserved.
     void FinishBuilding() override { Chars.shrink_to_fit(); }
-    int Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs) override;
-    void WidthBounds(TCanvas& canvas, int& min, int& max) override;
+    TArranged Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) override;
+    TWidthBounds WidthBounds(TCanvas& canvas) override;
     void ReapplyFonts() override;
 
-    int Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) override;
-    bool LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                     TInlineControl*& formControl) override;
-    bool ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy) override;
-    int IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY, int& caretHeight,
-                     TCell*& hitCell, bool& overText) override;
-    bool IndexToPoint(TCanvas& canvas, int cursor, int& x, int& y) override;
-    bool CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) override;
-    int SearchFrom(int from, std::u32string_view toFind, bool matchCase) override;
-    void CopySelection() override;
+    int Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
+             int y) override;
+    std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) override;
+    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) override;
+    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) override;
+    std::optional<TCharHit> CharAtIndex(int pos) override;
+    std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase) override;
+    void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
 
     void Dump(std::string& out, int depth) const override;
     const char* KindName() const override { return "TSection"; }

@@ -4,49 +4,52 @@
 
 namespace lectorn {
 
-void TSectionBase::CopySelection() {}
+void TSectionBase::CopySelection(SelTextCount&, int, int) {}
 
-int TSectionBase::Arrange(TCanvas&, int y, IndentManager& indenter, int& maxWidth, int& curs) {
+TArranged TSectionBase::Arrange(TCanvas&, int y, IndentManager& indenter, int cursorStart) {
     DocTop = y; // for the structural dump; painting records it again
-    CursorStart = curs;
+    CursorStart = cursorStart;
     CoverHeight = FlowHeight;
-    maxWidth = indenter.ColumnWidth;
-    return FlowHeight;
+    return {FlowHeight, indenter.ColumnWidth};
 }
 
-int TSectionBase::Draw(TCanvas&, const TRect&, IndentManager&, int, int y) {
+int TSectionBase::Draw(TCanvas&, const TPaintArea&, IndentManager&, int, int y) {
     DocTop = y;
     return y + FlowHeight;
 }
 
-bool TSectionBase::LinkAtPoint(TCanvas&, int, int, std::unique_ptr<TUrlTarget>&, TInlineControl*&) {
-    return false;
+std::optional<TLinkHit> TSectionBase::LinkAtPoint(TCanvas&, int, int) {
+    return std::nullopt;
 }
 
-bool TSectionBase::ImageObjAtPoint(int, int, TInlineImage*&, int&, int&) {
-    return false;
+std::optional<TImageHit> TSectionBase::ImageObjAtPoint(int, int) {
+    return std::nullopt;
 }
 
-int TSectionBase::IndexAtPoint(TCanvas&, int, int, int&, int&, int&, TCell*&, bool&) {
-    return -1;
+std::optional<TCaretHit> TSectionBase::IndexAtPoint(TCanvas&, int, int) {
+    return std::nullopt;
 }
 
-int TSectionBase::SearchFrom(int, std::u32string_view, bool) {
-    return -1;
+std::optional<int> TSectionBase::SearchFrom(int, std::u32string_view, bool) {
+    return std::nullopt;
 }
-bool TSectionBase::IndexToPoint(TCanvas&, int, int&, int&) {
-    return false;
+
+std::optional<TPoint> TSectionBase::IndexToPoint(TCanvas&, int) {
+    return std::nullopt;
 }
-bool TSectionBase::CharAtIndex(int, char32_t&, TSectionBase*&) {
-    return false;
+
+std::optional<TCharHit> TSectionBase::CharAtIndex(int) {
+    return std::nullopt;
 }
+
 void TSectionBase::ReapplyFonts() {
     UpdateSpacing();
 }
+
 void TSectionBase::UpdateSpacing() {}
 
-void TSectionBase::WidthBounds(TCanvas&, int& min, int& max) {
-    min = max = 0;
+TWidthBounds TSectionBase::WidthBounds(TCanvas&) {
+    return {};
 }
 
 void TSectionBase::AttachTo(TSectionList* list) {

@@ -2,50 +2,54 @@
 // list items, preformatted lines and tables. Y values passed to Arrange and Draw are document
 // Y; point lookups take Y relative to the block's top and X in the coordinates of the last
 // paint. Cursor indexes count every character position through the document in block order.
+// Queries give their results back (std::nullopt for a miss) and fill no out-parameters.
 #pragma once
 
+#include "document/block_queries.h"
 #include "document/indent_manager.h"
 #include "document/inline_objects.h"
 #include "html/attributes.h"
 #include "platform/canvas.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace lectorn {
 
-class TCell;
+class SelTextCount;
 class TSectionList;
 
 class TSectionBase {
 public:
     virtual ~TSectionBase() = default;
 
-    // Hands the selected part of the block's text to the document's selection sink.
-    virtual void CopySelection();
+    // Hands the part of the block's text within [selFrom, selTo) (cursor indexes) to sink.
+    virtual void CopySelection(SelTextCount& sink, int selFrom, int selTo);
     // Called when the block joins a cell: the builder is done with it.
     virtual void FinishBuilding() {}
     // Lays the block out with its top at document y (recorded in DocTop: painting relies on
-    // it to skip blocks off screen); returns FlowHeight, sets maxWidth to the width it needs
-    // and advances curs by IndexCount.
-    virtual int Arrange(TCanvas& canvas, int y, IndentManager& indenter, int& maxWidth, int& curs);
+    // it to skip blocks off screen) and its first cursor index at cursorStart (recorded in
+    // CursorStart; the block's IndexCount follows from its content).
+    virtual TArranged Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart);
     // Paints with the top at document y and the left edge at window x; returns y + FlowHeight.
-    virtual int Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y);
-    // The link (a new record for the caller) or image-submit control under the point.
-    virtual bool LinkAtPoint(TCanvas& canvas, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                             TInlineControl*& formControl);
-    virtual bool ImageObjAtPoint(int x, int y, TInlineImage*& obj, int& ix, int& iy);
-    // The cursor index nearest the point, with the caret there; -1 when none.
-    virtual int IndexAtPoint(TCanvas& canvas, int x, int y, int& caretX, int& caretY,
-                             int& caretHeight, TCell*& hitCell, bool& overText);
-    virtual int SearchFrom(int from, std::u32string_view toFind, bool matchCase);
+    virtual int Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
+                     int y);
+    // Point queries take Y relative to the block's top and X in window coordinates of the
+    // last paint.
+    virtual std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y);
+    virtual std::optional<TImageHit> ImageObjAtPoint(int x, int y);
+    // The cursor index nearest the point, with the caret there (CaretY from the block's top).
+    virtual std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y);
+    // The first match at or after cursor index from.
+    virtual std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase);
     // X in layout coordinates of the holding cell, Y the document Y of the line's top.
-    virtual bool IndexToPoint(TCanvas& canvas, int cursor, int& x, int& y);
-    virtual bool CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj);
+    virtual std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor);
+    virtual std::optional<TCharHit> CharAtIndex(int pos);
     virtual void ReapplyFonts();
     virtual void UpdateSpacing();
-    virtual void WidthBounds(TCanvas& canvas, int& min, int& max);
+    virtual TWidthBounds WidthBounds(TCanvas& canvas);
 
     // Structural dump of the last layout: one line for the block, more for its lines.
     virtual void Dump(std::string& out, int depth) const;

@@ -65,14 +65,7 @@ void TSectionList::SetViewTop(int y) {
 }
 
 void TSectionList::CopySelectionInto(SelTextCount& sink) {
-    SelSink = &sink;
-    try {
-        TCell::CopySelection();
-    } catch (...) {
-        SelSink = nullptr;
-        throw;
-    }
-    SelSink = nullptr;
+    TCell::CopySelection(sink, SelFrom, SelTo);
 }
 
 int TSectionList::SelectionCount() {
@@ -126,11 +119,13 @@ void TSectionList::HideUnplacedControls() {
     }
 }
 
-int TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& curs) {
+TArranged TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) {
     Timer.SetEnabled(false);
+    if (++LayoutPass == 0)
+        LayoutPass = 1;
     for (const auto& form : FormObjs)
         form->SizeControls(canvas);
-    const int height = TCell::ArrangeBlocks(canvas, y, width, docWidth, curs);
+    const TArranged result = TCell::ArrangeBlocks(canvas, y, width, cursorStart);
     for (TAnimatedPicture* picture : AnimatedImages) {
         picture->SetFrameIndex(1);
         picture->SetAnimating(false);
@@ -138,10 +133,10 @@ int TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth
     }
     Timer.SetEnabled(!AnimatedImages.empty());
     HideUnplacedControls();
-    return height;
+    return result;
 }
 
-int TSectionList::Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) {
+int TSectionList::Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) {
     Timer.SetEnabled(false);
     for (TAnimatedPicture* picture : AnimatedImages)
         picture->DrawnThisPaint = false;

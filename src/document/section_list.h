@@ -63,8 +63,8 @@ public:
     void HideUnplacedControls();
     void ReapplyFonts() { TCell::ReapplyFonts(); }
 
-    int ArrangeBlocks(TCanvas& canvas, int y, int width, int& docWidth, int& curs) override;
-    int Draw(TCanvas& canvas, const TRect& area, int clipW, int x, int y) override;
+    TArranged ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) override;
+    int Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) override;
 
     bool ShowImages = true;
     int ViewTop = 0;
@@ -89,8 +89,10 @@ public:
     TFreeList<TImageMap> ImageMaps;
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
     std::vector<std::pair<std::u32string, void*>> DeferredImages;
-    TTimer Timer;                    // steps animated pictures every 50 ms
-    SelTextCount* SelSink = nullptr; // the sink of a running selection pass
+    TTimer Timer; // steps animated pictures every 50 ms
+    // Counts the layouts of the document (1 during the first): blocks that are laid out more
+    // than once in one layout keep what does not change within it.
+    unsigned LayoutPass = 0;
 
 private:
     void CopySelectionInto(SelTextCount& sink);

@@ -63,9 +63,11 @@ int TSection::LineAtY(int y) const {
     return it == LineList.end() ? -1 : int(it - LineList.begin());
 }
 
-int TSection::Draw(TCanvas& canvas, const TRect& area, IndentManager& indenter, int x, int y) {
+int TSection::Draw(TCanvas& canvas, const TPaintArea& paint, IndentManager& indenter, int x,
+                   int y) {
     const int result = y + FlowHeight;
     const int viewTop = OwnerDocument->ViewTop;
+    const TRect& area = paint.Clip;
     if (y - viewTop + CoverHeight < area.Top || y - viewTop >= area.Bottom)
         return result;
     canvas.SetTextAlign(TA_BASELINE);
@@ -207,88 +209,84 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
     }
 }
 
-bool TSection::LinkAtPoint(TCanvas&, int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                           TInlineControl*& formControl) {
-    formControl = nullptr;
+std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) {
     const int li = LineAtY(y);
     if (li < 0)
-        return false;
+        return std::nullopt;
     const LineRec& line = LineList[std::size_t(li)];
     if (x < line.DrawX)
-        return false;
+        return std::nullopt;
     const int n = CharsThatFit(x - line.DrawX, line.Start, line.LineLen);
     if (n >= line.LineLen)
-        return false;
+        return std::nullopt;
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(line.Start + n, index);
     if (!run->IsLink())
-        return false;
-    urlTarget = std::make_unique<TUrlTarget>(run->Link());
-    return true;
+        return std::nullopt;
+    return TLinkHit{run->Link(), nullptr};
 }
 
-bool TSection::ImageObjAtPoint(int, int, TInlineImage*& obj, int&, int&) {
-    obj = nullptr;
-    return false;
-}
-
-int TSection::IndexAtPoint(TCanvas&, int x, int y, int& caretX, int& caretY, int& caretHeight,
-                           TCell*&, bool& overText) {
+std::optional<TCaretHit> TSection::IndexAtPoint(TCanvas&, int x, int y) {
     const int li = LineAtY(y);
     if (li < 0)
-        return -1;
+        return std::nullopt;
     const LineRec& line = LineList[std::size_t(li)];
-    overText = true;
-    caretHeight = line.BandHeight;
-    caretY = line.Top + line.SpaceBefore;
+    TCaretHit hit;
+    hit.OverText = true;
+    hit.CaretHeight = line.BandHeight;
+    hit.CaretY = line.Top + line.SpaceBefore;
+    hit.CaretX = line.DrawX;
     if (x < line.DrawX) {
-        overText = false;
-        return CursorStart + line.Start;
+        // Left of the line: its start.
+        hit.OverText = false;
+        hit.Index = CursorStart + line.Start;
+        return hit;
     }
     int n = CharsThatFit(x - line.DrawX, line.Start, line.LineLen);
     const int w = TextWidth(line.Start, n, false);
-    caretX = line.DrawX + w;
+    hit.CaretX = line.DrawX + w;
     if (n < line.LineLen) {
         const int cw = TextWidth(line.Start + n, 1, false);
         if (x - line.DrawX > w + cw / 2) {
             ++n;
-            caretX += cw;
+            hit.CaretX += cw;
         }
     } else {
-        overText = false;
+        hit.OverText = false;
     }
-    return CursorStart + line.Start + n;
+    hit.Index = CursorStart + line.Start + n;
+    return hit;
 }
 
-bool TSection::IndexToPoint(TCanvas&, int cursor, int& x, int& y) {
+std::optional<TPoint> TSection::IndexToPoint(TCanvas&, int cursor) {
     if (IndexCount == 0 || cursor > CursorStart + IndexCount)
-        return false;
+        return std::nullopt;
     const int rel = cursor - CursorStart;
     // A cursor at a line's end belongs to the next line.
     auto it = std::upper_bound(LineList.begin(), LineList.end(), rel,
                                [](int v, const LineRec& l) { return v < l.Start + l.LineLen; });
     if (it == LineList.end() || rel < it->Start)
-        return false;
-    y = DocTop + it->Top;
-    x = it->LineIndent + (rel > it->Start ? TextWidth(it->Start, rel - it->Start, false) : 0);
-    return true;
+        return std::nullopt;
+    return TPoint{it->LineIndent +
+                      (rel > it->Start ? TextWidth(it->Start, rel - it->Start, false) : 0),
+                  DocTop + it->Top};
 }
 
-bool TSection::CharAtIndex(int pos, char32_t& ch, TSectionBase*& obj) {
+std::optional<TCharHit> TSection::CharAtIndex(int pos) {
     if (pos < CursorStart || pos >= CursorStart + IndexCount)
-        return false;
-    ch = Chars[std::size_t(pos - CursorStart)];
-    obj = this;
-    return true;
+        return std::nullopt;
+    return TCharHit{Chars[std::size_t(pos - CursorStart)], this};
 }
 
-int TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+std::optional<int> TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
     if (IndexCount == 0 || from >= CursorStart + IndexCount || toFind.empty())
-        return -1;
+        return std::nullopt;
     const std::size_t start = std::size_t(std::max(from - CursorStart, 0));
     if (matchCase) {
         const std::size_t at = Chars.find(toFind, start);
-        return at == std::u32string::npos ? -1 : CursorStart + int(at);
+        if (at == std::u32string::npos)
+            return std::nullopt;
+        return CursorStart + int(at);
     }
     const std::size_t l = std::min<std::size_t>(toFind.size(), 255);
     std::u32string folded(toFind.substr(0, l));
@@ -298,22 +296,19 @@ int TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
         if (FoldCase(Chars[i]) != folded[0])
             continue;
         if (i + l > Chars.size())
-            return -1;
+            return std::nullopt;
         std::size_t k = 1;
         while (k < l && FoldCase(Chars[i + k]) == folded[k])
             ++k;
         if (k == l)
             return CursorStart + int(i);
     }
-    return -1;
+    return std::nullopt;
 }
 
-void TSection::CopySelection() {
-    SelTextCount* sink = OwnerDocument->SelSink;
-    if (!sink)
-        return;
-    const int selFrom = OwnerDocument->SelFrom - CursorStart;
-    const int selTo = OwnerDocument->SelTo - CursorStart;
+void TSection::CopySelection(SelTextCount& sink, int from, int to) {
+    const int selFrom = from - CursorStart;
+    const int selTo = to - CursorStart;
     // A section is one paragraph: its wrapped lines join with the blanks they have, and the
     // text breaks only at its end. The indent is the list's, never an alignment's.
     for (std::size_t n = 0; n < LineList.size(); ++n) {
@@ -324,13 +319,12 @@ void TSection::CopySelection() {
         const int e = std::min(line.LineLen, selTo - line.Start);
         if (f == 0 && n == 0)
             for (int i = 0; i < Level; ++i)
-                sink->AppendText(U"   ");
-        const std::u32string text =
-            Chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
+                sink.AppendText(U"   ");
+        const std::u32string text = Chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
         if (e == line.LineLen && n + 1 == LineList.size())
-            sink->AppendTextLine(text);
+            sink.AppendTextLine(text);
         else
-            sink->AppendText(text);
+            sink.AppendText(text);
     }
 }
 

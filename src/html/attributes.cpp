@@ -1,6 +1,19 @@
 #include "html/attributes.h"
 
+#include "util/string_helpers.h"
+
 namespace lectorn {
+
+int AlignValue(std::u32string_view text, int fallback) {
+    const std::u32string v = LowerAscii(text.substr(0, 10));
+    if (v == U"left")
+        return 1;
+    if (v == U"center")
+        return 2;
+    if (v == U"right")
+        return 3;
+    return fallback;
+}
 
 const TAttribute* TAttributeList::Find(Symbol symbol) const {
     for (const auto& attr : *this)

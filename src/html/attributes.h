@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lectorn {
 
@@ -28,6 +29,9 @@ public:
     // The first attribute with that symbol, or null.
     const TAttribute* Find(Symbol symbol) const;
 };
+
+// An ALIGN value in any case: "left" 1, "center" 2, "right" 3, anything else fallback.
+int AlignValue(std::u32string_view text, int fallback);
 
 class TUrlTarget {
 public:

@@ -18,5 +18,10 @@ constexpr int kMaxAttributeValueLength = 1 << 20;
 constexpr int kMaxBlockNesting = 200;
 // Fonts open at once in the builder (the base font included).
 constexpr int kMaxOpenFonts = 25;
+// Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
+// taken as this, so that the sums layout forms of them stay far from overflowing.
+constexpr int kMaxGivenExtent = 1 << 16;
+// Height of a table's rows together; rows beyond it get no height.
+constexpr int kMaxTableHeight = 1 << 28;
 
 } // namespace lectorn

@@ -429,15 +429,13 @@ void ThtmlQuen::DoLayout() {
     const bool wasLayingOut = LayingOut;
     LayingOut = true;
     FDocWidth = 0;
-    int curs = 0;
     const int b = FBorderStyle == htNone ? 1 : 3;
     // With a vertical bar its width is kept free, and the margin counts below the text too.
     const bool bar = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const int w = width() - (bar ? FScrollBarWidth : 0) - b - 2 * FMarginWidth;
-    int docWidth = 0;
-    FDocHeight = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, docWidth, curs) +
-                 (bar ? 2 : 1) * FMarginHeight;
-    FDocWidth = docWidth;
+    const TArranged laidOut = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, 0);
+    FDocHeight = laidOut.Height + (bar ? 2 : 1) * FMarginHeight;
+    FDocWidth = laidOut.MaxWidth;
     FLayoutWidth = width();
     ++FLayoutCount;
     LayingOut = wasLayingOut;

@@ -279,8 +279,8 @@ private:
     void DoScrollBars();
     void DrawBorder();
     void HandleMeta(const std::string& httpEq, const std::string& name, const std::string& content);
-    bool GetLinkAt(int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                   TInlineControl*& formControl);
+    std::optional<TLinkHit> GetLinkAt(int x, int y);
+    // The cursor index under a panel point, -1 when none.
     int IndexAt(int x, int y, bool* overText = nullptr, int* caretY = nullptr);
     void ExtendSelection(int x, int y);
     // Selects a match, moves the caret behind it and scrolls it into view.

@@ -6,9 +6,8 @@ namespace lectorn {
 
 int ThtmlQuen::DocPosition() {
     const int p = VerticalPos();
-    int top = 0, index = 0;
-    if (SectionList.BlockAtY(p, top, index))
-        return (index << 16) | ((p - top) & 0xFFFF);
+    if (const auto at = SectionList.BlockAtY(p))
+        return (at->Index << 16) | ((p - at->Top) & 0xFFFF);
     return 0;
 }
 

@@ -98,10 +98,8 @@ std::u32string ThtmlQuen::FocusedLinkText() {
         return {};
     std::u32string text;
     for (int i = FFocusedLink->From; i < FFocusedLink->To; ++i) {
-        char32_t c = 0;
-        TSectionBase* obj = nullptr;
-        if (SectionList.CharAtIndex(i, c, obj))
-            text += c;
+        if (const auto hit = SectionList.CharAtIndex(i))
+            text += hit->Char;
     }
     return text;
 }
@@ -124,12 +122,13 @@ bool ThtmlQuen::focusNextPrevChild(bool next) {
 void ThtmlQuen::DrawLinkFocus(TCanvas& canvas) {
     if (!FFocusedLink)
         return;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!SectionList.IndexToPoint(MeasureCanvas(), FFocusedLink->From, x1, y1))
+    const auto from = SectionList.IndexToPoint(MeasureCanvas(), FFocusedLink->From);
+    if (!from)
         return;
+    const int x1 = from->X, y1 = from->Y;
+    const auto to = SectionList.IndexToPoint(MeasureCanvas(), FFocusedLink->To);
     // The end of a link at the end of its line: the frame reaches the line's text end.
-    if (!SectionList.IndexToPoint(MeasureCanvas(), FFocusedLink->To, x2, y2) || y2 != y1)
-        x2 = std::max(x1 + 8, DocWidth());
+    const int x2 = to && to->Y == y1 ? to->X : std::max(x1 + 8, DocWidth());
     const int lineHeight = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);
     const int dx = FMarginWidth - HorzBar->value(), dy = FMarginHeight - SectionList.ViewTop;
     // A dotted frame in the text colour, which reads against the page whatever the scheme.

@@ -42,23 +42,17 @@ void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* e) {
         Viewer->SelectWordAt(e->pos().x(), e->pos().y());
 }
 
-bool ThtmlQuen::GetLinkAt(int x, int y, std::unique_ptr<TUrlTarget>& urlTarget,
-                          TInlineControl*& formControl) {
-    return SectionList.LinkAtPoint(MeasureCanvas(), x, DocY(y),
-                                   urlTarget, formControl);
+std::optional<TLinkHit> ThtmlQuen::GetLinkAt(int x, int y) {
+    return SectionList.LinkAtPoint(MeasureCanvas(), x, DocY(y));
 }
 
 int ThtmlQuen::IndexAt(int x, int y, bool* overText, int* caretY) {
-    int cx = 0, cy = 0, ch = 0;
-    TCell* cell = nullptr;
-    bool over = false;
-    const int r = SectionList.IndexAtPoint(
-        MeasureCanvas(), x, DocY(y), cx, cy, ch, cell, over);
+    const std::optional<TCaretHit> hit = SectionList.IndexAtPoint(MeasureCanvas(), x, DocY(y));
     if (overText)
-        *overText = r >= 0 && over;
-    if (caretY)
-        *caretY = cy;
-    return r;
+        *overText = hit && hit->OverText;
+    if (caretY && hit)
+        *caretY = hit->CaretY;
+    return hit ? hit->Index : -1;
 }
 
 void ThtmlQuen::PanelMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -83,22 +77,17 @@ void ThtmlQuen::PanelMouseMove(TShiftState shift, int x, int y) {
     if (OnMouseMove)
         OnMouseMove(shift, x, y);
     std::string url, target;
-    std::unique_ptr<TUrlTarget> link;
-    TInlineControl* control = nullptr;
-    TInlineImage* image = nullptr;
-    int ix = 0, iy = 0;
-    if (GetLinkAt(x, y, link, control)) {
+    std::optional<TImageHit> image;
+    if (const std::optional<TLinkHit> hit = GetLinkAt(x, y)) {
         ViewPanel->setCursor(ToQCursor(kHandCursor));
-        if (link) {
-            url = ToUtf8(link->Url);
-            target = ToUtf8(link->Target);
+        if (hit->Link) {
+            url = ToUtf8(hit->Link->Url);
+            target = ToUtf8(hit->Link->Target);
         }
-    } else if ((OnImageClick || OnImageOver) &&
-               SectionList.ImageObjAtPoint(x, DocY(y), image, ix,
-                                           iy)) {
+    } else if ((OnImageClick || OnImageOver) && (image = SectionList.ImageObjAtPoint(x, DocY(y)))) {
         ViewPanel->setCursor(ToQCursor(crArrow));
         if (OnImageOver)
-            OnImageOver(image, shift, ix, iy);
+            OnImageOver(image->Image, shift, image->X, image->Y);
     } else {
         bool over = false;
         IndexAt(x, y, &over);
@@ -122,24 +111,19 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
     if (OnMouseUp)
         OnMouseUp(button, shift, x, y);
     if (OnImageClick || OnRightClick) {
-        TInlineImage* image = nullptr;
-        int ix = 0, iy = 0;
-        const bool inImage =
-            SectionList.ImageObjAtPoint(x, DocY(y), image, ix, iy);
-        if (OnImageClick && inImage)
-            OnImageClick(image, button, shift, ix, iy);
+        const std::optional<TImageHit> image = SectionList.ImageObjAtPoint(x, DocY(y));
+        if (OnImageClick && image)
+            OnImageClick(image->Image, button, shift, image->X, image->Y);
         if (button == mbRight && OnRightClick) {
             TRightClickParameters params;
-            if (inImage) {
-                params.Image = image;
-                params.ImageX = ix;
-                params.ImageY = iy;
+            if (image) {
+                params.Image = image->Image;
+                params.ImageX = image->X;
+                params.ImageY = image->Y;
             }
-            std::unique_ptr<TUrlTarget> link;
-            TInlineControl* control = nullptr;
-            if (GetLinkAt(x, y, link, control) && link) {
-                params.URL = ToUtf8(link->Url);
-                params.Target = ToUtf8(link->Target);
+            if (const std::optional<TLinkHit> hit = GetLinkAt(x, y); hit && hit->Link) {
+                params.URL = ToUtf8(hit->Link->Url);
+                params.Target = ToUtf8(hit->Link->Target);
             }
             OnRightClick(params);
         }
@@ -150,15 +134,13 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
     FSelecting = false;
     FDragScrolling = false;
     FDragTimer.stop();
-    std::unique_ptr<TUrlTarget> link;
-    TInlineControl* control = nullptr;
-    if (FLinkPressed && SectionList.SelTo <= SectionList.SelFrom &&
-        GetLinkAt(x, y, link, control)) {
+    std::optional<TLinkHit> hit;
+    if (FLinkPressed && SectionList.SelTo <= SectionList.SelFrom && (hit = GetLinkAt(x, y))) {
         FLinkPressed = false;
-        if (!link)
+        if (!hit->Link)
             return; // image-submit controls arrive with forms
-        FLinkURL = ToUtf8(link->Url);
-        FLinkTarget = ToUtf8(link->Target);
+        FLinkURL = ToUtf8(hit->Link->Url);
+        FLinkTarget = ToUtf8(hit->Link->Target);
         FLinkClicked = true;
         FollowHotSpot();
         return;

@@ -60,7 +60,8 @@ void ThtmlQuen::DrawDocument(TCanvas& canvas, const TRect& area) {
         return;
     const TRect r{std::max(area.Left, FMarginWidth), std::max(area.Top, 1), area.Right,
                   area.Bottom};
-    SectionList.Draw(canvas, r, 2000, FMarginWidth - HorzBar->value(), FMarginHeight);
+    const TRect view{FMarginWidth, 1, ViewPanel->width(), PanelHeight()};
+    SectionList.Draw(canvas, {r, view}, 2000, FMarginWidth - HorzBar->value(), FMarginHeight);
     DrawLinkFocus(canvas);
 }
 

@@ -6,18 +6,19 @@ namespace lectorn {
 // The two document queries the reading place rests on. Lines are placed in the body cell's
 // coordinates, which start a margin below the view's.
 bool ThtmlQuen::LineAtDocY(int y, int& index, int& lineTop) {
-    int caretX = 0, caretY = 0, caretHeight = 0;
-    TCell* cell = nullptr;
-    bool overText = false;
     // Left of every line: the line's first index.
-    index = SectionList.IndexAtPoint(MeasureCanvas(), -1, y - FMarginHeight, caretX, caretY,
-                                     caretHeight, cell, overText);
-    return index >= 0 && LineTopOfIndex(index, lineTop);
+    const auto hit = SectionList.IndexAtPoint(MeasureCanvas(), -1, y - FMarginHeight);
+    if (!hit || hit->Index < 0)
+        return false;
+    index = hit->Index;
+    return LineTopOfIndex(index, lineTop);
 }
 
 bool ThtmlQuen::LineTopOfIndex(int index, int& lineTop) {
-    int x = 0;
-    return SectionList.IndexToPoint(MeasureCanvas(), index, x, lineTop);
+    const auto point = SectionList.IndexToPoint(MeasureCanvas(), index);
+    if (point)
+        lineTop = point->Y;
+    return point.has_value();
 }
 
 TReadingPlace ThtmlQuen::ReadingPlace() {

@@ -73,18 +73,16 @@ void ThtmlQuen::SelectWordAt(int x, int y) {
     if (p < 0)
         return;
     FCaretIndex = p;
-    int px = 0, py = 0;
-    if (!SectionList.IndexToPoint(MeasureCanvas(), FCaretIndex, px, py) ||
-        py - FMarginHeight != caretY)
+    const std::optional<TPoint> at = SectionList.IndexToPoint(MeasureCanvas(), FCaretIndex);
+    if (!at || at->Y - FMarginHeight != caretY)
         return;
-    char32_t ch = 0;
-    TSectionBase* block = nullptr;
-    if (!SectionList.CharAtIndex(FCaretIndex, ch, block) || !IsWordChar(ch))
+    const std::optional<TCharHit> hit = SectionList.CharAtIndex(FCaretIndex);
+    if (!hit || !IsWordChar(hit->Char))
         return;
+    TSectionBase* block = hit->Block;
     auto charAt = [&](int i) {
-        char32_t c = 0;
-        TSectionBase* b = nullptr;
-        return block->CharAtIndex(i, c, b) ? c : U' ';
+        const std::optional<TCharHit> c = block->CharAtIndex(i);
+        return c ? c->Char : U' ';
     };
     int end = FCaretIndex + 1;
     while (IsWordChar(charAt(end)))
@@ -122,10 +120,10 @@ bool ThtmlQuen::FindNext(const std::u32string& text, bool matchCase) {
     if (text.empty())
         return false;
     const std::u32string what = text.substr(0, 255);
-    const int p = SectionList.SearchFrom(FCaretIndex, what, matchCase);
-    if (p < 0)
+    const std::optional<int> found = SectionList.SearchFrom(FCaretIndex, what, matchCase);
+    if (!found)
         return false;
-    SelectMatch(p, int(what.size()));
+    SelectMatch(*found, int(what.size()));
     return true;
 }
 
@@ -143,9 +141,9 @@ bool ThtmlQuen::FindPrevious(const std::u32string& text, bool matchCase) {
     for (int span = std::max(256, 8 * int(what.size()));; span *= 2) {
         const int from = std::max(0, bound - span);
         int last = -1;
-        for (int p = SectionList.SearchFrom(from, what, matchCase); p >= 0 && p < bound;
-             p = SectionList.SearchFrom(p + 1, what, matchCase))
-            last = p;
+        for (std::optional<int> p = SectionList.SearchFrom(from, what, matchCase); p && *p < bound;
+             p = SectionList.SearchFrom(*p + 1, what, matchCase))
+            last = *p;
         if (last >= 0) {
             SelectMatch(last, int(what.size()));
             return true;
@@ -156,7 +154,7 @@ bool ThtmlQuen::FindPrevious(const std::u32string& text, bool matchCase) {
 }
 
 bool ThtmlQuen::Contains(const std::u32string& text, bool matchCase) {
-    return !text.empty() && SectionList.SearchFrom(0, text.substr(0, 255), matchCase) >= 0;
+    return !text.empty() && SectionList.SearchFrom(0, text.substr(0, 255), matchCase).has_value();
 }
 
 int ThtmlQuen::IndexCount() const {
@@ -173,13 +171,13 @@ void ThtmlQuen::SetCaretIndex(int index) {
 QRect ThtmlQuen::SelectionScreenRect() {
     if (SectionList.SelFrom >= SectionList.SelTo)
         return {};
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelFrom, x1, y1))
+    const std::optional<TPoint> from = SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelFrom);
+    if (!from)
         return {};
-    if (!SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelTo, x2, y2) || y2 < y1) {
-        x2 = x1;
-        y2 = y1;
-    }
+    const int x1 = from->X, y1 = from->Y;
+    const std::optional<TPoint> to = SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelTo);
+    const bool below = to && to->Y >= y1;
+    const int x2 = below ? to->X : x1, y2 = below ? to->Y : y1;
     // Points give the tops of lines; the last line reaches a line's height further down.
     const int lineHeight = MulDiv(FDefFontSize, 2 * logicalDpiY(), 72);
     QRect r(QPoint(std::min(x1, x2), y1), QPoint(std::max(x1, x2), y2 + lineHeight));
@@ -197,8 +195,8 @@ void ThtmlQuen::SelectMatch(int p, int length) {
     SectionList.SelFrom = p;
     SectionList.SelTo = p + length;
     FCaretIndex = p + length;
-    int x = 0, y = 0;
-    if (SectionList.IndexToPoint(MeasureCanvas(), p, x, y)) {
+    if (const std::optional<TPoint> at = SectionList.IndexToPoint(MeasureCanvas(), p)) {
+        const int y = at->Y;
         const int h = height();
         if (y < VerticalPos() || y > VerticalPos() + h - 20)
             SetVerticalPos(y - h / 2);

@@ -319,6 +319,28 @@ TEST_F(Viewer, FindNextFindsEachMatchThenFails) {
     EXPECT_EQ(V->SelectedText(), U"haystack\n"); // it ends its line
 }
 
+TEST_F(Viewer, FindScrollsAMatchInATableCellIntoViewAndTheMouseSelectsInCells) {
+    std::string body;
+    for (int i = 0; i < 100; ++i)
+        body += "line " + std::to_string(i) + "<br>";
+    V->LoadHtmlBuffer(body + "<table border><tr><td>first cell<td>the needle here</table>");
+    ASSERT_EQ(V->VerticalPos(), 0);
+    EXPECT_TRUE(V->FindNext(U"needle", false));
+    EXPECT_EQ(V->SelectedText(), U"needle");
+    // 100 lines of 18 pixels lie above the table: the match is in the window now.
+    const int pos = V->VerticalPos();
+    EXPECT_GT(pos, 1800 - 400);
+    EXPECT_LT(pos, 1800);
+    // A drag across the first cell selects its text: the cell's content starts one border
+    // spacing (4) and one padding (1) into the table.
+    const int y = 1800 + 5 + 9 - pos;
+    const int end = 5 + TextWidth(U"first cell") + 2;
+    Press(At(6, y));
+    Move(At(end, y), Qt::LeftButton);
+    Release(At(end, y));
+    EXPECT_EQ(V->SelectedText(), U"first cell\n");
+}
+
 TEST_F(Viewer, AMissingFileLeavesTheShownDocument) {
     const std::string a = Write("a.htm", "<title>A</title>shown");
     V->LoadHtmlFile(a);
@@ -360,7 +382,7 @@ TEST_F(Viewer, MetaRefreshFiresOnceAfterProcessing) {
 
 // A block whose layout fails, as an over-wide table does.
 struct TFailingBlock : TSectionBase {
-    int Arrange(TCanvas&, int, IndentManager&, int&, int&) override {
+    TArranged Arrange(TCanvas&, int, IndentManager&, int) override {
         throw EProcessError("Table has too many Columns");
     }
 };
@@ -423,20 +445,16 @@ TEST_F(Viewer, SourceNamesExpandAgainstTheDocument) {
 namespace lectorn {
 namespace {
 
-// The reader's view of a small book, compared with a reviewed picture (UPDATE_GOLDENS=1
+// The reader's view compared with a reviewed picture tests/render/NAME.png (UPDATE_GOLDENS=1
 // rewrites it): at most 0.5% of the pixels may differ by more than 48 in a channel.
-TEST_F(Viewer, ASmallBookLooksAsReviewed) {
-    V->SetDefFontName("Verdana");
-    V->SetBorderStyle(htNone);
-    V->resize(400, 300);
-    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/tests/layout/basic.html");
-    const QImage shot = V->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString golden = QString(LECTORN_SOURCE_DIR) + "/tests/render/viewer-basic.png";
+void ExpectLooksAsReviewed(QWidget& view, const QString& name) {
+    const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString golden = QString(LECTORN_SOURCE_DIR) + "/tests/render/" + name + ".png";
     if (qEnvironmentVariableIsSet("UPDATE_GOLDENS")) {
         ASSERT_TRUE(shot.save(golden));
         return;
     }
-    shot.save("render-actual-viewer-basic.png");
+    shot.save("render-actual-" + name + ".png");
     QImage expected(golden);
     ASSERT_FALSE(expected.isNull()) << golden.toStdString();
     expected = expected.convertToFormat(QImage::Format_RGB32);
@@ -449,7 +467,27 @@ TEST_F(Viewer, ASmallBookLooksAsReviewed) {
                 std::abs(qBlue(a) - qBlue(e)) > 48)
                 ++differing;
         }
-    EXPECT_LE(differing, shot.width() * shot.height() / 200);
+    EXPECT_LE(differing, shot.width() * shot.height() / 200) << name.toStdString();
+}
+
+TEST_F(Viewer, ASmallBookLooksAsReviewed) {
+    V->SetDefFontName("Verdana");
+    V->SetBorderStyle(htNone);
+    V->resize(400, 300);
+    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/tests/layout/basic.html");
+    ExpectLooksAsReviewed(*V, "viewer-basic");
+}
+
+// A real book's table of contents: a table of three columns without borders, its chapter
+// numbers and page numbers right-aligned, epoch headings spanning the row.
+TEST_F(Viewer, ATableOfContentsLooksAsReviewed) {
+    V->SetDefFontName("Verdana");
+    V->SetBorderStyle(htNone);
+    V->resize(600, 400);
+    V->LoadHtmlFile(std::string(LECTORN_TESTDATA) +
+                    "/html/html-gutenberg/jack-sheppard-16215/16215-h/16215-h.htm");
+    V->SetVerticalPos(1050);
+    ExpectLooksAsReviewed(*V, "table-contents");
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // Parses HTML through the real builder into a document laid out headless.
 #pragma once
 
+#include "builder/builder.h"
 #include "document/block_elements.h"
 #include "document/layout_dump.h"
-#include "builder/builder.h"
 #include "platform/encoding.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +22,12 @@ protected:
         return Result;
     }
 
-    int Layout(int width = 600) {
-        int docWidth = 0, curs = 0;
-        return Doc.ArrangeBlocks(Canvas, 0, width, docWidth, curs);
-    }
+    int Layout(int width = 600) { return Doc.ArrangeBlocks(Canvas, 0, width, 0).Height; }
 
     void Paint(int width, int height) {
         TBitmap out(width, height);
         TCanvas c(out);
-        Doc.Draw(c, {0, 0, width, height}, width, 0, 0);
+        Doc.Draw(c, TPaintArea::Whole({0, 0, width, height}), width, 0, 0);
     }
 
     // The blocks as "Kind" or "Kind 'text'" for text sections with content.

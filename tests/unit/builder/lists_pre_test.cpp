@@ -85,10 +85,10 @@ TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(ListsAndPre, TablesAndFormsAreReadPastKeepingTheirText) {
-    Parse("<TABLE BORDER><TR><TD>cell one<TD>two</TABLE><FORM><INPUT NAME=q>"
+TEST_F(ListsAndPre, FormsAreReadPastKeepingTheirText) {
+    Parse("<FORM><INPUT NAME=q>"
           "<TEXTAREA>typed</TEXTAREA><SELECT><OPTION>opt</SELECT></FORM><IMG SRC=a.gif>after");
-    EXPECT_EQ(AllText(), U"cell onetwotypedoptafter\n");
+    EXPECT_EQ(AllText(), U"typedoptafter\n");
 }
 
 TEST_F(ListsAndPre, DeepNestingIsBounded) {
@@ -100,7 +100,7 @@ TEST_F(ListsAndPre, DeepNestingIsBounded) {
         Doc.Clear();
         Parse(html);
         // The text shows, in the innermost construct that was kept.
-        EXPECT_GE(Doc.SearchFrom(0, U"deep text", true), 0) << tag;
+        EXPECT_TRUE(Doc.SearchFrom(0, U"deep text", true)) << tag;
     }
 }
 

@@ -10,7 +10,7 @@ using test::DocFixture;
 // A block that cannot be laid out, as an over-wide table is.
 class TBrokenBlock : public TSectionBase {
 public:
-    int Arrange(TCanvas&, int, IndentManager&, int&, int&) override {
+    TArranged Arrange(TCanvas&, int, IndentManager&, int) override {
         throw EProcessError("Table has too many Columns");
     }
 };

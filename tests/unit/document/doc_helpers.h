@@ -42,9 +42,9 @@ protected:
     }
 
     int Layout(int width = 600) {
-        int curs = 0;
-        DocWidth = 0;
-        Height = Doc.ArrangeBlocks(Canvas, 0, width, DocWidth, curs);
+        const TArranged laidOut = Doc.ArrangeBlocks(Canvas, 0, width, 0);
+        DocWidth = laidOut.MaxWidth;
+        Height = laidOut.Height;
         return Height;
     }
 
@@ -55,7 +55,7 @@ protected:
         out.Fill(Doc.Background);
         Doc.SetViewTop(viewTop);
         TCanvas c(out);
-        Doc.Draw(c, {0, 0, width, height}, width, 0, 0);
+        Doc.Draw(c, TPaintArea::Whole({0, 0, width, height}), width, 0, 0);
         return out;
     }
 

@@ -42,12 +42,10 @@ TEST_F(LayoutRules, LinesBreakAfterSpacesAndKeepTrailingSpaces) {
 
 TEST_F(LayoutRules, AnOverlongWordOverflowsWhole) {
     AddText(U"Incomprehensibilities follow");
-    int maxWidth = 0;
-    int curs = 0;
     Doc.Indenter.ClearAll();
     Doc.Indenter.ResetEdges(0, 50);
     Doc.Indenter.ColumnWidth = 50;
-    Doc[0]->Arrange(Canvas, 0, Doc.Indenter, maxWidth, curs);
+    const int maxWidth = Doc[0]->Arrange(Canvas, 0, Doc.Indenter, 0).MaxWidth;
     auto* s = static_cast<TSection*>(Doc[0]);
     ASSERT_EQ(s->LineList.size(), 2u);
     EXPECT_EQ(s->LineList[0].LineLen, 22); // the word and its space
@@ -147,19 +145,18 @@ TEST_F(LayoutRules, ALongParagraphLaysOutEveryCharacter) {
 
 TEST_F(LayoutRules, WidthBoundsOfTextAndPreformattedLines) {
     TSection* s = AddText(U"narrow widestword x");
-    int min, max;
-    s->WidthBounds(Canvas, min, max);
-    EXPECT_EQ(min, Width(U"widestword"));
-    EXPECT_EQ(max, Width(U"narrow widestword x"));
+    const TWidthBounds text = s->WidthBounds(Canvas);
+    EXPECT_EQ(text.Min, Width(U"widestword"));
+    EXPECT_EQ(text.Max, Width(U"narrow widestword x"));
     std::u32string longLine(300, U'm');
     auto* pre = AddBlock<TPreFormated>(1, BaseFont(), nullptr, 1);
     pre->AppendText(longLine);
-    pre->WidthBounds(Canvas, min, max);
-    EXPECT_EQ(max, Width(U" " + longLine) + 35);
-    EXPECT_EQ(min, 500);
+    const TWidthBounds preBounds = pre->WidthBounds(Canvas);
+    EXPECT_EQ(preBounds.Max, Width(U" " + longLine) + 35);
+    EXPECT_EQ(preBounds.Min, 500);
     Layout(200);
     EXPECT_EQ(pre->LineList.size(), 1u); // never wrapped
-    EXPECT_EQ(DocWidth, max);
+    EXPECT_EQ(DocWidth, preBounds.Max);
 }
 
 TEST_F(LayoutRules, FontsAreSizedFromTheDocumentDefault) {

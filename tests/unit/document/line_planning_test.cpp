@@ -80,10 +80,9 @@ void Build(TSectionList& doc) {
 std::string LaidOut(TSectionList& doc, int width) {
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
-    int docWidth = 0, curs = 0;
-    const int height = doc.ArrangeBlocks(canvas, 0, width, docWidth, curs);
-    return "height=" + std::to_string(height) + " width=" + std::to_string(docWidth) + "\n" +
-           DumpLayout(doc);
+    const TArranged laidOut = doc.ArrangeBlocks(canvas, 0, width, 0);
+    return "height=" + std::to_string(laidOut.Height) +
+           " width=" + std::to_string(laidOut.MaxWidth) + "\n" + DumpLayout(doc);
 }
 
 TEST(LinePlanning, GivesTheLayoutOfFittingLineByLine) {

@@ -9,15 +9,15 @@ using test::TBoxImage;
 class Queries : public DocFixture {
 protected:
     int IndexAt(int x, int y, bool* over = nullptr, int* caretX = nullptr) {
-        int cx = -1, cy = -1, ch = -1;
-        TCell* hit = nullptr;
-        bool overText = false;
-        const int r = Doc.IndexAtPoint(Canvas, x, y, cx, cy, ch, hit, overText);
+        const std::optional<TCaretHit> hit = Doc.IndexAtPoint(Canvas, x, y);
+        if (!hit)
+            return -1;
+        EXPECT_EQ(hit->Cell, &Doc);
         if (over)
-            *over = overText;
+            *over = hit->OverText;
         if (caretX)
-            *caretX = cx;
-        return r;
+            *caretX = hit->CaretX;
+        return hit->Index;
     }
 };
 
@@ -44,20 +44,17 @@ TEST_F(Queries, PointsLeftOfALineOrBelowTheDocument) {
     Layout(400);
     Paint(400, 100);
     bool over = true;
-    EXPECT_EQ(IndexAt(3, 5, &over), 0);
+    int caretX = -1;
+    // Left of a centred line: its start, the caret at the line's left end.
+    EXPECT_EQ(IndexAt(3, 5, &over, &caretX), 0);
     EXPECT_FALSE(over);
+    EXPECT_EQ(caretX, static_cast<TSection*>(Doc[0])->LineList[0].DrawX);
     EXPECT_EQ(IndexAt(3, 25, &over), 7);
     EXPECT_EQ(IndexAt(3, 36), -1); // below the last block
-    std::unique_ptr<TUrlTarget> url;
-    TInlineControl* control = nullptr;
-    EXPECT_FALSE(Doc.LinkAtPoint(Canvas, 3, 500, url, control));
+    EXPECT_FALSE(Doc.LinkAtPoint(Canvas, 3, 500));
     TSectionList empty;
-    int cx, cy, ch;
-    TCell* hit = nullptr;
-    bool o;
-    EXPECT_EQ(empty.IndexAtPoint(Canvas, 0, 0, cx, cy, ch, hit, o), -1);
-    int dw = 0, curs = 0;
-    EXPECT_EQ(empty.ArrangeBlocks(Canvas, 0, 300, dw, curs), 0);
+    EXPECT_FALSE(empty.IndexAtPoint(Canvas, 0, 0));
+    EXPECT_EQ(empty.ArrangeBlocks(Canvas, 0, 300, 0).Height, 0);
 }
 
 TEST_F(Queries, LinksAreFoundUnderThePoint) {
@@ -71,27 +68,24 @@ TEST_F(Queries, LinksAreFoundUnderThePoint) {
     s->AppendText(U" now");
     Layout();
     Paint(600, 40);
-    std::unique_ptr<TUrlTarget> url;
-    TInlineControl* control = nullptr;
-    ASSERT_TRUE(Doc.LinkAtPoint(Canvas, Width(U"go th"), 5, url, control));
-    EXPECT_EQ(url->Url, U"next.htm");
-    EXPECT_EQ(url->Target, U"_top");
-    EXPECT_FALSE(Doc.LinkAtPoint(Canvas, 2, 5, url, control));
-    EXPECT_FALSE(Doc.LinkAtPoint(Canvas, Width(U"go there n"), 5, url, control));
+    const std::optional<TLinkHit> hit = Doc.LinkAtPoint(Canvas, Width(U"go th"), 5);
+    ASSERT_TRUE(hit && hit->Link);
+    EXPECT_EQ(hit->Link->Url, U"next.htm");
+    EXPECT_EQ(hit->Link->Target, U"_top");
+    EXPECT_EQ(hit->Control, nullptr);
+    EXPECT_FALSE(Doc.LinkAtPoint(Canvas, 2, 5));
+    EXPECT_FALSE(Doc.LinkAtPoint(Canvas, Width(U"go there n"), 5));
 }
 
 TEST_F(Queries, IndexToPointUsesLayoutCoordinates) {
     const int w = Width(U"aaa ");
     AddText(U"aaa bbb");
     Layout(w + 2);
-    int x = -1, y = -1;
-    ASSERT_TRUE(Doc.IndexToPoint(Canvas, 2, x, y));
-    EXPECT_EQ(std::make_pair(x, y), std::make_pair(Width(U"aa"), 0));
+    EXPECT_EQ(Doc.IndexToPoint(Canvas, 2), (TPoint{Width(U"aa"), 0}));
     // The end of a line belongs to the next line.
-    ASSERT_TRUE(Doc.IndexToPoint(Canvas, 4, x, y));
-    EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 18));
-    EXPECT_FALSE(Doc.IndexToPoint(Canvas, 7, x, y));
-    EXPECT_FALSE(Doc.IndexToPoint(Canvas, 99, x, y));
+    EXPECT_EQ(Doc.IndexToPoint(Canvas, 4), (TPoint{0, 18}));
+    EXPECT_FALSE(Doc.IndexToPoint(Canvas, 7));
+    EXPECT_FALSE(Doc.IndexToPoint(Canvas, 99));
 }
 
 TEST_F(Queries, SearchWithAndWithoutMatchCase) {
@@ -104,10 +98,10 @@ TEST_F(Queries, SearchWithAndWithoutMatchCase) {
     EXPECT_EQ(Doc.SearchFrom(5, U"qUiCk", false), 19);
     EXPECT_EQ(Doc.SearchFrom(20, U"quick", false), 25);
     EXPECT_EQ(Doc.SearchFrom(0, U"\u00E9t\u00E9", false), 31);
-    EXPECT_EQ(Doc.SearchFrom(0, U"fox quick", false), -1); // no match across paragraphs
-    EXPECT_EQ(Doc.SearchFrom(0, U"end and more", false), -1);
-    EXPECT_EQ(Doc.SearchFrom(0, U"end and more", true), -1);
-    EXPECT_EQ(Doc.SearchFrom(100, U"end", true), -1);
+    EXPECT_FALSE(Doc.SearchFrom(0, U"fox quick", false)); // no match across paragraphs
+    EXPECT_FALSE(Doc.SearchFrom(0, U"end and more", false));
+    EXPECT_FALSE(Doc.SearchFrom(0, U"end and more", true));
+    EXPECT_FALSE(Doc.SearchFrom(100, U"end", true));
 }
 
 TEST_F(Queries, CopyJoinsWrappedLinesAndIndentsListLinesOnly) {
@@ -155,16 +149,16 @@ TEST_F(Queries, BlockPositionsAndCharacters) {
     EXPECT_EQ(Doc.BlockTopY(1), 18);
     EXPECT_EQ(Doc.BlockTopY(2), 32);
     EXPECT_EQ(Doc.BlockTopY(99), 32); // the top of the last block
-    int top = -1, index = -1;
-    EXPECT_EQ(Doc.BlockAtY(20, top, index), Doc[1]);
-    EXPECT_EQ(std::make_pair(top, index), std::make_pair(18, 1));
-    EXPECT_EQ(Doc.BlockAtY(50, top, index), nullptr);
-    char32_t ch = 0;
-    TSectionBase* obj = nullptr;
-    ASSERT_TRUE(Doc.CharAtIndex(6, ch, obj));
-    EXPECT_EQ(ch, U'a');
-    EXPECT_EQ(obj, Doc[2]);
-    EXPECT_FALSE(Doc.CharAtIndex(9, ch, obj));
+    const auto at = Doc.BlockAtY(20);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->Block, Doc[1]);
+    EXPECT_EQ(std::make_pair(at->Top, at->Index), std::make_pair(18, 1));
+    EXPECT_FALSE(Doc.BlockAtY(50));
+    const std::optional<TCharHit> hit = Doc.CharAtIndex(6);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Char, U'a');
+    EXPECT_EQ(hit->Block, Doc[2]);
+    EXPECT_FALSE(Doc.CharAtIndex(9));
 }
 
 } // namespace
