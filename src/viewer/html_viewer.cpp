@@ -1,5 +1,6 @@
 // The viewer's properties, construction and load pipeline.
 #include "viewer/html_viewer.h"
+#include "viewer/viewer_accessible.h"
 
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -59,6 +60,7 @@ std::string AbsolutePath(const std::string& path) {
 } // namespace
 
 ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
+    TViewerAccessible::InstallFactory();
     setFocusPolicy(Qt::ClickFocus);
     resize(150, 150);
     BorderBox = new TBorderBox(this, FBorderColor);

@@ -141,6 +141,11 @@ public:
     // The focused link's text (its name) and URL; empty when none has the focus.
     std::u32string FocusedLinkText();
     std::string FocusedLinkURL() const;
+    // For assistive technology: the first index of the line holding index and the first of
+    // the next line; a character's box on the screen; the index at a screen point (-1: none).
+    bool LineRange(int index, int& start, int& end);
+    QRect CharacterScreenRect(int index);
+    int IndexAtScreenPoint(const QPoint& point);
 
     // Links, selection and find.
     bool GoToAnchor(std::string dest);

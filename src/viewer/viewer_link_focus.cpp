@@ -6,6 +6,8 @@
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
+#include <QAccessible>
+
 #include <algorithm>
 
 namespace lectorn {
@@ -72,6 +74,8 @@ bool ThtmlQuen::FocusNextLink(bool forward) {
     if (!next)
         return false;
     FFocusedLink = next;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
     int lineTop = 0;
     if (LineTopOfIndex(next->From, lineTop)) {
         const int panelY = lineTop + FMarginHeight - VerticalPos();

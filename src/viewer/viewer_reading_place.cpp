@@ -1,5 +1,7 @@
 // The reading place: the first character at the top of the view, kept across re-layouts.
 #include "viewer/html_viewer.h"
+#include "platform/muldiv.h"
+#include "viewer/paint_panel.h"
 
 namespace lectorn {
 
@@ -52,6 +54,40 @@ void ThtmlQuen::SetReadingPlace(const TReadingPlace& place) {
     FPlace = place;
     FPlaceTop = VerticalPos();
     FPlaceLayout = FLayoutCount;
+}
+
+bool ThtmlQuen::LineRange(int index, int& start, int& end) {
+    int lineTop = 0, top = 0;
+    if (!LineTopOfIndex(index, lineTop) || !LineAtDocY(lineTop + FMarginHeight, start, top))
+        return false;
+    // The next line is the first below this one to start elsewhere.
+    constexpr int kReach = 2000;
+    for (int dy = 1; dy < kReach; ++dy) {
+        int next = 0;
+        if (LineAtDocY(lineTop + FMarginHeight + dy, next, top) && next > start) {
+            end = next;
+            return true;
+        }
+    }
+    end = IndexCount();
+    return true;
+}
+
+QRect ThtmlQuen::CharacterScreenRect(int index) {
+    const auto at = SectionList.IndexToPoint(MeasureCanvas(), index);
+    if (!at)
+        return {};
+    const auto after = SectionList.IndexToPoint(MeasureCanvas(), index + 1);
+    const int width = after && after->Y == at->Y && after->X > at->X ? after->X - at->X : 1;
+    const int height = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);
+    const QPoint panel(at->X + FMarginWidth - HorzBar->value(),
+                       at->Y + FMarginHeight - SectionList.ViewTop);
+    return QRect(ViewPanel->mapToGlobal(panel), QSize(width, height));
+}
+
+int ThtmlQuen::IndexAtScreenPoint(const QPoint& point) {
+    const QPoint p = ViewPanel->mapFromGlobal(point);
+    return IndexAt(p.x(), p.y());
 }
 
 } // namespace lectorn

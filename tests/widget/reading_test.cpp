@@ -9,6 +9,7 @@
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -354,6 +355,52 @@ TEST_F(Reading, TabReachesTheThirdLinkAndEnterFollowsIt) {
     Key(*w, Qt::Key_Return);
     EXPECT_EQ(w->Viewer->CurrentFileName(), Path("three.htm"));
     EXPECT_EQ(w->Viewer->FocusedLinkText(), U"");
+}
+
+TEST_F(Reading, AScreenReaderReadsTheVisibleLines) {
+    auto w = Window(LongBook("read"));
+    w->Viewer->SetVerticalPos(4000);
+    QApplication::processEvents();
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(w->Viewer);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->role(), QAccessible::Document);
+    EXPECT_EQ(page->text(QAccessible::Name), "read");
+    QAccessibleTextInterface* text = page->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), w->Viewer->IndexCount());
+    // The top visible line, found by its place on the screen, and the lines after it.
+    int offset = -1;
+    for (int y = 1; y < 60 && offset < 0; ++y)
+        offset = text->offsetAtPoint(w->Viewer->ViewPanel->mapToGlobal(QPoint(14, y)));
+    ASSERT_GE(offset, 0);
+    int start = 0, end = 0, previous = -1;
+    for (int line = 0; line < 5; ++line) {
+        const QString shown = line == 0 ? text->textAtOffset(offset, QAccessible::LineBoundary,
+                                                             &start, &end)
+                                         : text->textAfterOffset(offset, QAccessible::LineBoundary,
+                                                                 &start, &end);
+        SCOPED_TRACE(shown.toStdString());
+        ASSERT_TRUE(shown.startsWith("Paragraph "));
+        const int number = shown.section(' ', 1, 1).toInt();
+        EXPECT_GT(number, 50);
+        if (previous >= 0) {
+            EXPECT_EQ(number, previous + 1);
+        }
+        previous = number;
+        // Each line's first character is where the screen shows it.
+        EXPECT_TRUE(text->characterRect(start).intersects(
+            QRect(w->Viewer->ViewPanel->mapToGlobal(QPoint(0, 0)), w->Viewer->ViewPanel->size())));
+        offset = start;
+    }
+    // The caret, the selection and the framed link.
+    w->Viewer->SelectAll();
+    int from = -1, to = -1;
+    text->selection(0, &from, &to);
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(0, text->characterCount()));
+    auto links = Window(Write("l.htm", "<a href=\"x.htm\">the way out</a>"));
+    Key(*links, Qt::Key_Tab);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(links->Viewer)->text(QAccessible::Description),
+              "Link: the way out");
 }
 
 } // namespace
