@@ -572,6 +572,11 @@ void TForm1::HistoryChange() {
         BookCaptions(Viewer->HistoryFiles(), Viewer->HistoryTitles());
     for (int i = 0; i < kHistoryItems; ++i) {
         QAction* item = HistoryItems[std::size_t(i)];
+        // Unused items stay out of the menu, where assistive technology would list them.
+        if (i < count && !HistoryMenuItem->actions().contains(item))
+            HistoryMenuItem->addAction(item);
+        else if (i >= count)
+            HistoryMenuItem->removeAction(item);
         if (i < count) {
             item->setText(QString::fromStdString(captions[std::size_t(i)]).replace("&", "&&"));
             item->setVisible(true);

@@ -5,6 +5,7 @@
 #include "app/reading_places.h"
 #include "app/recent_books.h"
 #include "app/schemes.h"
+#include "app/visible_accessible.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
@@ -52,6 +53,10 @@ private:
 
 void TForm1::BuildReadingCommands(const TIniFile& ini) {
     Places = std::make_unique<TReadingPlaces>(PositionsFileName(FIniFileName));
+    TVisibleChildrenAccessible::Mark(this);
+    TVisibleChildrenAccessible::Mark(centralWidget());
+    for (QAction* item : HistoryItems)
+        HistoryMenuItem->removeAction(item);
     auto guarded = [this](QAction* a, std::function<void()> handler) {
         connect(a, &QAction::triggered, this, [this, handler] { Guard(handler); });
         return a;

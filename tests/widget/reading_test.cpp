@@ -403,5 +403,29 @@ TEST_F(Reading, AScreenReaderReadsTheVisibleLines) {
               "Link: the way out");
 }
 
+TEST_F(Reading, HiddenWidgetsAndUnusedHistoryItemsAreNotExposed) {
+    auto w = Window(Write("a.htm", "<title>A</title>a"));
+    w->OpenAsWhatItIs(Write("b.htm", "<title>B</title>b"));
+    // Everything assistive technology can reach from the window.
+    std::vector<QObject*> reached;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* a, int depth) {
+        if (!a || depth > 12)
+            return;
+        reached.push_back(a->object());
+        for (int i = 0; i < a->childCount(); ++i)
+            walk(a->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(w.get()), 0);
+    auto has = [&](QObject* o) { return std::find(reached.begin(), reached.end(), o) != reached.end(); };
+    EXPECT_TRUE(has(w->Viewer));
+    EXPECT_FALSE(has(w->Panel2));
+    EXPECT_FALSE(has(w->mypos1));
+    EXPECT_FALSE(has(w->Contents));
+    QAccessibleInterface* history = QAccessible::queryAccessibleInterface(w->HistoryMenuItem);
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->childCount(), 2);
+    EXPECT_EQ(w->HistoryMenuItem->actions().value(1), w->HistoryItems[1]);
+}
+
 } // namespace
 } // namespace lectorn
