@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -168,6 +169,18 @@ TEST_F(Reading, ABookReopensAtItsPlaceFromTheCommandLineButNotForAnAnchor) {
         w->close();
     }
     EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+TEST_F(Reading, ThePlaceIsSavedOnceScrollingStops) {
+    const std::string book = LongBook("rest");
+    auto w = Window(book);
+    w->PlaceTimer->setInterval(100);
+    w->Viewer->SetVerticalPos(2500);
+    EXPECT_TRUE(w->PlaceTimer->isActive());
+    const TReadingPlace place = w->Viewer->ReadingPlace();
+    EXPECT_NE(TReadingPlaces(Path("config/positions")).PlaceOf(book), place);
+    QTest::qWait(300);
+    EXPECT_EQ(TReadingPlaces(Path("config/positions")).PlaceOf(book), place);
 }
 
 TEST_F(Reading, TwoWindowsEachKeepTheirOwnBooksPlace) {
