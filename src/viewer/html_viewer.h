@@ -131,7 +131,7 @@ public:
     void SetReadingPlace(const TReadingPlace& place);
     // The place the view shows now, its line's first character (not the place last set).
     TReadingPlace PlaceAtTop();
-    // The top of the line that holds a cursor index, in the body cell's coordinates.
+    // The top of the line that holds a cursor index, in the view's coordinates (ViewTop's).
     bool LineTopOfIndex(int index, int& lineTop);
     // Keyboard links: moves the focus frame to the next (previous) link in text order,
     // scrolling it into view; false when there is none further.
@@ -264,8 +264,8 @@ private:
     void SetMargin(int& margin, int value);
     // Lays the document out again and returns to a place (else a position) read before it.
     void RelayoutKeepingPosition(int pos, const TReadingPlace& place);
-    // The line at y of the view's own coordinates (those of ViewTop): its first index and its
-    // top in the body cell's coordinates; false off the text.
+    // The line at y of the view's coordinates (those of ViewTop): its first index and its
+    // top; false off the text.
     bool LineAtDocY(int y, int& index, int& lineTop);
     struct TLinkSpan {
         int From = 0, To = 0; // cursor indexes of its text

@@ -78,9 +78,9 @@ bool ThtmlQuen::FocusNextLink(bool forward) {
     QAccessible::updateAccessibility(&changed);
     int lineTop = 0;
     if (LineTopOfIndex(next->From, lineTop)) {
-        const int panelY = lineTop + FMarginHeight - VerticalPos();
+        const int panelY = lineTop - VerticalPos();
         if (panelY < 0 || panelY > PanelHeight() - 2 * MulDiv(FDefFontSize, logicalDpiY(), 72))
-            ScrollTo(lineTop + FMarginHeight - PanelHeight() / 3);
+            ScrollTo(lineTop - PanelHeight() / 3);
     }
     ViewPanel->update();
     return true;
@@ -134,7 +134,7 @@ void ThtmlQuen::DrawLinkFocus(TCanvas& canvas) {
     // The end of a link at the end of its line: the frame reaches the line's text end.
     const int x2 = to && to->Y == y1 ? to->X : std::max(x1 + 8, DocWidth());
     const int lineHeight = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);
-    const int dx = FMarginWidth - HorzBar->value(), dy = FMarginHeight - SectionList.ViewTop;
+    const int dx = FMarginWidth - HorzBar->value(), dy = -SectionList.ViewTop;
     // A dotted frame in the text colour, which reads against the page whatever the scheme.
     const TPen saved = canvas.Pen;
     const TBrush savedBrush = canvas.Brush;

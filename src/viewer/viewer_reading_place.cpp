@@ -5,8 +5,8 @@
 
 namespace lectorn {
 
-// The two document queries the reading place rests on. Lines are placed in the body cell's
-// coordinates, which start a margin below the view's.
+// The two document queries the reading place rests on. Point queries take the body cell's
+// coordinates, a margin above the view's; lines report their tops in the view's.
 bool ThtmlQuen::LineAtDocY(int y, int& index, int& lineTop) {
     // Left of every line: the line's first index.
     const auto hit = SectionList.IndexAtPoint(MeasureCanvas(), -1, y - FMarginHeight);
@@ -37,7 +37,7 @@ TReadingPlace ThtmlQuen::PlaceAtTop() {
     for (int dy = 0; dy < reach; dy += kStep) {
         int index = 0, lineTop = 0;
         if (LineAtDocY(top + dy, index, lineTop))
-            return {index, top - FMarginHeight - lineTop};
+            return {index, top - lineTop};
     }
     return {};
 }
@@ -46,11 +46,11 @@ void ThtmlQuen::SetReadingPlace(const TReadingPlace& place) {
     int lineTop = 0;
     if (!place.Valid() || place.Index > IndexCount() || !LineTopOfIndex(place.Index, lineTop))
         return;
-    ScrollTo(lineTop + FMarginHeight + place.LineOffset);
+    ScrollTo(lineTop + place.LineOffset);
     // After a smaller font the offset may reach past the line: then the line's own top.
     int index = 0, top = 0;
     if (place.LineOffset > 0 && LineAtDocY(VerticalPos(), index, top) && top != lineTop)
-        ScrollTo(lineTop + FMarginHeight);
+        ScrollTo(lineTop);
     FPlace = place;
     FPlaceTop = VerticalPos();
     FPlaceLayout = FLayoutCount;
@@ -58,13 +58,13 @@ void ThtmlQuen::SetReadingPlace(const TReadingPlace& place) {
 
 bool ThtmlQuen::LineRange(int index, int& start, int& end) {
     int lineTop = 0, top = 0;
-    if (!LineTopOfIndex(index, lineTop) || !LineAtDocY(lineTop + FMarginHeight, start, top))
+    if (!LineTopOfIndex(index, lineTop) || !LineAtDocY(lineTop, start, top))
         return false;
     // The next line is the first below this one to start elsewhere.
     constexpr int kReach = 2000;
     for (int dy = 1; dy < kReach; ++dy) {
         int next = 0;
-        if (LineAtDocY(lineTop + FMarginHeight + dy, next, top) && next > start) {
+        if (LineAtDocY(lineTop + dy, next, top) && next > start) {
             end = next;
             return true;
         }
@@ -80,8 +80,7 @@ QRect ThtmlQuen::CharacterScreenRect(int index) {
     const auto after = SectionList.IndexToPoint(MeasureCanvas(), index + 1);
     const int width = after && after->Y == at->Y && after->X > at->X ? after->X - at->X : 1;
     const int height = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);
-    const QPoint panel(at->X + FMarginWidth - HorzBar->value(),
-                       at->Y + FMarginHeight - SectionList.ViewTop);
+    const QPoint panel(at->X + FMarginWidth - HorzBar->value(), at->Y - SectionList.ViewTop);
     return QRect(ViewPanel->mapToGlobal(panel), QSize(width, height));
 }
 

@@ -276,6 +276,10 @@ TEST_F(Reading, TheContentsPanelListsTheChaptersAndJumps) {
     w->Contents->List->setCurrentRow(row);
     QTest::keyClick(w->Contents->List, Qt::Key_Return);
     EXPECT_TRUE(ShowsAtTop(*w->Viewer, chapter->Index));
+    // The heading's line starts right at the top, none of it cut off.
+    int headingTop = -1;
+    ASSERT_TRUE(w->Viewer->LineTopOfIndex(chapter->Index, headingTop));
+    EXPECT_EQ(headingTop, w->Viewer->VerticalPos());
     QApplication::processEvents();
     EXPECT_EQ(w->Contents->List->currentRow(), row);
     // Its state comes back.
