@@ -141,6 +141,10 @@ public:
     // The focused link's text (its name) and URL; empty when none has the focus.
     std::u32string FocusedLinkText();
     std::string FocusedLinkURL() const;
+    struct TLinkSpan {
+        int From = 0, To = 0; // cursor indexes of its text
+        TUrlTarget Link;
+    };
     // For assistive technology: the first index of the line holding index and the first of
     // the next line; a character's box on the screen; the index at a screen point (-1: none).
     bool LineRange(int index, int& start, int& end);
@@ -267,11 +271,7 @@ private:
     // The line at y of the view's coordinates (those of ViewTop): its first index and its
     // top; false off the text.
     bool LineAtDocY(int y, int& index, int& lineTop);
-    struct TLinkSpan {
-        int From = 0, To = 0; // cursor indexes of its text
-        TUrlTarget Link;
-    };
-    // The links of the document's own flow in text order.
+    // The links of the document, table cells included, in text order.
     std::vector<TLinkSpan> LinkSpans() const;
     void DrawLinkFocus(TCanvas& canvas);
     void LoadDocument(const std::string& fileName, TDocKind kind);

@@ -374,6 +374,18 @@ TEST_F(Reading, TabReachesTheThirdLinkAndEnterFollowsIt) {
     EXPECT_EQ(w->Viewer->FocusedLinkText(), U"");
 }
 
+TEST_F(Reading, TabReachesLinksInTableCellsInTextOrder) {
+    auto w = Window(Write("toc.htm", "<a href=\"a.htm\">before</a><table><tr><td><a "
+                                     "href=\"b.htm\">left</a><td><a href=\"c.htm\">right</a>"
+                                     "</table><a href=\"d.htm\">after</a>"));
+    std::vector<std::u32string> order;
+    for (int i = 0; i < 4; ++i) {
+        Key(*w, Qt::Key_Tab);
+        order.push_back(w->Viewer->FocusedLinkText());
+    }
+    EXPECT_EQ(order, (std::vector<std::u32string>{U"before", U"left", U"right", U"after"}));
+}
+
 TEST_F(Reading, AScreenReaderReadsTheVisibleLines) {
     auto w = Window(LongBook("read"));
     w->Viewer->SetVerticalPos(4000);
