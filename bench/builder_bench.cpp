@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace lectorn {
 namespace {
 
@@ -49,6 +51,28 @@ void BuildAndLayOut(benchmark::State& state, const std::string& name) {
     }
 }
 
+// What a block costs in memory, laid out: a megabyte of empty lines read as plain text (one
+// block a line), and the real books. Reports the heap's growth per block.
+void BytesPerBlock(benchmark::State& state, const std::string& name) {
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    double perBlock = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        TSectionList doc;
+        doc.SetDefaultFonts("Verdana", "Courier New", 12, clBlack, clBlue, clWhite);
+        TAnchorList anchors;
+        if (name.empty())
+            ParseTextBuffer(doc, anchors, std::string(std::size_t(1) << 20, '\n'));
+        else
+            Parse(doc, anchors, name);
+        doc.ArrangeBlocks(canvas, 0, 800, 0);
+        perBlock =
+            double(mallinfo2().uordblks - before) / double(std::max<std::size_t>(doc.Count(), 1));
+    }
+    state.counters["bytes_per_block"] = perBlock;
+}
+
 const bool kRegistered = [] {
     for (const char* book : kBooks) {
         benchmark::RegisterBenchmark((std::string("BuildBlocks/") + book).c_str(), BuildBlocks,
@@ -58,6 +82,12 @@ const bool kRegistered = [] {
                                      BuildAndLayOut, std::string(book))
             ->Unit(benchmark::kMillisecond);
     }
+    for (const char* book : {"", "war-and-peace_2600-0.txt", "war-and-peace_2600-h.htm"})
+        benchmark::RegisterBenchmark(
+            (std::string("BytesPerBlock/") + (*book ? book : "empty-lines")).c_str(), BytesPerBlock,
+            std::string(book))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     return true;
 }();
 

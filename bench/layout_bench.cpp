@@ -34,7 +34,7 @@ void BuildBook(TSectionList& doc, const std::u32string& text) {
     auto flush = [&] {
         if (para.empty())
             return;
-        auto s = std::make_unique<TSection>(0, font, nullptr, 1);
+        auto s = std::make_unique<TSection>(0, font, nullptr, TJustify::Left);
         s->AppendText(para);
         doc.Add(std::move(s));
         doc.Add(std::make_unique<TParagraphSpace>());
@@ -95,10 +95,10 @@ void LayoutManyLists(benchmark::State& state) {
     doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
     const TMyFont font = DefaultFont(doc);
     for (int i = 0; i < int(state.range(0)); ++i) {
-        auto quote = std::make_unique<TSection>(1 + i % 2, font, nullptr, 1);
+        auto quote = std::make_unique<TSection>(1 + i % 2, font, nullptr, TJustify::Left);
         quote->AppendText(U"A quoted line, or a list item, of a few words.");
         doc.Add(std::move(quote));
-        auto para = std::make_unique<TSection>(0, font, nullptr, 1);
+        auto para = std::make_unique<TSection>(0, font, nullptr, TJustify::Left);
         para->AppendText(U"A paragraph between them, long enough to take a line or two at the "
                          U"reading width of a window on an ordinary desktop screen.");
         doc.Add(std::move(para));
@@ -147,7 +147,7 @@ void OneHugeParagraph(benchmark::State& state) {
     const std::u32string text = BookText();
     TSectionList doc;
     doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
-    auto s = std::make_unique<TSection>(0, DefaultFont(doc), nullptr, 1);
+    auto s = std::make_unique<TSection>(0, DefaultFont(doc), nullptr, TJustify::Left);
     std::u32string para;
     const std::size_t size = std::size_t(state.range(0)) * 1000000;
     while (para.size() < size)

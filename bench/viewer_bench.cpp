@@ -3,6 +3,7 @@
 // find near the end; open and re-layout of a generated table of 1000 rows and 8 columns and
 // of a book of many tables.
 #include "platform/files.h"
+#include "platform/heap.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
@@ -33,6 +34,7 @@ template <class Load> std::unique_ptr<ThtmlQuen> ShownViewer(const Load& load) {
     v->SetDefFontName("Verdana");
     v->SetDefBackground(clWhite);
     v->resize(800, 600);
+    v->OnBookMemory = PrepareHeapForBook; // as the reader does
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
     load(*v);

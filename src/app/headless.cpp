@@ -4,6 +4,7 @@
 #include "document/layout_dump.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
+#include "platform/heap.h"
 #include "platform/qt_png.h"
 #include "viewer/html_viewer.h"
 
@@ -51,6 +52,7 @@ std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int 
     viewer->SetDefBackground(clWhite);
     viewer->SetBorderStyle(htNone);
     viewer->resize(width, height);
+    viewer->OnBookMemory = PrepareHeapForBook;
     if (cmd.Picture)
         viewer->LoadPictureFile(cmd.BookPath);
     else if (cmd.PlainText)

@@ -14,6 +14,7 @@
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "platform/heap.h"
 #include "platform/qt_cursor.h"
 #include "util/string_helpers.h"
 #include "viewer/html_viewer.h"
@@ -312,6 +313,7 @@ void TForm1::WireViewer() {
         if (!on)
             BookInfo->LoadDone();
     };
+    Viewer->OnBookMemory = PrepareHeapForBook;
     Viewer->OnMouseDown = [this](TMouseButton button, TShiftState, int, int) {
         if (button == mbLeft)
             ViewerMouseDown();

@@ -45,7 +45,8 @@ TCell* TTableReader::OpenCell(const TAttributeList& attributes, bool header, int
     justify = FRowJustify != 0 ? FRowJustify : header ? 2 : 1;
     if (const int own = CellAlign(attributes); own != 0)
         justify = own;
-    FCell = std::make_unique<TCellObj>(&FDocument, &attributes, CellVAlign(attributes, FRowVAlign));
+    FCell = std::make_unique<TCellObj>(&FDocument, &attributes,
+                                       TVAlign(CellVAlign(attributes, FRowVAlign)));
     return &FCell->Cell;
 }
 

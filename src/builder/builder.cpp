@@ -104,7 +104,7 @@ public:
         base.SetBaseSize(Doc, 12);
         base.SetCharSet(Doc.Charset);
         OpenFonts.push_back(base);
-        CurrentSection = NewSection(0, base, nullptr, 1);
+        CurrentSection = NewSection(0, base, nullptr, TJustify::Left);
     }
 
     void BuildHtml() {
@@ -133,7 +133,7 @@ private:
     bool HasBlocks() const { return CurrentCell->Count() > 0; }
 
     std::unique_ptr<TSection> NewSection(int level, const TMyFont& font, const TUrlTarget* link,
-                                         int justify) {
+                                         TJustify justify) {
         ScriptShift = 0;
         return std::make_unique<TSection>(level, font, link, justify, ActiveStyle);
     }
@@ -162,11 +162,11 @@ private:
             OpenFonts.pop_back();
     }
 
-    int ParagraphAlign() const {
+    TJustify ParagraphAlign() const {
         const TAttribute* align = T.TagAttributes.Find(symALIGN);
         if (T.CurrentSymbol == symEndP || !align)
             return CurrentJustify;
-        return AlignValue(align->Text, CurrentJustify);
+        return TJustify(AlignValue(align->Text, int(CurrentJustify)));
     }
 
     void EndLink() {
@@ -310,11 +310,11 @@ private:
             return;
         }
         AddSection();
-        const int savedJustify = CurrentJustify;
+        const TJustify savedJustify = CurrentJustify;
         if (T.CurrentSymbol == symCENTER) {
-            CurrentJustify = 2;
+            CurrentJustify = TJustify::Centre;
         } else if (const TAttribute* align = T.TagAttributes.Find(symALIGN)) {
-            CurrentJustify = AlignValue(align->Text, CurrentJustify);
+            CurrentJustify = TJustify(AlignValue(align->Text, int(CurrentJustify)));
         }
         CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
         T.NextSymbol();
@@ -376,7 +376,7 @@ private:
             if (!T.AtParagraphStart)
                 CurrentCell->Add(std::make_unique<TParagraphSpace>());
             T.SkipBlanks();
-            int j = ParagraphAlign();
+            TJustify j = ParagraphAlign();
             T.AtParagraphStart = true;
             T.NextSymbol();
             while (T.CurrentSymbol == symP || T.CurrentSymbol == symEndP) {
@@ -389,7 +389,7 @@ private:
             return true;
         }
         case symBR: {
-            const int j = CurrentSection ? CurrentSection->Complete() : CurrentJustify;
+            const TJustify j = CurrentSection ? CurrentSection->Complete() : CurrentJustify;
             AddSection();
             CurrentSection = NewSection(level, Top(), &ActiveLink, j);
             CurrentSection->ApplyClear(T.TagAttributes);
@@ -694,7 +694,8 @@ private:
 
     std::unique_ptr<TSection> NewPreLine() {
         ScriptShift = 0;
-        return std::make_unique<TPreFormated>(PreLevel, Top(), &ActiveLink, 1, ActiveStyle);
+        return std::make_unique<TPreFormated>(PreLevel, Top(), &ActiveLink, TJustify::Left,
+                                              ActiveStyle);
     }
 
     void FlushPre() {
@@ -827,9 +828,9 @@ private:
             EndLink();
         const std::size_t fontCount = OpenFonts.size();
         AddSection();
-        const int justify = CurrentJustify;
+        const TJustify justify = CurrentJustify;
         const TFontStyles style = ActiveStyle;
-        TTableReader table(Doc, T.TagAttributes, CurrentJustify, CurrentCell, level);
+        TTableReader table(Doc, T.TagAttributes, int(CurrentJustify), CurrentCell, level);
         const std::size_t anchorMark = TableAnchors.size();
         CurrentCell = nullptr;
         ++Depth;
@@ -871,7 +872,7 @@ private:
             const Symbol sym = T.CurrentSymbol;
             switch (sym) {
             case symTD:
-            case symTH:
+            case symTH: {
                 if (LinkOpen)
                     EndLink();
                 PopFontsTo(fontCount);
@@ -884,12 +885,15 @@ private:
                     ActiveStyle |= fsBold;
                 else
                     ActiveStyle &= TFontStyles(~fsBold);
-                CurrentCell = table.OpenCell(T.TagAttributes, sym == symTH, CurrentJustify);
+                int cellJustify = 0;
+                CurrentCell = table.OpenCell(T.TagAttributes, sym == symTH, cellJustify);
+                CurrentJustify = TJustify(cellJustify);
                 T.SkipBlanks();
                 T.NextSymbol();
                 T.AtParagraphStart = true;
                 BuildBody(0, kCellTerminators);
                 break;
+            }
             case symCAPTION:
                 if (LinkOpen)
                     EndLink();
@@ -897,7 +901,7 @@ private:
                 ActiveStyle = style;
                 FinishCell(table);
                 CurrentCell = table.OpenCaption(T.TagAttributes);
-                CurrentJustify = 2;
+                CurrentJustify = TJustify::Centre;
                 T.NextSymbol();
                 BuildBody(0, kCellTerminators);
                 AddSection();
@@ -963,7 +967,7 @@ private:
     std::vector<TMyFont> OpenFonts;
     TUrlTarget ActiveLink;
     bool LinkOpen = false;
-    int CurrentJustify = 1;
+    TJustify CurrentJustify = TJustify::Left;
     int BaseFontStep = 3;
     TFontStyles ActiveStyle = 0;
     int ScriptShift = 0;

@@ -54,9 +54,9 @@ THorzLine::THorzLine(const TAttributeList* attributes) {
         case symALIGN: {
             const std::u32string v = LowerAscii(std::u32string_view(a->Text).substr(0, 10));
             if (v == U"left")
-                Align = 1;
+                Align = TJustify::Left;
             else if (v == U"right")
-                Align = 3;
+                Align = TJustify::Right;
             break;
         }
         case symWIDTH:
@@ -111,7 +111,9 @@ int THorzLine::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& inde
         x2 = xr - 10;
     } else {
         const int w = Percent ? MulDiv(xr - xl, Width, 100) : Width;
-        x1 = Align == 1 ? xl : Align == 3 ? xr - w : xl + (xr - xl - w) / 2;
+        x1 = Align == TJustify::Left    ? xl
+             : Align == TJustify::Right ? xr - w
+                                        : xl + (xr - xl - w) / 2;
         x2 = x1 + w;
     }
     if (HasColor) {
@@ -136,7 +138,7 @@ int THorzLine::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& inde
 void THorzLine::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
     out += " size=" + std::to_string(Size) + " width=" + std::to_string(Width) +
-           (Percent ? "%" : "") + " align=" + std::to_string(Align) + '\n';
+           (Percent ? "%" : "") + " align=" + std::to_string(int(Align)) + '\n';
 }
 
 void TPreFormated::AppendText(std::u32string_view s) {
@@ -161,14 +163,14 @@ TArranged TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter,
 
 TUListItem::TUListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
                        TFontStyles activeStyle)
-    : TSection(level, font, urlTarget, 1, activeStyle) {
-    ListType = 2;
+    : TSection(level, font, urlTarget, TJustify::Left, activeStyle) {
+    ListType = TListType::Unordered;
 }
 
 TDListItem::TDListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
                        TFontStyles activeStyle)
     : TUListItem(level, urlTarget, font, activeStyle) {
-    ListType = 3;
+    ListType = TListType::Definition;
 }
 
 TOListItem::TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
@@ -176,7 +178,7 @@ TOListItem::TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& fo
     : TUListItem(level, urlTarget, font, activeStyle), Style(numberStyle) {
     ListFont = std::make_unique<TMyFont>(FontRuns[0]->RunFont);
     ItemNumber = number;
-    ListType = 1;
+    ListType = TListType::Ordered;
 }
 
 } // namespace lectorn

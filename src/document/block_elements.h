@@ -37,7 +37,7 @@ public:
     int Width = -1; // pixels or percent; -1 full width
     bool Percent = false;
     TColor Color = clBlack;
-    int Align = 2; // 1 left, 2 centre, 3 right
+    TJustify Align = TJustify::Centre;
     bool NoShade = false;
     bool HasColor = false;
 };

@@ -6,6 +6,7 @@
 #include "html/attributes.h"
 #include "platform/geometry.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lectorn {
@@ -35,6 +36,13 @@ struct TPaintArea {
     TRect Visible;
     // A pass whose clip is the whole view.
     static TPaintArea Whole(const TRect& view) { return {view, view}; }
+    // Everything the pass looks at: the clip and the visible view.
+    TRect Covered() const {
+        if (Visible.IsEmpty())
+            return Clip;
+        return {std::min(Clip.Left, Visible.Left), std::min(Clip.Top, Visible.Top),
+                std::max(Clip.Right, Visible.Right), std::max(Clip.Bottom, Visible.Bottom)};
+    }
 };
 
 // A link or a form control under a point.

@@ -8,6 +8,7 @@
 #include "util/limits.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lectorn {
 
@@ -28,7 +29,13 @@ TArranged TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStar
     int curs = cursorStart;
     int h = 0;
     int docWidth = 0;
-    TLinePlanner planner(*this, width);
+    // Planning pays when a book is laid out again at a new width. Not on its first layout,
+    // where the fonts measure most characters for the first time and the threads cost more
+    // than they save, and not in table cells, which are laid out many times over while the
+    // table is sized.
+    std::optional<TLinePlanner> planner;
+    if (RootDocument == this && TopsAreCurrent())
+        planner.emplace(*this, width);
     for (std::size_t i = 0; i < Count();) {
         TSectionBase* block = (*this)[i];
         try {
@@ -43,7 +50,8 @@ TArranged TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStar
             Delete(i);
         }
     }
-    planner.LaidOut();
+    if (planner)
+        planner->LaidOut();
     IndexCount = curs - CursorStart;
     FTops.clear();
     FMaxBottoms.clear();
@@ -80,8 +88,9 @@ int TCell::Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y
     // lowest bottom so far) and painting stops below it: a book of thousands of blocks
     // paints a screen in the time of the blocks on it.
     const int shift = y - DocTop;
-    const int bandTop = area.Clip.Top + viewTop - shift;
-    const int bandBottom = area.Clip.Bottom + viewTop - shift;
+    const TRect covered = area.Covered();
+    const int bandTop = covered.Top + viewTop - shift;
+    const int bandBottom = covered.Bottom + viewTop - shift;
     auto first = std::lower_bound(FMaxBottoms.begin(), FMaxBottoms.end(), bandTop);
     for (std::size_t i = std::size_t(first - FMaxBottoms.begin()); i < Count(); ++i) {
         if (FTops[i] >= bandBottom)
@@ -221,7 +230,7 @@ void TCell::Dump(std::string& out, int depth) const {
         block->Dump(out, depth);
 }
 
-TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, int vAlign)
+TCellObj::TCellObj(TSectionList* document, const TAttributeList* attributes, TVAlign vAlign)
     : VAlign(vAlign), Cell(document) {
     if (!attributes)
         return;

@@ -2,6 +2,7 @@
 // a table cell or a caption. Owns its blocks and its indent manager.
 #pragma once
 
+#include "document/block_kinds.h"
 #include "document/indent_manager.h"
 #include "document/section_base.h"
 #include "util/free_list.h"
@@ -54,8 +55,8 @@ public:
     IndentManager Indenter;
     bool HasBackground = false;
     TColor BackColor = clWhite;
-    // From this many characters of paragraphs on, their lines are planned on several threads
-    // before the layout (below it threads cost more than they save).
+    // From this many characters of paragraphs on, the body's lines are planned on several
+    // threads before a layout at a new width (below it threads cost more than they save).
     long LinePlanningThreshold = 100000;
 
 protected:
@@ -76,7 +77,7 @@ private:
 // One table cell: its spans, sizes and content.
 class TCellObj {
 public:
-    TCellObj(TSectionList* document, const TAttributeList* attributes, int vAlign);
+    TCellObj(TSectionList* document, const TAttributeList* attributes, TVAlign vAlign);
     void ReapplyFonts() { Cell.ReapplyFonts(); }
 
     int ColSpan = 1;
@@ -86,7 +87,7 @@ public:
     int ContentHeight = 0;
     int GivenHeight = 0;
     int YIndent = 0;
-    int VAlign = 0;     // 0 top, 1 middle, 2 bottom
+    TVAlign VAlign = TVAlign::Top;
     int GivenWidth = 0; // pixels, or tenths of a percent when PercentWidth
     bool PercentWidth = false;
     TCell Cell;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/my_font.h"
+#include "host/inline_objects.h"
 #include "html/attributes.h"
 #include "util/free_list.h"
 
@@ -29,6 +30,8 @@ public:
     const TUrlTarget& Link() const;
     void SetLink(const TUrlTarget& link);
     void ClearLink() { FLink.reset(); }
+    // What an image or control in the run learns of it.
+    TRunContext Context() const { return {IsLink() ? FLink.get() : nullptr, RunFont.Color()}; }
 
     int Pos; // text index where the run starts
     TMyFont RunFont;

@@ -127,10 +127,10 @@ int IndentManagerBasic::DeeperBottom() const {
     return bottom + 1;
 }
 
-void IndentManagerBasic::AddFloatBlock(int y, int width, int height, int side) {
-    if (side == 1)
+void IndentManagerBasic::AddFloatBlock(int y, int width, int height, TFloatSide side) {
+    if (side == TFloatSide::Left)
         AddBand(LeftList, LeftEdgeAt(y) - LeftEdge + width, y, y + height, 0);
-    else if (side == 3)
+    else
         AddBand(RightList, RightEdgeAt(y) - RightEdge - width, y, y + height, 0);
 }
 
@@ -139,10 +139,10 @@ void IndentManager::AddFloatImage(int y, TFloatingBox* img) {
         return;
     const int w = img->BoxWidth() + img->SideSpace();
     const int h = img->BoxHeight();
-    if (img->Placement() == 3) {
+    if (img->Placement() == TPlacement::LeftFloat) {
         img->FloatX = LeftEdgeAt(y) - LeftEdge;
         AddBand(LeftList, img->FloatX + w, y, y + h, 0);
-    } else if (img->Placement() == 4) {
+    } else if (img->Placement() == TPlacement::RightFloat) {
         const int offset = RightEdgeAt(y) - RightEdge - w;
         AddBand(RightList, offset, y, y + h, 0);
         img->FloatX = RightEdge + offset + img->SideSpace();

@@ -4,6 +4,7 @@
 // drawing (edges at the cell's window x).
 #pragma once
 
+#include "host/floating_box.h"
 #include "util/free_list.h"
 
 #include <climits>
@@ -24,19 +25,6 @@ struct IndentRec {
 constexpr int kOpenBandBottom = 9999999;
 constexpr int kListIndentStep = 35;
 
-// What a floating box tells the manager about itself (inline images implement it).
-class TFloatingBox {
-public:
-    virtual ~TFloatingBox() = default;
-    virtual int BoxWidth() const = 0;
-    virtual int BoxHeight() const = 0;
-    virtual int SideSpace() const = 0;
-    // 0 top, 1 middle, 2 bottom, 3 left float, 4 right float.
-    virtual int Placement() const = 0;
-    // X of the float relative to the cell's left edge, set when it is registered.
-    int FloatX = 0;
-};
-
 class IndentManagerBasic {
 public:
     virtual ~IndentManagerBasic() = default;
@@ -50,8 +38,7 @@ public:
     void ClearBelow(int& leftY, int& rightY) const;
     void SetListLevel(int y, int level);
     int DeeperBottom() const;
-    // Side 1 is left, 3 right; anything else registers nothing.
-    void AddFloatBlock(int y, int width, int height, int side);
+    void AddFloatBlock(int y, int width, int height, TFloatSide side);
 
     int ColumnWidth = 0;
     int PaintClipWidth = 0;
@@ -86,8 +73,8 @@ private:
 
 class IndentManager : public IndentManagerBasic {
 public:
-    // Registers a left (placement 3) or right (4) float with its top at y and sets its FloatX;
-    // anything else registers nothing.
+    // Registers a left or right float with its top at y and sets its FloatX; a box in the
+    // text registers nothing.
     void AddFloatImage(int y, TFloatingBox* img);
 };
 

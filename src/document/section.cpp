@@ -30,7 +30,7 @@ template <class List> auto FirstAtOrAfter(const List& list, int pos) {
 
 } // namespace
 
-TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, int justify,
+TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, TJustify justify,
                    TFontStyles activeStyle)
     : Level(level), Indent(level * kListIndentStep), Justify(justify) {
     TMyFont runFont(font);
@@ -63,7 +63,7 @@ void TSection::AppendText(std::u32string_view s) {
             onlyMarkers = Chars[i] == kImageMarker;
         const bool onlyFloats =
             onlyMarkers && std::all_of(InlineImages.begin(), InlineImages.end(),
-                                       [](const auto& img) { return img->Placement() >= 3; });
+                                       [](const auto& img) { return img->Floats(); });
         if (onlyFloats)
             s.remove_prefix(1);
     }
@@ -120,11 +120,13 @@ void TSection::ApplyClear(const TAttributeList& attributes) {
     if (!clear)
         return;
     const std::u32string v = LowerAscii(std::u32string_view(clear->Text).substr(0, 15));
-    ClearSide = v == U"left" ? 1 : v == U"right" ? 2 : 3;
+    ClearSide = v == U"left"    ? TClearSide::Left
+                : v == U"right" ? TClearSide::Right
+                                : TClearSide::All;
 }
 
-int TSection::Complete() {
-    const int result = Justify;
+TJustify TSection::Complete() {
+    const TJustify result = Justify;
     if (IndexCount == 0)
         AppendRaw(U" ");
     return result;
@@ -220,7 +222,7 @@ template <bool kPlanning> int TSection::TextWidthOf(int start, int n, bool trimT
         const char32_t c = Chars[std::size_t(p)];
         if (c == kImageMarker) {
             if (const TInlineImage* img = ImageAt(p)) {
-                if (img->Placement() < 3)
+                if (!img->Floats())
                     width += img->BoxWidth();
                 ++p;
                 continue;
@@ -262,7 +264,7 @@ int TSection::CharsThatFit(int width, int start, int count) const {
             int w = -1;
             if (c == kImageMarker) {
                 if (const TInlineImage* img = ImageAt(p))
-                    w = img->Placement() < 3 ? img->BoxWidth() : 0;
+                    w = img->Floats() ? 0 : img->BoxWidth();
             } else if (const TInlineControl* ctl = ControlAt(p)) {
                 w = ctl->Width();
             }
@@ -291,15 +293,16 @@ int TSection::ClearSpace(int y, const IndentManager& indenter) const {
     int cl, cr;
     indenter.ClearBelow(cl, cr);
     switch (ClearSide) {
-    case 1:
+    case TClearSide::Left:
         return std::max(0, cl - y - 1);
-    case 2:
+    case TClearSide::Right:
         return std::max(0, cr - y - 1);
-    case 3:
+    case TClearSide::All:
         return std::max({0, cl - y - 1, cr - y - 1});
-    default:
-        return 0;
+    case TClearSide::None:
+        break;
     }
+    return 0;
 }
 
 template <bool kPlanning>
@@ -315,7 +318,7 @@ int TSection::FitText(int width, int p, int remaining, int y, IndentManager& ind
         TInlineControl* ctl = c == kControlMarker ? ControlAt(p) : nullptr;
         if (img) {
             const int w = img->BoxWidth();
-            if (img->Placement() < 3) {
+            if (!img->Floats()) {
                 x += w;
                 first = false;
             } else if (first) {
@@ -380,9 +383,9 @@ LineRec TSection::LineBands(int p, int n, int& descent) const {
 void TSection::PlaceLine(LineRec& line, int textWidth, int& y, const IndentManager& indenter) {
     line.Top = y - DocTop;
     const int x0 = indenter.LeftEdgeAt(y);
-    if (Justify == 1)
+    if (Justify == TJustify::Left)
         line.LineIndent = x0;
-    else if (Justify == 2)
+    else if (Justify == TJustify::Centre)
         line.LineIndent = std::max(x0, (indenter.RightEdgeAt(y) + x0 - textWidth) / 2);
     else
         line.LineIndent = indenter.RightEdgeAt(y) - textWidth - 1;
@@ -400,16 +403,16 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
         const TInlineImage* img = it->get();
         const int h = img->BoxHeight();
         switch (img->Placement()) {
-        case 0:
+        case TPlacement::Top:
             line.SpaceAfter = std::max(line.SpaceAfter, h - l);
             break;
-        case 1: {
+        case TPlacement::Middle: {
             const int half = (h - l) / 2;
             line.SpaceAfter = std::max(line.SpaceAfter, half);
             line.SpaceBefore = std::max(line.SpaceBefore, h - l - half);
             break;
         }
-        case 2:
+        case TPlacement::Bottom:
             line.SpaceBefore = std::max(line.SpaceBefore, h - (l - d));
             break;
         default:
@@ -424,7 +427,7 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
         line.SpaceBefore = std::max(line.SpaceBefore, ctl->OnBaseline() ? h - (l - d) : h - l);
         ctl->YValue = y;
     }
-    PlaceLine(line, Justify == 1 ? 0 : TextWidth(p, n, true), y, indenter);
+    PlaceLine(line, Justify == TJustify::Left ? 0 : TextWidth(p, n, true), y, indenter);
     LineList.push_back(line);
     p += n;
     for (TInlineImage* img : deferred)
@@ -481,7 +484,7 @@ bool TSection::PlanLines(int width) {
             return false;
         int descent;
         LineRec& line = LineList.emplace_back(LineBands(p, n, descent));
-        if (Justify != 1) {
+        if (Justify != TJustify::Left) {
             line.LineIndent = TextWidthOf<true>(p, n, true);
             if (line.LineIndent == kUnmeasured)
                 return false;
@@ -528,7 +531,7 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
     for (const auto& img : InlineImages) {
         int index;
         img->Arrange(*OwnerDocument, canvas, indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
-                     FontRuns.RunAtIndex(img->Pos, index));
+                     FontRuns.RunAtIndex(img->Pos, index)->Context());
         maxWidth = std::max(maxWidth, img->BoxWidth() + Indent);
     }
     for (const auto& ctl : InlineControls)
@@ -588,10 +591,10 @@ TWidthBounds TSection::WidthBounds(TCanvas& canvas) {
     int min = 0, max = 0;
     for (const auto& img : InlineImages) {
         int index;
-        img->Arrange(*OwnerDocument, canvas, 0, FontRuns.RunAtIndex(img->Pos, index));
+        img->Arrange(*OwnerDocument, canvas, 0, FontRuns.RunAtIndex(img->Pos, index)->Context());
         if (img->WidthIsPercent())
             continue;
-        if (img->Placement() < 3)
+        if (!img->Floats())
             min = std::max(min, img->BoxWidth());
         else
             max += img->BoxWidth() + img->SideSpace();
@@ -624,9 +627,9 @@ namespace lectorn {
 
 void TSection::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
-    out += " level=" + std::to_string(Level) + " justify=" + std::to_string(Justify);
-    if (ListType != 0)
-        out += " list=" + std::to_string(ListType) + " item=" + std::to_string(ItemNumber);
+    out += " level=" + std::to_string(Level) + " justify=" + std::to_string(int(Justify));
+    if (ListType != TListType::Paragraph)
+        out += " list=" + std::to_string(int(ListType)) + " item=" + std::to_string(ItemNumber);
     out += '\n';
     for (const LineRec& line : LineList) {
         out.append(std::size_t(depth) * 2 + 2, ' ');

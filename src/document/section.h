@@ -4,6 +4,7 @@
 // flowing around floating images.
 #pragma once
 
+#include "document/block_kinds.h"
 #include "document/font_obj.h"
 #include "document/section_base.h"
 #include "document/section_text.h"
@@ -30,7 +31,7 @@ struct LineRec {
 class TSection : public TSectionBase {
 public:
     // One run at 0 with a copy of font (style plus activeStyle) and, when given, its link.
-    TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, int justify,
+    TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, TJustify justify,
              TFontStyles activeStyle = 0);
 
     virtual void AppendText(std::u32string_view s);
@@ -47,7 +48,7 @@ public:
     TInlineControl* PlaceControl(std::unique_ptr<TInlineControl> control);
     void ApplyClear(const TAttributeList& attributes);
     // An empty paragraph gets one space; returns Justify.
-    int Complete();
+    TJustify Complete();
 
     // A finished paragraph gives back what growing its text reserved.
     void FinishBuilding() override { Chars.shrink_to_fit(); }
@@ -103,9 +104,9 @@ public:
     // The first font as it was at creation, for an ordered item's number; only ordered items
     // have one (a book holds thousands of paragraphs that never draw a number).
     std::unique_ptr<TMyFont> ListFont;
-    int ListType = 0;  // 0 paragraph, 1 ordered item, 2 unordered item, 3 definition item
-    int Justify;       // 1 left, 2 centre, anything else right
-    int ClearSide = 0; // 0 none, 1 left, 2 right, 3 all
+    TListType ListType = TListType::Paragraph;
+    TJustify Justify;
+    TClearSide ClearSide = TClearSide::None;
     int StartIndent = 0;
 
 protected:
@@ -148,8 +149,12 @@ private:
     void DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x, int y,
                   int selStart, int selEnd);
     void DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y);
+    // Draws the line's text and images and places its controls; without paint, only places
+    // the controls and marks the animations (a line in view but outside the clip).
     void DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
-                     int selStart, int selEnd);
+                     int selStart, int selEnd, bool paint);
+    // Whether an image or a control is in the line.
+    bool HoldsObjects(const LineRec& line) const;
 
     // The width of the lines planned in LineList (their LineIndent holds the width of the
     // text), or -1.

@@ -7,7 +7,7 @@
 
 #include "document/block_queries.h"
 #include "document/indent_manager.h"
-#include "document/inline_objects.h"
+#include "host/inline_objects.h"
 #include "html/attributes.h"
 #include "platform/canvas.h"
 

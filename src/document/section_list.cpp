@@ -1,5 +1,7 @@
 #include "document/section_list.h"
 
+#include "util/string_helpers.h"
+
 #include <algorithm>
 
 namespace lectorn {
@@ -30,6 +32,44 @@ void TSectionList::Clear() {
     DeferredImages.clear();
     SelFrom = SelTo = 0;
     TCell::Clear();
+}
+
+TFetchedPicture TSectionList::FetchPicture(const std::u32string& source, bool transparentCorner) {
+    return PictureFetcher ? PictureFetcher(source, transparentCorner) : TFetchedPicture{};
+}
+
+std::u32string TSectionList::ExpandSourceName(const std::u32string& name) {
+    return SourceExpander ? SourceExpander(name) : name;
+}
+
+void TSectionList::InvalidateDocRect(const TRect& docRect) {
+    if (OnInvalidate)
+        OnInvalidate(docRect);
+}
+
+std::unique_ptr<TControlWindow> TSectionList::CreateControl(TControlKind kind) {
+    return ControlFactory ? ControlFactory->CreateControl(kind) : nullptr;
+}
+
+void TSectionList::AddAnimation(TAnimatedPicture& picture) {
+    AnimatedImages.push_back(&picture);
+}
+
+bool TSectionList::IsDeferred(const std::u32string& source) const {
+    return std::any_of(DeferredImages.begin(), DeferredImages.end(), [&](const TDeferredImage& d) {
+        return EqualsIgnoringAsciiCase(d.Source, source);
+    });
+}
+
+void TSectionList::DeferImage(const std::u32string& source, TPictureClient& waiting) {
+    DeferredImages.push_back({source, &waiting});
+}
+
+TImageMap* TSectionList::FindImageMap(const std::u32string& name) {
+    for (const auto& map : ImageMaps)
+        if (EqualsIgnoringAsciiCase(map->MapName, name))
+            return map.get();
+    return nullptr;
 }
 
 void TSectionList::SetDefaultFonts(const std::string& name, const std::string& preName, int size,

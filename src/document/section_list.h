@@ -4,6 +4,9 @@
 
 #include "document/cell.h"
 #include "document/document_defaults.h"
+#include "host/animated_picture.h"
+#include "host/document_host.h"
+#include "host/image_map.h"
 #include "platform/bitmap.h"
 #include "platform/timer.h"
 #include "util/sel_text.h"
@@ -23,24 +26,15 @@ public:
     virtual void ClearPlacedFlags() = 0;
 };
 
-// An animated picture shown in the document, stepped by the document's timer.
-class TAnimatedPicture {
-public:
-    virtual ~TAnimatedPicture() = default;
-    virtual void SetFrameIndex(int index) = 0;
-    virtual void SetAnimating(bool animating) = 0;
-    virtual void Step() = 0;
-    bool DrawnThisPaint = false;
+// A source whose picture the application delivers later, and who waits for it.
+struct TDeferredImage {
+    std::u32string Source;
+    TPictureClient* Waiting = nullptr; // null: the page background
 };
 
-// A client-side image map (MAP element).
-class TImageMap {
-public:
-    virtual ~TImageMap() = default;
-    std::u32string MapName;
-};
-
-class TSectionList : public TCell, public TDocumentDefaults {
+// The document is the host of the objects in its text: it keeps the lists they join and
+// passes on to the viewer (through the handlers below) what only the viewer can do.
+class TSectionList : public TCell, public TDocumentDefaults, public TDocumentHost {
 public:
     TSectionList();
     ~TSectionList() override;
@@ -63,6 +57,16 @@ public:
     void HideUnplacedControls();
     void ReapplyFonts() { TCell::ReapplyFonts(); }
 
+    TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) override;
+    std::u32string ExpandSourceName(const std::u32string& name) override;
+    bool ShowsImages() const override { return ShowImages; }
+    void InvalidateDocRect(const TRect& docRect) override;
+    std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) override;
+    void AddAnimation(TAnimatedPicture& picture) override;
+    bool IsDeferred(const std::u32string& source) const override;
+    void DeferImage(const std::u32string& source, TPictureClient& waiting) override;
+    TImageMap* FindImageMap(const std::u32string& name) override;
+
     TArranged ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) override;
     int Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) override;
 
@@ -81,6 +85,13 @@ public:
     std::function<void(TInlineControl& control)> OnControlFocus;
     // True when the window with the keyboard focus is one of the document's controls.
     std::function<bool()> ControlHasFocus;
+    // What the viewer does for the objects in the text. Without a handler, pictures are not
+    // found, names stay as written and nothing is repainted.
+    std::function<TFetchedPicture(const std::u32string& source, bool transparentCorner)>
+        PictureFetcher;
+    std::function<std::u32string(const std::u32string& name)> SourceExpander;
+    std::function<void(const TRect& docRect)> OnInvalidate;
+    TControlFactory* ControlFactory = nullptr; // the viewer's; none without a view
     std::unique_ptr<TBitmap> BackgroundPicture;
     std::u32string BackgroundName;
     bool BackgroundFetched = false;
@@ -88,7 +99,7 @@ public:
     std::vector<TAnimatedPicture*> AnimatedImages; // not owned
     TFreeList<TImageMap> ImageMaps;
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
-    std::vector<std::pair<std::u32string, void*>> DeferredImages;
+    std::vector<TDeferredImage> DeferredImages;
     TTimer Timer; // steps animated pictures every 50 ms
     // Counts the layouts of the document (1 during the first): blocks that are laid out more
     // than once in one layout keep what does not change within it.

@@ -67,8 +67,9 @@ int TSection::Draw(TCanvas& canvas, const TPaintArea& paint, IndentManager& inde
                    int y) {
     const int result = y + FlowHeight;
     const int viewTop = OwnerDocument->ViewTop;
-    const TRect& area = paint.Clip;
-    if (y - viewTop + CoverHeight < area.Top || y - viewTop >= area.Bottom)
+    const TRect& clip = paint.Clip;
+    const TRect covered = paint.Covered();
+    if (y - viewTop + CoverHeight < covered.Top || y - viewTop >= covered.Bottom)
         return result;
     canvas.SetTextAlign(TA_BASELINE);
     const int selStart = OwnerDocument->SelFrom - CursorStart;
@@ -77,10 +78,13 @@ int TSection::Draw(TCanvas& canvas, const TPaintArea& paint, IndentManager& inde
         LineRec& line = LineList[i];
         const int bandBottom = y + line.SpaceBefore + line.BandHeight;
         // Lines outside the painted band are skipped, unless a float drawn from them may hang
-        // into it.
+        // into it. Those still in view place their controls and keep their animations going
+        // (a line scroll paints only the uncovered strip).
         const int top = y - viewTop, bottom = y + line.Total() - viewTop;
-        if (line.HasFloat || (bottom >= area.Top && top < area.Bottom))
+        if (line.HasFloat || (bottom >= clip.Top && top < clip.Bottom))
             DrawLine(canvas, line, int(i), indenter, x, bandBottom, selStart, selEnd);
+        else if (bottom >= covered.Top && top < covered.Bottom && HoldsObjects(line))
+            DrawTheText(canvas, line, indenter, x, bandBottom, selStart, selEnd, false);
         else
             line.DrawX = x + line.LineIndent;
         y += line.Total();
@@ -88,25 +92,30 @@ int TSection::Draw(TCanvas& canvas, const TPaintArea& paint, IndentManager& inde
     return result;
 }
 
+bool TSection::HoldsObjects(const LineRec& line) const {
+    return std::min(NextImagePos(line.Start), NextControlPos(line.Start)) <
+           line.Start + line.LineLen;
+}
+
 void TSection::DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager& indenter, int x,
                         int y, int selStart, int selEnd) {
     if (index == 0)
         DrawListMarker(canvas, line, x, y);
-    DrawTheText(canvas, line, indenter, x, y, selStart, selEnd);
+    DrawTheText(canvas, line, indenter, x, y, selStart, selEnd, true);
 }
 
 void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y) {
     const TSectionList& doc = *OwnerDocument;
     const int xl = StartIndent + x;
     const int wy = y - doc.ViewTop;
-    if (ListType == 1) {
+    if (ListType == TListType::Ordered) {
         const std::u32string label = ListLabel(ItemNumber, NumberStyle());
         canvas.Font.Assign(ListFont ? *ListFont : FontRuns[0]->RunFont);
         canvas.SetBkMode(TRANSPARENT);
         canvas.SetTextAlign(TA_RIGHT | TA_BASELINE);
         canvas.TextOut(xl - 5, wy - line.Descent, label);
         canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
-    } else if (ListType == 2 && ShowsBullet()) {
+    } else if (ListType == TListType::Unordered && ShowsBullet()) {
         const int m = wy - line.BandHeight / 2;
         if (IsLightPage(doc.Background)) {
             static constexpr TColor kLevelColors[] = {RGB(255, 0, 0), RGB(0, 0, 128),
@@ -128,7 +137,7 @@ void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y
 }
 
 void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indenter, int x, int y,
-                           int selStart, int selEnd) {
+                           int selStart, int selEnd, bool paint) {
     const TSectionList& doc = *OwnerDocument;
     const int viewTop = doc.ViewTop;
     int xx = x + line.LineIndent;
@@ -143,13 +152,16 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         const TFontObj* run = FontRuns.RunAtIndex(p, index);
         if (c == kImageMarker) {
             if (TInlineImage* img = ImageAt(p)) {
-                if (img->Placement() < 3) {
-                    img->Draw(canvas, xx, run, y - line.Descent - viewTop,
-                              y - line.BandHeight - viewTop);
+                if (TAnimatedPicture* animation = img->Animation())
+                    animation->DrawnThisPaint = true;
+                if (!img->Floats()) {
+                    if (paint)
+                        img->Draw(canvas, xx, run->Context(), y - line.Descent - viewTop,
+                                  y - line.BandHeight - viewTop);
                     xx += img->BoxWidth();
-                } else {
+                } else if (paint) {
                     const int top = (first ? lineTop : y) - viewTop;
-                    img->Draw(canvas, indenter.LeftEdge + img->FloatX, run, top, top);
+                    img->Draw(canvas, indenter.LeftEdge + img->FloatX, run->Context(), top, top);
                 }
                 first = false;
                 ++p;
@@ -179,6 +191,14 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         }
         const std::u32string piece = Chars.substr(std::size_t(p), std::size_t(n));
         canvas.Font.Assign(run->RunFont);
+        const int hang = run->Overhang;
+        if (!paint) {
+            // Only where the objects after it go.
+            xx += canvas.TextWidth(piece) - hang;
+            first = false;
+            p += n;
+            continue;
+        }
         if (selected) {
             canvas.SetBkMode(OPAQUE);
             canvas.Brush.Color = run->RunFont.Color();
@@ -186,7 +206,6 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         } else {
             canvas.SetBkMode(TRANSPARENT);
         }
-        const int hang = run->Overhang;
         const int penX = xx - hang / 2;
         if (IsPreformatted()) {
             const TRect clip{x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop};

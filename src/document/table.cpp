@@ -26,7 +26,7 @@ bool HoldsBlocks(const TCellObj& cell) {
 }
 
 std::unique_ptr<TCellObj> MakeDummyCell(TSectionList* document, int rowSpan) {
-    auto cell = std::make_unique<TCellObj>(document, nullptr, 0);
+    auto cell = std::make_unique<TCellObj>(document, nullptr, TVAlign::Top);
     cell->ColSpan = 0;
     cell->RowSpan = rowSpan;
     return cell;
@@ -152,7 +152,9 @@ void TCellList::ArrangeRow(TCanvas& canvas, int y, int cellPadding, int cellSpac
         if (!HoldsBlocks(cell))
             continue;
         const int slack = cell.CellH - cell.ContentHeight - 2 * cellPadding - cellSpacing;
-        cell.YIndent = cell.VAlign == 1 ? slack / 2 : cell.VAlign == 2 ? slack : 0;
+        cell.YIndent = cell.VAlign == TVAlign::Middle   ? slack / 2
+                       : cell.VAlign == TVAlign::Bottom ? slack
+                                                        : 0;
         const int top = y + cellPadding + cellSpacing + cell.YIndent;
         const bool placed =
             cell.PlacedByMeasure && cell.Cell.DocTop == top && cell.Cell.CursorStart == curs;
@@ -169,7 +171,9 @@ int TCellList::Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& t
     const TSectionList* doc = table.OwnerDocument;
     const int viewTop = doc ? doc->ViewTop : 0;
     const int yw = y - viewTop;
-    if (y + RowSpanHeight - viewTop < area.Clip.Top || yw >= area.Clip.Bottom)
+    // Rows in view but outside the clip are visited too: their cells place their controls.
+    const TRect covered = area.Covered();
+    if (y + RowSpanHeight - viewTop < covered.Top || yw >= covered.Bottom)
         return y + RowHeight;
     const int spacing = table.CellSpacing, padding = table.CellPadding;
     int xx = x;
@@ -177,7 +181,7 @@ int TCellList::Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& t
         TCellObj& cell = *(*this)[i];
         if (HoldsBlocks(cell)) {
             const TRect box{xx + spacing, yw + spacing, xx + cell.CellW, yw + cell.CellH};
-            if (cell.Cell.HasBackground) {
+            if (cell.Cell.HasBackground && box.Intersects(area.Clip)) {
                 canvas.Brush.Color = cell.Cell.BackColor;
                 canvas.Brush.Style = TBrushStyle::Solid;
                 canvas.FillRect(box);
@@ -202,7 +206,7 @@ int TCellList::Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& t
 
 ThtmlTable::ThtmlTable(TSectionList* document, const TAttributeList& attributes, int justify,
                        TCell* ownerCell, int level)
-    : Caption(document, nullptr, 0), Justify(justify), Level(level), OwnerCell(ownerCell) {
+    : Caption(document, nullptr, TVAlign::Top), Justify(justify), Level(level), OwnerCell(ownerCell) {
     for (const auto& a : attributes) {
         switch (a->Sym) {
         case symALIGN: {
@@ -797,7 +801,8 @@ TArranged ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, i
     CoverHeight = FlowHeight;
     if (Float) {
         // The text that follows flows beside the table.
-        indenter.AddFloatBlock(DocTop, BlockWidth + HSpace + 1, FlowHeight, Justify);
+        indenter.AddFloatBlock(DocTop, BlockWidth + HSpace + 1, FlowHeight,
+                               Justify == 3 ? TFloatSide::Right : TFloatSide::Left);
         FlowHeight = 0;
     }
     return {FlowHeight, BlockWidth};
@@ -806,7 +811,7 @@ TArranged ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, i
 int ThtmlTable::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager&, int x, int y) {
     const int result = y + FlowHeight;
     const int viewTop = OwnerDocument ? OwnerDocument->ViewTop : 0;
-    const TRect& clip = area.Clip;
+    const TRect clip = area.Covered();
     if (y + CoverHeight - viewTop < clip.Top || y - viewTop >= clip.Bottom)
         return result;
     DrawX = x + GridX;

@@ -235,58 +235,7 @@ bool CollectsAttributes(Symbol symbol) {
     return table[symbol];
 }
 
-namespace {
-
-// A name of up to eight ASCII characters as one number: seven bits each, and the length.
-std::optional<std::uint64_t> PackedName(std::u32string_view name) {
-    if (name.empty() || name.size() > 8)
-        return std::nullopt;
-    std::uint64_t key = name.size();
-    for (const char32_t c : name) {
-        if (c >= 128)
-            return std::nullopt;
-        key = key << 7 | c;
-    }
-    return key;
-}
-
-// The entities whose names pack, in an open-addressed table: a book looks up tens of
-// thousands of entities, and hashing the name as text cost more than the rest of reading it.
-class TPackedEntities {
-public:
-    TPackedEntities() {
-        for (const auto& [name, c] : EntityMap())
-            if (const auto key = PackedName(name)) {
-                std::size_t slot = Slot(*key);
-                while (FKeys[slot] != 0)
-                    slot = (slot + 1) % kSlots;
-                FKeys[slot] = *key;
-                FChars[slot] = c;
-            }
-    }
-    std::optional<char32_t> Find(std::uint64_t key) const {
-        for (std::size_t slot = Slot(key); FKeys[slot] != 0; slot = (slot + 1) % kSlots)
-            if (FKeys[slot] == key)
-                return FChars[slot];
-        return std::nullopt;
-    }
-
-private:
-    static constexpr std::size_t kSlots = 1024; // four times the entities
-    static std::size_t Slot(std::uint64_t key) {
-        return std::size_t((key * 0x9e3779b97f4a7c15ull) >> 54);
-    }
-    std::array<std::uint64_t, kSlots> FKeys{};
-    std::array<char32_t, kSlots> FChars{};
-};
-
-} // namespace
-
 std::optional<char32_t> LookupEntity(std::u32string_view name) {
-    if (const auto key = PackedName(name)) {
-        static const TPackedEntities packed;
-        return packed.Find(*key);
-    }
     const auto& map = EntityMap();
     auto it = map.find(name);
     if (it == map.end())

@@ -570,7 +570,7 @@ void TTokenizer::TakePlainText(std::u32string& text) {
     NextChar();
 }
 
-void TTokenizer::NextTextAreaSymbol() {
+bool TTokenizer::StartLiteralSymbol() {
     RaiseDeferredError();
     TokenText.clear();
     if (CurrentChar == kEndOfInput) {
@@ -582,6 +582,16 @@ void TTokenizer::NextTextAreaSymbol() {
         TokenText = U"<";
         NextChar();
         CurrentSymbol = symUnlistedTag;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TTokenizer::NextTextAreaSymbol() {
+    if (StartLiteralSymbol()) {
+        if (CurrentSymbol != symUnlistedTag)
+            return;
         while (CurrentChar != TAB && CurrentChar != CR && CurrentChar != U' ' &&
                CurrentChar != U'>' && CurrentChar != kEndOfInput) {
             if (int(TokenText.size()) < kMaxTokenLength)
@@ -607,17 +617,9 @@ void TTokenizer::NextTextAreaSymbol() {
 }
 
 void TTokenizer::NextScriptSymbol() {
-    RaiseDeferredError();
-    TokenText.clear();
-    if (CurrentChar == kEndOfInput) {
-        CurrentSymbol = symEof;
-    } else if (CurrentChar == CR) {
-        CurrentSymbol = symEol;
-        NextChar();
-    } else if (CurrentChar == U'<') {
-        TokenText = U"<";
-        NextChar();
-        CurrentSymbol = symUnlistedTag;
+    if (StartLiteralSymbol()) {
+        if (CurrentSymbol != symUnlistedTag)
+            return;
         for (int i = 0; i < 7 && (UpperChar == U'/' || IsUpperLetter(UpperChar)); ++i) {
             TokenText.push_back(CurrentChar);
             NextChar();

@@ -58,6 +58,10 @@ public:
     // Content readers for TEXTAREA and SCRIPT: raw runs, line ends as symEol.
     void NextTextAreaSymbol();
     void NextScriptSymbol();
+    // The start of a symbol of literal content (a TEXTAREA's or a SCRIPT's): the end of the
+    // input, a line break, or "<" (symUnlistedTag, TokenText "<") whose tag the caller reads
+    // on; false at text.
+    bool StartLiteralSymbol();
     // Preformatted and plain text: appends the current character to text, with the plain
     // characters and single spaces that follow it, and moves past them; what NextChar would
     // give one at a time.

@@ -12,18 +12,21 @@ namespace lectorn {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-// Below this a book opens fast anyway.
-constexpr std::size_t kSmallest = std::size_t(8) << 20;
 // malloc's own limit for blocks taken from the heap.
 constexpr std::size_t kLargestHeapBlock = std::size_t(32) << 20;
 // The heap's growth is asked for with blocks below the size that malloc maps on its own.
 constexpr std::size_t kProbe = std::size_t(64) << 10;
+// malloc's defaults for what PrepareHeapFor changes.
+constexpr int kDefaultPad = 128 << 10;
+
+// Whether the tuning is in force (the heap is the process's, and so is this).
+bool Prepared = false;
 
 } // namespace
 
 void PrepareHeapFor(std::size_t bytes) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-    if (bytes < kSmallest)
+    if (bytes < kSmallestPreparedHeap)
         return;
     // mallopt takes ints: stay well inside them.
     bytes = std::min(bytes, std::size_t(256) << 20);
@@ -36,6 +39,7 @@ void PrepareHeapFor(std::size_t bytes) {
     mallopt(M_TOP_PAD, int(bytes));
     mallopt(M_TRIM_THRESHOLD, int(bytes * 2));
     mallopt(M_MMAP_THRESHOLD, int(std::min(bytes, kLargestHeapBlock)));
+    Prepared = true;
     // Probes are served from free blocks until those that fit one are used up: enough of them
     // to take all the free space reach the top, which then grows.
     std::vector<void*> probes;
@@ -59,6 +63,26 @@ void PrepareHeapFor(std::size_t bytes) {
         madvise(reinterpret_cast<void*>(bottom), top - bottom, MADV_HUGEPAGE);
 #else
     (void)bytes;
+#endif
+}
+
+void PrepareHeapForBook(std::size_t fileBytes) {
+    const std::size_t need = fileBytes * 8;
+    if (need >= kSmallestPreparedHeap)
+        PrepareHeapFor(need);
+    else
+        ReleasePreparedHeap();
+}
+
+void ReleasePreparedHeap() {
+#if defined(__GLIBC__)
+    if (!Prepared)
+        return;
+    Prepared = false;
+    mallopt(M_TOP_PAD, kDefaultPad);
+    mallopt(M_TRIM_THRESHOLD, kDefaultPad);
+    mallopt(M_MMAP_THRESHOLD, kDefaultPad);
+    malloc_trim(0);
 #endif
 }
 

@@ -7,9 +7,6 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace lectorn {
@@ -93,90 +90,20 @@ std::vector<unsigned char> IndexedRows(const QImage& rgb, std::vector<unsigned c
     return raw;
 }
 
-// Deflates bytes at the fastest level, with the zlib wrapper (windowBits MAX_WBITS) or
-// without it (-MAX_WBITS). Z_FINISH ends the stream; Z_SYNC_FLUSH ends on a byte boundary,
-// so that another piece can follow.
-bool DeflateBytes(const std::vector<unsigned char>& bytes, int windowBits, int flush,
-                  std::vector<unsigned char>& out) {
+// Deflates bytes at the fastest level, as one zlib stream.
+bool Deflate(const std::vector<unsigned char>& bytes, std::vector<unsigned char>& out) {
     z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, 1, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    // The bound is for a finished stream; a sync flush adds an empty block.
-    out.resize(deflateBound(&z, uLong(bytes.size())) + 16);
+    out.resize(deflateBound(&z, uLong(bytes.size())));
     z.next_in = const_cast<unsigned char*>(bytes.data());
     z.avail_in = uInt(bytes.size());
     z.next_out = out.data();
     z.avail_out = uInt(out.size());
-    const int rc = deflate(&z, flush);
+    const int rc = deflate(&z, Z_FINISH);
     out.resize(z.total_out);
     deflateEnd(&z);
-    return flush == Z_FINISH ? rc == Z_STREAM_END
-                             : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
-}
-
-bool Deflate(const std::vector<unsigned char>& raw, std::vector<unsigned char>& out) {
-    return DeflateBytes(raw, MAX_WBITS, Z_FINISH, out);
-}
-
-// Some rows of a picture compressed as one piece of a deflate stream without its zlib
-// wrapper: the last piece ends the stream, the others end on a byte boundary (a sync flush)
-// so that the pieces can be joined.
-struct TDeflatePiece {
-    std::vector<unsigned char> Rows;
-    bool Last = false;
-    std::vector<unsigned char> Out;
-    uLong Adler = 0;
-    bool Ok = false;
-
-    void Compress() {
-        Adler = adler32(adler32(0, nullptr, 0), Rows.data(), uInt(Rows.size()));
-        Ok = DeflateBytes(Rows, -MAX_WBITS, Last ? Z_FINISH : Z_SYNC_FLUSH, Out);
-    }
-};
-
-// A picture of more colours than a palette holds is three bytes a pixel: its rows are made
-// and compressed in pieces on several threads, and joined into one zlib stream.
-bool DeflateRgb(const QImage& rgb, std::vector<unsigned char>& out) {
-    const std::size_t bytes = std::size_t(rgb.height()) * (std::size_t(rgb.width()) * 3 + 1);
-    const int count = int(std::clamp<std::size_t>(bytes >> 18, 1, 4));
-    if (count == 1 || rgb.height() < count)
-        return Deflate(RgbRows(rgb, 0, rgb.height()), out);
-    std::vector<TDeflatePiece> pieces(static_cast<std::size_t>(count));
-    auto make = [&](int i) {
-        TDeflatePiece& piece = pieces[std::size_t(i)];
-        try {
-            piece.Rows = RgbRows(rgb, rgb.height() * i / count, rgb.height() * (i + 1) / count);
-            piece.Last = i + 1 == count;
-            piece.Compress();
-        } catch (const std::bad_alloc&) {
-            piece.Ok = false;
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        int started = 1;
-        try {
-            for (; started < count; ++started)
-                helpers.emplace_back(make, started);
-        } catch (const std::system_error&) {
-            // Fewer threads: the pieces that got none are made here.
-        }
-        make(0);
-        for (int i = started; i < count; ++i)
-            make(i);
-    }
-    // The header of the fastest level and a 32 KiB window, the pieces, the rows' Adler-32.
-    out = {0x78, 0x01};
-    uLong adler = pieces[0].Adler;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (!pieces[i].Ok)
-            return false;
-        out.insert(out.end(), pieces[i].Out.begin(), pieces[i].Out.end());
-        if (i > 0)
-            adler = adler32_combine(adler, pieces[i].Adler, z_off_t(pieces[i].Rows.size()));
-    }
-    PutBigEndian(out, std::uint32_t(adler));
-    return true;
+    return rc == Z_STREAM_END;
 }
 
 } // namespace
@@ -189,7 +116,7 @@ bool SavePng(const QImage& image, const std::string& path) {
     const std::vector<unsigned char> rows = IndexedRows(rgb, palette);
     const bool indexed = !rows.empty();
     std::vector<unsigned char> compressed;
-    if (!(indexed ? Deflate(rows, compressed) : DeflateRgb(rgb, compressed)))
+    if (!Deflate(indexed ? rows : RgbRows(rgb, 0, rgb.height()), compressed))
         return false;
 
     std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -5,7 +5,7 @@
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
-#include "platform/heap.h"
+#include "platform/qt_control_factory.h"
 #include "platform/qt_cursor.h"
 #include "platform/text_case.h"
 #include "util/process_objects.h"
@@ -101,6 +101,16 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     };
     SectionList.OnLayoutError = [](const std::string&) {};
     SectionList.OnControlFocus = [this](TInlineControl& control) { ControlFocused(control); };
+    // The objects in the text reach the view through these.
+    FControlFactory = std::make_unique<TQtControlFactory>(ViewPanel);
+    SectionList.ControlFactory = FControlFactory.get();
+    SectionList.SourceExpander = [this](const std::u32string& name) {
+        return FromUtf8(ExpandSourceName(ToUtf8(name)));
+    };
+    SectionList.OnInvalidate = [this](const TRect& r) {
+        const int dx = FMarginWidth - HorzBar->value(), dy = -SectionList.ViewTop;
+        ViewPanel->update(r.Left + dx, r.Top + dy, r.Width(), r.Height());
+    };
     FDragTimer.setInterval(100);
     QObject::connect(&FDragTimer, &QTimer::timeout, [this] { DragScrollStep(); });
     SetDefBackground(clBtnFace);
@@ -320,11 +330,11 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     if (otherFile && !FCurrentFileName.empty() && OnDocumentLeave)
         OnDocumentLeave(FCurrentFileName, ReadingPlace());
     ResetDocument();
-    // The book's bytes, and its blocks, runs and lines at about seven times their size.
-    std::error_code sizeError;
-    const auto fileSize = std::filesystem::file_size(*found, sizeError);
-    if (!sizeError)
-        PrepareHeapFor(std::size_t(fileSize) * 8);
+    if (OnBookMemory) {
+        std::error_code sizeError;
+        const auto fileSize = std::filesystem::file_size(*found, sizeError);
+        OnBookMemory(sizeError ? 0 : std::size_t(fileSize));
+    }
     TParseResult result;
     std::exception_ptr error;
     try {

@@ -182,6 +182,9 @@ public:
     std::function<void(const std::string& SRC)> OnHotSpotCovered;
     std::function<void(const std::string& SRC, bool& Handled)> OnHotSpotClick;
     std::function<void(bool ProcessingOn)> OnProcessing;
+    // Fired when a book file is about to be read, the previous document already cleared,
+    // with the file's size: the application prepares the process's memory for it.
+    std::function<void(std::size_t bookBytes)> OnBookMemory;
     std::function<void(TInlineImage* Obj, TMouseButton Button, TShiftState Shift, int X, int Y)>
         OnImageClick;
     std::function<void(TInlineImage* Obj, TShiftState Shift, int X, int Y)> OnImageOver;
@@ -356,6 +359,7 @@ private:
     QTimer FDragTimer;
     std::unique_ptr<TBitmap> FMeasureBitmap;
     std::unique_ptr<TCanvas> FMeasureCanvas;
+    std::unique_ptr<TControlFactory> FControlFactory; // form control windows on ViewPanel
 };
 
 } // namespace lectorn

@@ -23,6 +23,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <fstream>
 
 namespace lectorn {
@@ -163,6 +167,28 @@ TEST_F(MainWindow, ANotedPositionReturnsAtTheNextStartAtAnotherWidth) {
     w->FormShow();
     EXPECT_EQ(w->Viewer->CurrentFileName(), book);
     EXPECT_EQ(w->Viewer->DocPosition(), noted);
+}
+
+// The process's resident memory in MiB.
+long ResidentMiB() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE) >> 20;
+}
+
+TEST_F(MainWindow, ASmallBookAfterALargeOneDoesNotKeepItsHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "malloc is replaced by the sanitizer's allocator";
+#endif
+    auto w = Window();
+    const long before = ResidentMiB();
+    w->OpenBook(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm", 0);
+    const long large = ResidentMiB();
+    w->OpenBook(Write("small.htm", "<p>a short page"), 0);
+    const long small = ResidentMiB();
+    std::printf("resident: %ld MiB before, %ld with the large book, %ld after a small one\n",
+                before, large, small);
+    EXPECT_LT(small - before, (large - before) / 4);
 }
 
 TEST_F(MainWindow, CaptionsCommandsAndTheHistoryMenu) {

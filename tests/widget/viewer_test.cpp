@@ -9,11 +9,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -315,8 +315,8 @@ TEST_F(Viewer, FindNextFindsEachMatchThenFails) {
     Move(At(40, 8), Qt::LeftButton);
     Release(At(40, 8));
     EXPECT_EQ(V->SelectionLength(), 0);
-    EXPECT_TRUE(V->FindNext(U"HAYSTACK", false));  // from the caret, where the drag ended
-    EXPECT_EQ(V->SelectedText(), U"haystack\n"); // it ends its line
+    EXPECT_TRUE(V->FindNext(U"HAYSTACK", false)); // from the caret, where the drag ended
+    EXPECT_EQ(V->SelectedText(), U"haystack\n");  // it ends its line
 }
 
 TEST_F(Viewer, FindScrollsAMatchInATableCellIntoViewAndTheMouseSelectsInCells) {
@@ -558,6 +558,180 @@ TEST_F(Viewer, AFocusedControlOutsideTheViewIsScrolledToTheMiddle) {
 } // namespace
 } // namespace lectorn
 
+#include "document/section.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace lectorn {
+namespace {
+
+TEST_F(Viewer, FormControlsAreRealWidgetsOnThePanelMadeThroughTheDocument) {
+    V->LoadHtmlBuffer("<p>text");
+    TDocumentHost& host = V->SectionList;
+    const qsizetype before = V->ViewPanel->children().size();
+    for (TControlKind kind :
+         {TControlKind::Edit, TControlKind::Password, TControlKind::Memo, TControlKind::PushButton,
+          TControlKind::CheckBox, TControlKind::RadioButton, TControlKind::ListBox,
+          TControlKind::ComboBox}) {
+        std::unique_ptr<TControlWindow> w = host.CreateControl(kind);
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->IsShown()); // until a paint places it
+        w->SetSize(80, 20);
+        w->Place(30, 40);
+        EXPECT_TRUE(w->IsShown());
+        EXPECT_EQ(w->Position(), (TPoint{30, 40}));
+        EXPECT_EQ(std::make_pair(w->Width(), w->Height()), std::make_pair(80, 20));
+        w->Hide();
+        EXPECT_FALSE(w->IsShown());
+    }
+    EXPECT_EQ(V->ViewPanel->children().size(), before); // each window went with its object
+
+    auto edit = host.CreateControl(TControlKind::Edit);
+    edit->SetText(U"typed \u00e9\U0001F4D6");
+    EXPECT_EQ(edit->Text(), U"typed \u00e9\U0001F4D6");
+    int returns = 0;
+    edit->OnReturn = [&] { ++returns; };
+    edit->Place(0, 0);
+    QTest::keyClick(V->ViewPanel->findChildren<QLineEdit*>().back(), Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+
+    auto box = host.CreateControl(TControlKind::CheckBox);
+    box->SetChecked(true);
+    EXPECT_TRUE(box->Checked());
+    auto combo = host.CreateControl(TControlKind::ComboBox);
+    combo->AddItem(U"one");
+    combo->AddItem(U"two");
+    combo->SetItemSelected(1, true);
+    EXPECT_EQ(combo->ItemCount(), 2);
+    EXPECT_EQ(std::make_pair(combo->ItemSelected(0), combo->ItemSelected(1)),
+              std::make_pair(false, true));
+    EXPECT_EQ(combo->Text(), U"two");
+    combo->SetItemSelected(7, true); // no such item: nothing changes
+    EXPECT_EQ(combo->Text(), U"two");
+    auto list = host.CreateControl(TControlKind::ListBox);
+    list->SetMultiSelect(true);
+    for (const char32_t* item : {U"a", U"b", U"c"})
+        list->AddItem(item);
+    list->SetItemSelected(0, true);
+    list->SetItemSelected(2, true);
+    EXPECT_EQ(std::vector<bool>({list->ItemSelected(0), list->ItemSelected(1),
+                                 list->ItemSelected(2), list->ItemSelected(3)}),
+              std::vector<bool>({true, false, true, false}));
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// A control that records where the document shows it.
+struct TRecordingControl : TInlineControl {
+    int Width() const override { return 30; }
+    int Height() const override { return 12; }
+    void Place(int, int top) override {
+        Shown = true;
+        Top = top;
+    }
+    void Hide() override { Shown = false; }
+    bool Shown = false;
+    int Top = 0;
+};
+
+struct TRecordingForm : TDocumentForm {
+    void SizeControls(TCanvas&) override {}
+    void ClearPlacedFlags() override {
+        for (TInlineControl* c : Controls)
+            c->Placed = false;
+    }
+    std::vector<TInlineControl*> Controls;
+};
+
+struct TCountingAnimation : TAnimatedPicture {
+    void SetFrameIndex(int) override {}
+    void SetAnimating(bool) override {}
+    void Step() override { ++Steps; }
+    int Steps = 0;
+};
+
+struct TAnimatedBox : TInlineImage {
+    explicit TAnimatedBox(TAnimatedPicture& animation) : Anim(animation) {}
+    int BoxWidth() const override { return 16; }
+    int BoxHeight() const override { return 16; }
+    int SideSpace() const override { return 0; }
+    TPlacement Placement() const override { return TPlacement::Bottom; }
+    void Arrange(TDocumentHost&, TCanvas&, int, const TRunContext&) override {}
+    void Draw(TCanvas&, int, const TRunContext&, int, int) override {}
+    TAnimatedPicture* Animation() override { return &Anim; }
+    TAnimatedPicture& Anim;
+};
+
+TEST_F(Viewer, ControlsAndAnimationsInViewStayPlacedAndRunningWhileScrollingByLines) {
+    std::string body;
+    for (int i = 0; i < 80; ++i)
+        body += "<p>row " + std::to_string(i);
+    V->LoadHtmlBuffer(body);
+    TSectionList& doc = V->SectionList;
+    auto form = std::make_unique<TRecordingForm>();
+    TCountingAnimation animation;
+    std::vector<TRecordingControl*> controls;
+    TSection* animated = nullptr;
+    int row = 0;
+    for (const auto& block : doc) {
+        auto* s = dynamic_cast<TSection*>(block.get());
+        if (!s || s->Chars.str().rfind(U"row", 0) != 0)
+            continue;
+        if (row % 3 == 0) {
+            auto* c = static_cast<TRecordingControl*>(
+                s->PlaceControl(std::make_unique<TRecordingControl>()));
+            controls.push_back(c);
+            form->Controls.push_back(c);
+            doc.FormControlList.push_back(c);
+        }
+        if (row == 12) {
+            s->PlaceImage(std::make_unique<TAnimatedBox>(animation));
+            animated = s;
+        }
+        ++row;
+    }
+    ASSERT_TRUE(animated);
+    doc.FormObjs.Add(std::move(form));
+    doc.AddAnimation(animation);
+    V->Reformat();
+    Painted();
+
+    const int panel = V->ViewPanel->height();
+    auto inView = [&](int docTop, int height) {
+        const int top = docTop - V->VerticalPos();
+        return top >= 0 && top + height <= panel;
+    };
+    int stepsInView = 0;
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE("line step " + std::to_string(step));
+        Key(Qt::Key_Down);
+        Painted();
+        for (const TRecordingControl* c : controls) {
+            const int top = c->YValue - V->VerticalPos();
+            if (inView(c->YValue, 18)) {
+                EXPECT_TRUE(c->Shown && c->Placed) << "control at " << c->YValue;
+            } else if (top + 18 < 0 || top > panel) {
+                EXPECT_FALSE(c->Shown) << "control at " << c->YValue;
+            }
+        }
+        const int before = animation.Steps;
+        doc.Timer.OnTimer();
+        if (inView(animated->DocTop, animated->FlowHeight)) {
+            EXPECT_EQ(animation.Steps, before + 1) << "a picture in view steps";
+            ++stepsInView;
+        }
+    }
+    EXPECT_GT(stepsInView, 5); // the picture was in view for a good part of the scroll
+}
+
+} // namespace
+} // namespace lectorn
+
 namespace lectorn {
 namespace {
 
@@ -565,8 +739,8 @@ namespace {
 void Wheel(QWidget* w, QPoint angle, QPoint pixels = {},
            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -687,9 +861,10 @@ TEST_F(Viewer, TheTextDumpPrintsWhatIsCopied) {
     out.str("");
     cmd.BookPath = LECTORN_TESTDATA "/books/frankenstein_20080617-84-h.htm";
     ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
-                             "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
+                       "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
+        std::string::npos);
 }
 
 } // namespace

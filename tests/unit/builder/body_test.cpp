@@ -30,9 +30,9 @@ TEST_F(Body, ARunOfParagraphTagsGivesOneSpacer) {
 TEST_F(Body, ParagraphAlignmentIsCarriedByBr) {
     Parse("<P ALIGN=center>x<BR>y</P>z");
     ASSERT_TRUE(Find(U"x") && Find(U"y") && Find(U"z"));
-    EXPECT_EQ(Find(U"x")->Justify, 2);
-    EXPECT_EQ(Find(U"y")->Justify, 2);
-    EXPECT_EQ(Find(U"z")->Justify, 1);
+    EXPECT_EQ(Find(U"x")->Justify, TJustify::Centre);
+    EXPECT_EQ(Find(U"y")->Justify, TJustify::Centre);
+    EXPECT_EQ(Find(U"z")->Justify, TJustify::Left);
     Doc.Clear();
     Parse("a<BR><BR>b");
     // An empty line still takes a line.
@@ -134,8 +134,8 @@ TEST_F(Body, TextAfterBodyAndBeforeBody) {
     Doc.Clear();
     Parse("<CENTER>a</BODY>b</CENTER>c");
     ASSERT_TRUE(Find(U"a") && Find(U"bc"));
-    EXPECT_EQ(Find(U"a")->Justify, 2);
-    EXPECT_EQ(Find(U"bc")->Justify, 1);
+    EXPECT_EQ(Find(U"a")->Justify, TJustify::Centre);
+    EXPECT_EQ(Find(U"bc")->Justify, TJustify::Left);
 }
 
 TEST_F(Body, BodyColoursAndBackground) {

@@ -28,8 +28,8 @@ TEST_F(ListsAndPre, BulletsPlainListsAndDefinitionLevels) {
           "<DL><DT>term<DD>text</DL>");
     EXPECT_FALSE(Find(U"p")->ShowsBullet());
     EXPECT_TRUE(Find(U"d")->ShowsBullet());
-    EXPECT_EQ(Find(U"m")->ListType, 2);
-    EXPECT_EQ(Find(U"term")->ListType, 3);
+    EXPECT_EQ(Find(U"m")->ListType, TListType::Unordered);
+    EXPECT_EQ(Find(U"term")->ListType, TListType::Definition);
     EXPECT_EQ(Find(U"term")->Level, 0);
     EXPECT_EQ(Find(U"text")->Level, 1);
 }
@@ -37,9 +37,9 @@ TEST_F(ListsAndPre, BulletsPlainListsAndDefinitionLevels) {
 TEST_F(ListsAndPre, AnyListEndClosesTheInnermostList) {
     Parse("<UL><LI>a<OL><LI>b</UL><LI>c</UL>after");
     EXPECT_EQ(Find(U"b")->Level, 2);
-    EXPECT_EQ(Find(U"b")->ListType, 1);
+    EXPECT_EQ(Find(U"b")->ListType, TListType::Ordered);
     EXPECT_EQ(Find(U"c")->Level, 1);
-    EXPECT_EQ(Find(U"c")->ListType, 2);
+    EXPECT_EQ(Find(U"c")->ListType, TListType::Unordered);
     EXPECT_EQ(Find(U"after")->Level, 0);
 }
 
@@ -54,7 +54,7 @@ TEST_F(ListsAndPre, BlockquoteIndentsAndCenterInsideAList) {
     Parse("<BLOCKQUOTE>quoted</BLOCKQUOTE>out<UL><LI>a<CENTER>mid</CENTER>b</UL>");
     EXPECT_EQ(Find(U"quoted")->Level, 1);
     EXPECT_EQ(Find(U"out")->Level, 0);
-    EXPECT_EQ(Find(U"mid")->Justify, 2);
+    EXPECT_EQ(Find(U"mid")->Justify, TJustify::Centre);
     EXPECT_EQ(Find(U"mid")->Level, 1);
     EXPECT_EQ(Find(U"b")->Level, 1);
 }

@@ -133,9 +133,9 @@ TEST_F(Tables, CellsTakeAlignmentFromTheirKindRowAndOwnAttributes) {
             const auto& e = expected[i++];
             const TSection* s = SectionIn(t, e.Text);
             ASSERT_TRUE(s);
-            EXPECT_EQ(s->Justify, e.Justify) << ToUtf8(std::u32string(e.Text));
+            EXPECT_EQ(int(s->Justify), e.Justify) << ToUtf8(std::u32string(e.Text));
             EXPECT_EQ(Bold(*s), e.Bold) << ToUtf8(std::u32string(e.Text));
-            EXPECT_EQ(cell->VAlign, e.VAlign) << ToUtf8(std::u32string(e.Text));
+            EXPECT_EQ(int(cell->VAlign), e.VAlign) << ToUtf8(std::u32string(e.Text));
         }
     EXPECT_EQ(i, std::size(expected));
 }
@@ -162,7 +162,7 @@ TEST_F(Tables, ACaptionGoesAboveCentredOrBelowTheGrid) {
     const auto* top = dynamic_cast<const TSection*>(above.Caption.Cell[0]);
     const auto* under = dynamic_cast<const TSection*>(below.Caption.Cell[0]);
     ASSERT_TRUE(top && under);
-    EXPECT_EQ(top->Justify, 2);
+    EXPECT_EQ(top->Justify, TJustify::Centre);
     EXPECT_EQ(top->DocTop, above.DocTop);
     EXPECT_EQ(above.Rows[0]->Top, above.DocTop + above.CaptionHeight);
     EXPECT_EQ(below.Rows[0]->Top, below.DocTop);

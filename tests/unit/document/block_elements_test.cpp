@@ -57,7 +57,7 @@ TEST_F(BlockElements, RuleAttributes) {
         auto* hr = AddBlock<THorzLine>(&attrs);
         EXPECT_EQ(hr->Size, c.size);
         EXPECT_EQ(hr->Width, c.width);
-        EXPECT_EQ(hr->Align, c.align);
+        EXPECT_EQ(int(hr->Align), c.align);
         EXPECT_EQ(hr->FlowHeight, c.flow);
         EXPECT_EQ(hr->Percent, c.percent);
         EXPECT_EQ(hr->NoShade, c.noShade);
@@ -66,9 +66,9 @@ TEST_F(BlockElements, RuleAttributes) {
 }
 
 TEST_F(BlockElements, EmptyPreformattedBlockGetsASpaceAndKeepsLeadingBlanks) {
-    auto* empty = AddBlock<TPreFormated>(0, BaseFont(), nullptr, 1);
+    auto* empty = AddBlock<TPreFormated>(0, BaseFont(), nullptr, TJustify::Left);
     EXPECT_EQ(empty->Chars.str(), U" ");
-    auto pre = std::make_unique<TPreFormated>(0, BaseFont(), nullptr, 1);
+    auto pre = std::make_unique<TPreFormated>(0, BaseFont(), nullptr, TJustify::Left);
     pre->AppendText(U"  two  spaces");
     pre->AppendText(U" ");
     TPreFormated* raw = pre.get();
@@ -80,13 +80,13 @@ TEST_F(BlockElements, EmptyPreformattedBlockGetsASpaceAndKeepsLeadingBlanks) {
 
 TEST_F(BlockElements, ListItemsCarryTheirKind) {
     TOListItem item(1, nullptr, BaseFont(), U'A', 27);
-    EXPECT_EQ(item.ListType, 1);
+    EXPECT_EQ(item.ListType, TListType::Ordered);
     EXPECT_EQ(item.ItemNumber, 27);
     EXPECT_EQ(item.NumberStyle(), U'A');
     TUListItem bullet(1, nullptr, BaseFont());
     bullet.NoBullet = true;
     EXPECT_FALSE(bullet.ShowsBullet());
-    EXPECT_EQ(TDListItem(1, nullptr, BaseFont()).ListType, 3);
+    EXPECT_EQ(TDListItem(1, nullptr, BaseFont()).ListType, TListType::Definition);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST_F(Cells, TableCellAttributes) {
     attrs.Add(std::make_unique<TAttribute>(symROWSPAN, 0, U"0"));
     attrs.Add(std::make_unique<TAttribute>(symWIDTH, 40, U"40%"));
     attrs.Add(std::make_unique<TAttribute>(symHEIGHT, 20, U"20"));
-    TCellObj cell(&Doc, &attrs, 1);
+    TCellObj cell(&Doc, &attrs, TVAlign::Middle);
     EXPECT_TRUE(cell.Cell.HasBackground);
     EXPECT_EQ(cell.Cell.BackColor, clRed | kPaletteRelative);
     EXPECT_EQ(std::make_pair(cell.ColSpan, cell.RowSpan), std::make_pair(3, 1));
@@ -49,7 +49,7 @@ TEST_F(Cells, TableCellAttributes) {
     TAttributeList pixels;
     pixels.Add(std::make_unique<TAttribute>(symWIDTH, 150, U"150"));
     pixels.Add(std::make_unique<TAttribute>(symWIDTH, 150, U"150%"));
-    TCellObj other(&Doc, &pixels, 0);
+    TCellObj other(&Doc, &pixels, TVAlign::Top);
     EXPECT_EQ(other.GivenWidth, 150); // an out-of-range percentage is ignored
     EXPECT_FALSE(other.PercentWidth);
 }

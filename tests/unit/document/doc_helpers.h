@@ -26,7 +26,7 @@ protected:
     }
 
     // A paragraph of text in the default font, added to the document.
-    TSection* AddText(std::u32string_view text, int justify = 1, int level = 0) {
+    TSection* AddText(std::u32string_view text, TJustify justify = TJustify::Left, int level = 0) {
         auto s = std::make_unique<TSection>(level, BaseFont(), nullptr, justify);
         s->AppendText(text);
         TSection* raw = s.get();
@@ -72,19 +72,21 @@ protected:
 // A fixed-size box in the text (an image stand-in with the geometry images report).
 class TBoxImage : public TInlineImage {
 public:
-    TBoxImage(int w, int h, int placement, int side = 0, TColor color = clGreen)
+    TBoxImage(int w, int h, TPlacement placement, int side = 0, TColor color = clGreen)
         : W(w), H(h), P(placement), Side(side), Color(color) {}
     int BoxWidth() const override { return W; }
     int BoxHeight() const override { return H; }
     int SideSpace() const override { return Side; }
-    int Placement() const override { return P; }
-    void Arrange(TSectionList&, TCanvas&, int, const TFontObj*) override {}
-    void Draw(TCanvas& canvas, int x, const TFontObj*, int yBaseline, int yTop) override {
+    TPlacement Placement() const override { return P; }
+    void Arrange(TDocumentHost&, TCanvas&, int, const TRunContext&) override {}
+    void Draw(TCanvas& canvas, int x, const TRunContext&, int yBaseline, int yTop) override {
         canvas.Brush.Color = Color;
-        const int top = P == 2 ? yBaseline - H : yTop;
+        const int top = P == TPlacement::Bottom ? yBaseline - H : yTop;
         canvas.FillRect({x, top, x + W, top + H});
     }
-    int W, H, P, Side;
+    int W, H;
+    TPlacement P;
+    int Side;
     TColor Color;
 };
 

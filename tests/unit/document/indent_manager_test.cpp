@@ -9,12 +9,14 @@ namespace lectorn {
 namespace {
 
 struct Box : TFloatingBox {
-    Box(int w, int h, int placement, int side) : W(w), H(h), P(placement), S(side) {}
+    Box(int w, int h, TPlacement placement, int side) : W(w), H(h), P(placement), S(side) {}
     int BoxWidth() const override { return W; }
     int BoxHeight() const override { return H; }
     int SideSpace() const override { return S; }
-    int Placement() const override { return P; }
-    int W, H, P, S;
+    TPlacement Placement() const override { return P; }
+    int W, H;
+    TPlacement P;
+    int S;
 };
 
 void Init(IndentManager& m, int width) {
@@ -39,7 +41,8 @@ TEST(IndentManager, NoBandsMeanTheCellEdges) {
 TEST(IndentManager, FloatsNarrowTheirBandAndStack) {
     IndentManager m;
     Init(m, 600);
-    Box left(100, 50, 3, 5), second(20, 10, 3, 0), right(100, 50, 4, 5);
+    Box left(100, 50, TPlacement::LeftFloat, 5), second(20, 10, TPlacement::LeftFloat, 0),
+        right(100, 50, TPlacement::RightFloat, 5);
     m.AddFloatImage(0, &left);
     EXPECT_EQ(left.FloatX, 0);
     EXPECT_EQ(m.LeftEdgeAt(0), 105);
@@ -52,7 +55,7 @@ TEST(IndentManager, FloatsNarrowTheirBandAndStack) {
     m.AddFloatImage(0, &right);
     EXPECT_EQ(right.FloatX, 500);
     EXPECT_EQ(m.RightEdgeAt(0), 495);
-    Box inline_(10, 10, 0, 0);
+    Box inline_(10, 10, TPlacement::Top, 0);
     m.AddFloatImage(0, &inline_); // not a float: nothing registered
     m.AddFloatImage(0, nullptr);
     EXPECT_EQ(m.LeftList.Count() + m.RightList.Count(), 3u);
@@ -65,9 +68,8 @@ TEST(IndentManager, FloatsNarrowTheirBandAndStack) {
 TEST(IndentManager, FloatBlocksAndEdgesWhileDrawing) {
     IndentManager m;
     Init(m, 600);
-    m.AddFloatBlock(10, 206, 100, 1);
-    m.AddFloatBlock(10, 106, 40, 3);
-    m.AddFloatBlock(10, 50, 40, 2); // no side
+    m.AddFloatBlock(10, 206, 100, TFloatSide::Left);
+    m.AddFloatBlock(10, 106, 40, TFloatSide::Right);
     EXPECT_EQ(m.LeftEdgeAt(10), 206);
     EXPECT_EQ(m.RightEdgeAt(10), 494);
     // Drawing moves the edges; the bands keep their offsets.
@@ -87,7 +89,7 @@ TEST(IndentManager, ListLevelsIndentAndClose) {
     EXPECT_EQ(m.LeftEdgeAt(99), 35); // the second band closed at Y - 1
     EXPECT_EQ(m.ListLevel, 1);
     // A new level indents further than a float already covering that Y.
-    Box left(100, 50, 3, 0);
+    Box left(100, 50, TPlacement::LeftFloat, 0);
     m.AddFloatImage(200, &left);
     m.SetListLevel(210, 2);
     EXPECT_EQ(m.LeftEdgeAt(210), 35 + 100 + 35);
@@ -170,9 +172,9 @@ TEST(IndentManager, ManyBandsAnswerAsSearchingThemAllWould) {
         }
         case 1: {
             auto& box = boxes.emplace_back(
-                std::make_unique<Box>(pick(120), 1 + pick(300), 3 + pick(2), pick(6)));
+                std::make_unique<Box>(pick(120), 1 + pick(300), TPlacement(3 + pick(2)), pick(6)));
             const int w = box->W + box->S;
-            if (box->P == 3)
+            if (box->P == TPlacement::LeftFloat)
                 plain.Left.push_back({plain.LeftEdgeAt(y) - plain.LeftEdge + w, y, y + box->H, 0});
             else
                 plain.Right.push_back(

@@ -20,7 +20,7 @@ TEST_F(LayoutRules, PiecesAppendedWithSpacesKeepOneSpace) {
 
 TEST_F(LayoutRules, EmptyParagraphTakesOneLineOfItsFont) {
     TSection* s = AddText(U"");
-    EXPECT_EQ(s->Complete(), 1);
+    EXPECT_EQ(s->Complete(), TJustify::Left);
     Layout();
     const TTextMetric m = Metrics();
     EXPECT_EQ(DumpLayout(Doc), "document blocks=1 cursors=1\n"
@@ -54,8 +54,8 @@ TEST_F(LayoutRules, AnOverlongWordOverflowsWhole) {
 
 TEST_F(LayoutRules, AlignmentIgnoresTrailingSpaces) {
     const int word = Width(U"word");
-    AddText(U"word   ", 2);
-    AddText(U"word   ", 3);
+    AddText(U"word   ", TJustify::Centre);
+    AddText(U"word   ", TJustify::Right);
     Layout(400);
     auto* centred = static_cast<TSection*>(Doc[0]);
     auto* right = static_cast<TSection*>(Doc[1]);
@@ -65,13 +65,13 @@ TEST_F(LayoutRules, AlignmentIgnoresTrailingSpaces) {
 
 TEST_F(LayoutRules, ClearMovesAParagraphBelowTheFloats) {
     TSection* s = AddText(U"");
-    s->PlaceImage(std::make_unique<TBoxImage>(100, 60, 3, 5));
+    s->PlaceImage(std::make_unique<TBoxImage>(100, 60, TPlacement::LeftFloat, 5));
     s->AppendText(U"beside");
     TAttributeList attrs;
     attrs.Add(std::make_unique<TAttribute>(symCLEAR, 0, U"LEFT"));
     TSection* cleared = AddText(U"below");
     cleared->ApplyClear(attrs);
-    EXPECT_EQ(cleared->ClearSide, 1);
+    EXPECT_EQ(cleared->ClearSide, TClearSide::Left);
     Layout();
     // The first paragraph is one 18-pixel line beside the 60-pixel float; the second is
     // pushed to just below it: ClearBelow gives 61, so the space is 61 - 18 - 1.
@@ -87,13 +87,13 @@ TEST_F(LayoutRules, ClearMovesAParagraphBelowTheFloats) {
 
 TEST_F(LayoutRules, FloatsNarrowTheFirstLineOrTheNext) {
     TSection* first = AddText(U"");
-    first->PlaceImage(std::make_unique<TBoxImage>(100, 50, 3, 5));
+    first->PlaceImage(std::make_unique<TBoxImage>(100, 50, TPlacement::LeftFloat, 5));
     first->AppendText(U"text beside the float");
     Layout();
     EXPECT_EQ(first->LineList[0].LineIndent, 105);
     Doc.Clear();
     TSection* later = AddText(U"text then ");
-    later->PlaceImage(std::make_unique<TBoxImage>(100, 50, 3, 5));
+    later->PlaceImage(std::make_unique<TBoxImage>(100, 50, TPlacement::LeftFloat, 5));
     later->AppendText(U"more words follow here and wrap");
     Layout(Width(U"text then more words ") + 4);
     ASSERT_GE(later->LineList.size(), 2u);
@@ -103,8 +103,8 @@ TEST_F(LayoutRules, FloatsNarrowTheFirstLineOrTheNext) {
 
 TEST_F(LayoutRules, ImagesInTheLineGrowItsSpaces) {
     TSection* s = AddText(U"a");
-    s->PlaceImage(std::make_unique<TBoxImage>(10, 40, 2));
-    s->PlaceImage(std::make_unique<TBoxImage>(10, 30, 0));
+    s->PlaceImage(std::make_unique<TBoxImage>(10, 40, TPlacement::Bottom));
+    s->PlaceImage(std::make_unique<TBoxImage>(10, 30, TPlacement::Top));
     Layout();
     const LineRec& line = s->LineList[0];
     // Bottom-aligned: 40 - (18 - 3); top-aligned: 30 - 18 below the band.
@@ -113,8 +113,8 @@ TEST_F(LayoutRules, ImagesInTheLineGrowItsSpaces) {
 }
 
 TEST_F(LayoutRules, ListLevelsIndentThirtyFivePixelsEach) {
-    AddText(U"level two", 1, 2);
-    TSection* deeper = AddText(U"back to one", 1, 1);
+    AddText(U"level two", TJustify::Left, 2);
+    TSection* deeper = AddText(U"back to one", TJustify::Left, 1);
     Layout();
     EXPECT_EQ(static_cast<TSection*>(Doc[0])->LineList[0].LineIndent, 70);
     EXPECT_EQ(deeper->LineList[0].LineIndent, 35);
@@ -122,8 +122,8 @@ TEST_F(LayoutRules, ListLevelsIndentThirtyFivePixelsEach) {
 }
 
 TEST_F(LayoutRules, AListSectionExtendsBelowDeeperFloats) {
-    TSection* s = AddText(U"", 1, 1);
-    s->PlaceImage(std::make_unique<TBoxImage>(40, 80, 3));
+    TSection* s = AddText(U"", TJustify::Left, 1);
+    s->PlaceImage(std::make_unique<TBoxImage>(40, 80, TPlacement::LeftFloat));
     s->AppendText(U"short");
     Layout();
     // The float is registered at Y 0 and reaches Y 80: DeeperBottom is 81.
@@ -149,7 +149,7 @@ TEST_F(LayoutRules, WidthBoundsOfTextAndPreformattedLines) {
     EXPECT_EQ(text.Min, Width(U"widestword"));
     EXPECT_EQ(text.Max, Width(U"narrow widestword x"));
     std::u32string longLine(300, U'm');
-    auto* pre = AddBlock<TPreFormated>(1, BaseFont(), nullptr, 1);
+    auto* pre = AddBlock<TPreFormated>(1, BaseFont(), nullptr, TJustify::Left);
     pre->AppendText(longLine);
     const TWidthBounds preBounds = pre->WidthBounds(Canvas);
     EXPECT_EQ(preBounds.Max, Width(U" " + longLine) + 35);

@@ -37,7 +37,8 @@ T* Add(TSectionList& doc, std::u32string_view text, Args&&... args) {
     return raw;
 }
 
-TSection* Paragraph(TSectionList& doc, std::u32string_view text, int justify = 1, int level = 0) {
+TSection* Paragraph(TSectionList& doc, std::u32string_view text, TJustify justify = TJustify::Left,
+                    int level = 0) {
     return Add(doc, text, level, Font(doc, 12), nullptr, justify);
 }
 
@@ -45,24 +46,24 @@ TSection* Paragraph(TSectionList& doc, std::u32string_view text, int justify = 1
 void Build(TSectionList& doc) {
     doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
     Paragraph(doc, Words(120, U"plain"));
-    Paragraph(doc, Words(60, U"centred"), 2);
-    Paragraph(doc, Words(60, U"right"), 3);
-    Paragraph(doc, Words(50, U"item"), 1, 1);
-    Paragraph(doc, Words(50, U"nested"), 1, 2);
+    Paragraph(doc, Words(60, U"centred"), TJustify::Centre);
+    Paragraph(doc, Words(60, U"right"), TJustify::Right);
+    Paragraph(doc, Words(50, U"item"), TJustify::Left, 1);
+    Paragraph(doc, Words(50, U"nested"), TJustify::Left, 2);
     Add<TUListItem>(doc, Words(40, U"bullet"), 1, nullptr, Font(doc, 12));
     // A float narrows the paragraphs beside it, and a long one past its bottom.
     TSection* floating = Paragraph(doc, U"");
-    floating->PlaceImage(std::make_unique<TBoxImage>(100, 90, 3, 5));
+    floating->PlaceImage(std::make_unique<TBoxImage>(100, 90, TPlacement::LeftFloat, 5));
     floating->AppendText(Words(10, U"beside"));
     Paragraph(doc, Words(150, U"past"));
     // Clearing a tall float puts a blank band above a paragraph's lines.
     TSection* tall = Paragraph(doc, U"short");
-    tall->PlaceImage(std::make_unique<TBoxImage>(40, 400, 4));
+    tall->PlaceImage(std::make_unique<TBoxImage>(40, 400, TPlacement::RightFloat));
     TAttributeList clearAll;
     clearAll.Add(std::make_unique<TAttribute>(symCLEAR, 0, U"all"));
     Paragraph(doc, Words(30, U"cleared"))->ApplyClear(clearAll);
     Add<TPreFormated>(doc, U"preformatted   line\twith a tab and more words than a line holds", 0,
-                      Font(doc, 12), nullptr, 1);
+                      Font(doc, 12), nullptr, TJustify::Left);
     Paragraph(doc, U"accents \u00e9\u00e0\u00fc \u2014 \u201cquoted\u201d \u6f22\u5b57 and "
                    U"averyveryverylongwordthatfitsnonarrowcolumnatall, then \U0001F4D6 beyond "
                    U"the basic plane");
@@ -74,7 +75,7 @@ void Build(TSectionList& doc) {
     mixed->SwitchFont(doc, Font(doc, 12), 0, 1);
     mixed->AppendText(U" " + Words(10, U"low"));
     for (int i = 0; i < 40; ++i)
-        Paragraph(doc, Words(30 + i, U"more"), 1 + i % 3, i % 2);
+        Paragraph(doc, Words(30 + i, U"more"), TJustify(1 + i % 3), i % 2);
 }
 
 std::string LaidOut(TSectionList& doc, int width) {

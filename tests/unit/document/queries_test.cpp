@@ -39,7 +39,7 @@ TEST_F(Queries, CaretMovesPastACharacterAfterHalfItsWidth) {
 }
 
 TEST_F(Queries, PointsLeftOfALineOrBelowTheDocument) {
-    AddText(U"centred", 2);
+    AddText(U"centred", TJustify::Centre);
     AddText(U"second");
     Layout(400);
     Paint(400, 100);
@@ -107,8 +107,9 @@ TEST_F(Queries, SearchWithAndWithoutMatchCase) {
 TEST_F(Queries, CopyJoinsWrappedLinesAndIndentsListLinesOnly) {
     TSection* para = AddText(U"one two three");
     AddBlock<TParagraphSpace>();
-    TSection* item = AddText(U"item", 2, 1); // a centred list line: the list's indent only
-    Layout(Width(U"one two thr")); // "three" wraps
+    TSection* item =
+        AddText(U"item", TJustify::Centre, 1); // a centred list line: the list's indent only
+    Layout(Width(U"one two thr"));             // "three" wraps
     ASSERT_EQ(para->LineList.size(), 2u);
     Doc.SelFrom = 4;
     Doc.SelTo = Doc.IndexCount;
@@ -128,7 +129,7 @@ TEST_F(Queries, CopyJoinsWrappedLinesAndIndentsListLinesOnly) {
 
 TEST_F(Queries, SelectionCountSkipsMarkers) {
     TSection* s = AddText(U"ab");
-    s->PlaceImage(std::make_unique<TBoxImage>(10, 10, 0));
+    s->PlaceImage(std::make_unique<TBoxImage>(10, 10, TPlacement::Top));
     s->AppendText(U"cd");
     Layout();
     Doc.SelFrom = 0;

@@ -40,9 +40,8 @@ TEST(SavePng, ReadsBackPixelForPixelAndDropsAlpha) {
     }
 }
 
-TEST(SavePng, ALargePictureOfManyColoursIsCompressedInPiecesThatReadBackAsOne) {
-    // Megabytes of RGB rows: compressed in pieces, whose seams fall between rows that do
-    // not divide evenly.
+TEST(SavePng, ALargePictureOfManyColoursReadsBack) {
+    // Megabytes of RGB rows, of sizes that divide unevenly.
     for (const QSize size : {QSize(800, 601), QSize(1921, 1203)}) {
         QImage picture(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y)

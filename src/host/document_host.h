@@ -1,0 +1,67 @@
+// What an object in the text asks of its document and viewer: its picture, the full name of
+// a source, a repaint of part of the document, a control window, and a place in the lists the
+// document keeps (animations, images waiting for their picture, image maps). The document
+// implements it; the viewer supplies what only it can (see TSectionList).
+#pragma once
+
+#include "platform/control_window.h"
+#include "platform/geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace lectorn {
+
+class TAnimatedPicture;
+class TImageMap;
+// A decoded picture, still or animated; the picture module defines it. Shared: the cache and
+// every image showing it hold it.
+class TPicture;
+
+struct TFetchedPicture {
+    std::shared_ptr<TPicture> Picture; // null: no picture (missing, unreadable, not yet there)
+    // The transparency that applies: 0 opaque, 1 by the corner colour, 2 by the GIF's own.
+    int TranspKind = 0;
+    bool FromCache = false;
+    // The application will deliver the picture later: show the pending placeholder and wait
+    // (TDocumentHost::DeferImage).
+    bool Delay = false;
+};
+
+// An object that waits for a picture the application delivers later.
+class TPictureClient {
+public:
+    virtual ~TPictureClient() = default;
+    virtual void PictureArrived(const TFetchedPicture& picture) = 0;
+};
+
+class TDocumentHost {
+public:
+    virtual ~TDocumentHost() = default;
+
+    // The picture of source (a name as ExpandSourceName gives it, or as written when the
+    // application answers image requests); transparentCorner asks for kind 1.
+    virtual TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) = 0;
+    // The full name of a source as written in the document: against the document's base.
+    virtual std::u32string ExpandSourceName(const std::u32string& name) = 0;
+    // Whether pictures are shown at all (otherwise images draw their placeholder).
+    virtual bool ShowsImages() const = 0;
+    // Asks for a repaint of a rectangle in document coordinates: X in the layout coordinates
+    // of the document's body, Y document Y.
+    virtual void InvalidateDocRect(const TRect& docRect) = 0;
+    // A new window for a form control, a child of the view, hidden; null where there is no
+    // view (a layout without a window).
+    virtual std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) = 0;
+
+    // An animation to step while it is shown; it stays registered until the document is
+    // cleared.
+    virtual void AddAnimation(TAnimatedPicture& picture) = 0;
+    // Whether source is already waiting for its picture.
+    virtual bool IsDeferred(const std::u32string& source) const = 0;
+    // Records that waiting waits for the picture of source.
+    virtual void DeferImage(const std::u32string& source, TPictureClient& waiting) = 0;
+    // The image map of that name (compared without regard to case), or null.
+    virtual TImageMap* FindImageMap(const std::u32string& name) = 0;
+};
+
+} // namespace lectorn

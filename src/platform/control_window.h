@@ -1,0 +1,70 @@
+// A form control's window: an edit, memo, button, check box, radio button, list or combo box
+// of the windowing toolkit, a child of the document's view. Form controls own one each and
+// reach the toolkit only through it; the platform makes them (TControlFactory).
+#pragma once
+
+#include "platform/font.h"
+#include "platform/geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lectorn {
+
+enum class TControlKind {
+    Edit,
+    Password,
+    Memo,
+    PushButton,
+    CheckBox,
+    RadioButton,
+    ListBox,
+    ComboBox
+};
+
+class TControlWindow {
+public:
+    virtual ~TControlWindow() = default;
+
+    // Coordinates are the view's pixels.
+    virtual void SetSize(int width, int height) = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // Moves the window there and shows it.
+    virtual void Place(int left, int top) = 0;
+    virtual TPoint Position() const = 0;
+    virtual void Hide() = 0;
+    virtual bool IsShown() const = 0;
+    virtual bool HasFocus() const = 0;
+    virtual void SetFocus() = 0;
+    virtual void SetFont(const TFont& font) = 0;
+
+    // The text of an edit or memo, the caption of a button or box, the current item of a
+    // combo box.
+    virtual std::u32string Text() const = 0;
+    virtual void SetText(const std::u32string& text) = 0;
+    // Check boxes and radio buttons.
+    virtual bool Checked() const = 0;
+    virtual void SetChecked(bool checked) = 0;
+    // List and combo boxes: their items, and which are selected (a list box may allow
+    // several).
+    virtual void AddItem(const std::u32string& text) = 0;
+    virtual int ItemCount() const = 0;
+    virtual bool ItemSelected(int index) const = 0;
+    virtual void SetItemSelected(int index, bool selected) = 0;
+    virtual void SetMultiSelect(bool multi) = 0;
+
+    std::function<void()> OnClick;  // a button pressed, a box toggled
+    std::function<void()> OnFocus;  // the window got the keyboard focus
+    std::function<void()> OnReturn; // Enter in a one-line edit
+};
+
+class TControlFactory {
+public:
+    virtual ~TControlFactory() = default;
+    // A new hidden window of that kind.
+    virtual std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) = 0;
+};
+
+} // namespace lectorn
