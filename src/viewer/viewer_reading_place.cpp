@@ -17,6 +17,24 @@ bool ThtmlQuen::LineAtDocY(int y, int& index, int& lineTop) {
 }
 
 bool ThtmlQuen::LineTopOfIndex(int index, int& lineTop) {
+    // The blocks hold ascending index ranges: ask the first that reaches past the index (and
+    // the next few, should it be a block without text) instead of walking the whole book on
+    // every scroll step.
+    const std::size_t count = SectionList.Count();
+    std::size_t low = 0, high = count;
+    while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        const TSectionBase* block = SectionList[mid];
+        if (block->CursorStart + block->IndexCount > index)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    for (std::size_t i = low; i < std::min(count, low + 4); ++i)
+        if (const auto point = SectionList[i]->IndexToPoint(MeasureCanvas(), index)) {
+            lineTop = point->Y;
+            return true;
+        }
     const auto point = SectionList.IndexToPoint(MeasureCanvas(), index);
     if (point)
         lineTop = point->Y;
