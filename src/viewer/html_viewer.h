@@ -274,6 +274,8 @@ private:
     // The line at y of the view's coordinates (those of ViewTop): its first index and its
     // top; false off the text.
     bool LineAtDocY(int y, int& index, int& lineTop);
+    // Where a cursor index stands (its line's top), found without walking every block.
+    std::optional<TPoint> PointOfIndex(int index);
     // The links of the document, table cells included, in text order.
     std::vector<TLinkSpan> LinkSpans() const;
     void DrawLinkFocus(TCanvas& canvas);

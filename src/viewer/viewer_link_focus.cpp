@@ -148,11 +148,11 @@ bool ThtmlQuen::focusNextPrevChild(bool next) {
 void ThtmlQuen::DrawLinkFocus(TCanvas& canvas) {
     if (!FFocusedLink)
         return;
-    const auto from = SectionList.IndexToPoint(MeasureCanvas(), FFocusedLink->From);
+    const auto from = PointOfIndex(FFocusedLink->From);
     if (!from)
         return;
     const int x1 = from->X, y1 = from->Y;
-    const auto to = SectionList.IndexToPoint(MeasureCanvas(), FFocusedLink->To);
+    const auto to = PointOfIndex(FFocusedLink->To);
     // The end of a link at the end of its line: the frame reaches the line's text end.
     const int x2 = to && to->Y == y1 ? to->X : std::max(x1 + 8, DocWidth());
     const int lineHeight = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);

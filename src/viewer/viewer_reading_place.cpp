@@ -16,7 +16,7 @@ bool ThtmlQuen::LineAtDocY(int y, int& index, int& lineTop) {
     return LineTopOfIndex(index, lineTop);
 }
 
-bool ThtmlQuen::LineTopOfIndex(int index, int& lineTop) {
+std::optional<TPoint> ThtmlQuen::PointOfIndex(int index) {
     // The blocks hold ascending index ranges: ask the first that reaches past the index (and
     // the next few, should it be a block without text) instead of walking the whole book on
     // every scroll step.
@@ -31,11 +31,13 @@ bool ThtmlQuen::LineTopOfIndex(int index, int& lineTop) {
             low = mid + 1;
     }
     for (std::size_t i = low; i < std::min(count, low + 4); ++i)
-        if (const auto point = SectionList[i]->IndexToPoint(MeasureCanvas(), index)) {
-            lineTop = point->Y;
-            return true;
-        }
-    const auto point = SectionList.IndexToPoint(MeasureCanvas(), index);
+        if (const auto point = SectionList[i]->IndexToPoint(MeasureCanvas(), index))
+            return point;
+    return SectionList.IndexToPoint(MeasureCanvas(), index);
+}
+
+bool ThtmlQuen::LineTopOfIndex(int index, int& lineTop) {
+    const auto point = PointOfIndex(index);
     if (point)
         lineTop = point->Y;
     return point.has_value();
@@ -92,10 +94,10 @@ bool ThtmlQuen::LineRange(int index, int& start, int& end) {
 }
 
 QRect ThtmlQuen::CharacterScreenRect(int index) {
-    const auto at = SectionList.IndexToPoint(MeasureCanvas(), index);
+    const auto at = PointOfIndex(index);
     if (!at)
         return {};
-    const auto after = SectionList.IndexToPoint(MeasureCanvas(), index + 1);
+    const auto after = PointOfIndex(index + 1);
     const int width = after && after->Y == at->Y && after->X > at->X ? after->X - at->X : 1;
     const int height = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);
     const QPoint panel(at->X + FMarginWidth - HorzBar->value(), at->Y - SectionList.ViewTop);
