@@ -17,6 +17,7 @@ namespace {
 
 // Larger files than this are no file of ours: read as damaged rather than parsed at length.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr int kMaxOffset = 10000;
 
 // The newest entries, at most max of them.
 template <class Map> void KeepNewest(Map& entries, int max) {
@@ -69,7 +70,8 @@ TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
                 continue;
             TEntry e;
             e.Place.Index = o.value("index").toInt(-1);
-            e.Place.LineOffset = o.value("offset").toInt(0);
+            // An offset is a part of a line: anything larger is no place of ours.
+            e.Place.LineOffset = std::clamp(o.value("offset").toInt(0), -kMaxOffset, kMaxOffset);
             e.Title = o.value("title").toString().toStdString();
             e.Time = std::int64_t(o.value("time").toDouble(0));
             into[book] = e;

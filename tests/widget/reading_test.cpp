@@ -217,6 +217,12 @@ TEST_F(Reading, ThePositionsFileKeepsTheNewestAndSurvivesDamage) {
     EXPECT_FALSE(read.PlaceOf("/books/4").has_value());
     EXPECT_EQ(read.PlaceOf("/books/5"), (TReadingPlace{5, 0}));
     EXPECT_EQ(read.PlaceOf("/books/504"), (TReadingPlace{504, 0}));
+    // Values out of all reason are kept within bounds or dropped.
+    std::ofstream(file, std::ios::trunc)
+        << R"({"places": [{"book": "/b/far", "index": 5, "offset": 2147483647},
+                          {"book": "/b/none", "index": -3}, {"index": 4}, 7]})";
+    EXPECT_EQ(TReadingPlaces(file).PlaceOf("/b/far"), (TReadingPlace{5, 10000}));
+    EXPECT_FALSE(TReadingPlaces(file).PlaceOf("/b/none").has_value());
     // A damaged file reads as empty, is kept aside, and a sound one takes its place.
     for (const std::string& damage : {std::string("{\"places\": [ {\"book\""), std::string("\x01\xff"),
                                      std::string("[1, 2]")}) {
