@@ -31,7 +31,9 @@ public:
     void SetLink(const TUrlTarget& link);
     void ClearLink() { FLink.reset(); }
     // What an image or control in the run learns of it.
-    TRunContext Context() const { return {IsLink() ? FLink.get() : nullptr, RunFont.Color()}; }
+    TRunContext Context() const {
+        return {IsLink() ? FLink.get() : nullptr, RunFont.Color(), Descent, tmHeight};
+    }
 
     int Pos; // text index where the run starts
     TMyFont RunFont;
