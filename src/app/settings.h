@@ -25,6 +25,7 @@ struct TReaderSettings {
     int FontSize = 12;
     TColor Background = clWhite;
     TColor LinkColor = clBlue;
+    bool UseBookStyles = true; // [view] css
 };
 
 // Missing values take the defaults above ("license.html" of the program for the book).

@@ -335,6 +335,7 @@ TParseHandlers ThtmlQuen::Handlers() {
     };
     h.SoundHandler = OnSoundRequest;
     h.IncludeHandler = OnInclude;
+    h.UseBookStyles = FUseBookStyles;
     return h;
 }
 
