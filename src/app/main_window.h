@@ -31,6 +31,7 @@ class TImageForm;
 class TImageObj;
 class TIncludes;
 class TMetaRefresh;
+class TSubmitForm;
 class TReadingPlaces;
 class TRecentBooksMenu;
 class TContentsPanel;
@@ -131,6 +132,7 @@ public:
     std::vector<QAction*> SchemeItems;
     TContentsPanel* Contents = nullptr;
     QTimer* PlaceTimer; // saves the place once scrolling has stopped
+    TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;
