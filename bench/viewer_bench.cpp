@@ -1,7 +1,8 @@
 // The viewer against QTextDocument on the same books: open (parse, layout, first paint of an
 // 800 x 600 viewport), re-layout at 600, a line scroll with its repaint, a full repaint and
-// find near the end; open and re-layout of a generated table of 1000 rows and 8 columns and
-// of a book of many tables; an illustrated book opened with and without its pictures.
+// find near the end, the reading place after a scroll step; open and re-layout of a generated
+// table of 1000 rows and 8 columns and of a book of many tables; an illustrated book opened
+// with and without its pictures.
 #include "images/bitmap_cache.h"
 #include "platform/files.h"
 #include "platform/heap.h"
@@ -129,6 +130,19 @@ void ViewerLineScroll(benchmark::State& state) {
     }
 }
 BENCHMARK(ViewerLineScroll)->Unit(benchmark::kMicrosecond);
+
+// What the reader adds to each scroll step: the reading place for the progress it shows.
+void ViewerReadingPlace(benchmark::State& state) {
+    auto v = OpenViewer(kLargest);
+    v->SetVerticalPos(v->DocHeight() / 2);
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        v->SetVerticalPos(v->VerticalPos() + (down ? 16 : -16));
+        benchmark::DoNotOptimize(v->ReadingPlace());
+    }
+}
+BENCHMARK(ViewerReadingPlace)->Unit(benchmark::kMicrosecond);
 
 void ViewerFullRepaint(benchmark::State& state) {
     auto v = OpenViewer(kLargest);

@@ -15,7 +15,7 @@ packages=(
   # the fonts the reader and its tests pin
   fonts-liberation2 fonts-dejavu-core
   # real-window runs
-  xvfb xauth xdotool x11-apps xclip
+  xvfb xauth xdotool x11-apps xclip openbox
   # peak memory of the benchmarks (bench/memory.sh)
   time
 )

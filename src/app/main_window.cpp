@@ -10,6 +10,8 @@
 #include "app/includes.h"
 #include "app/meta_refresh.h"
 #include "app/object_click.h"
+#include "app/reading_places.h"
+#include "app/recent_books.h"
 #include "app/submit_form.h"
 #include "app/window_placement.h"
 #include "app/epub_viewer_source.h"
@@ -159,6 +161,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     const TIniFile ini(FIniFileName);
     BuildMenus(ini);
     WireViewer();
+    BuildReadingCommands(ini);
     connect(Edit1, &QLineEdit::textChanged, this,
             [this](const QString& text) { SetCaption("Lectorn " + text.toStdString()); });
     connect(ReloadButton, &QPushButton::clicked, this, [this] { ReloadButtonClick(); });
@@ -174,6 +177,9 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     Viewer->SetDefFontColor(s.FontColor);
     Viewer->SetDefFontSize(s.FontSize);
     Viewer->SetDefBackground(s.Background);
+    Viewer->SetDefHotSpotColor(s.LinkColor);
+    FSavedFontSize = Viewer->DefFontSize();
+    MarkScheme();
     Viewer->SetUseBookStyles(s.UseBookStyles);
     BookStyles->setChecked(s.UseBookStyles);
     OpenDialogDir = FCommandLineBook.empty()
@@ -186,7 +192,12 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     SetScreenCursor(kMarkerCursor, MarkerCursor());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The viewer outlives the members its events reach.
+    Viewer->OnViewMoved = nullptr;
+    Viewer->OnDocumentLeave = nullptr;
+    Viewer->OnDocumentShown = nullptr;
+}
 
 void TForm1::BuildMenus(const TIniFile& ini) {
     auto action = [this](QMenu* menu, const char* caption, std::function<void()> handler) {
@@ -304,7 +315,11 @@ void TForm1::BuildMenus(const TIniFile& ini) {
 
 void TForm1::WireViewer() {
     Viewer->OnHotSpotCovered = [this](const std::string& src) {
-        Panel1->setText(QString::fromStdString(src));
+        FLinkShown = !src.empty();
+        if (FLinkShown)
+            Panel1->setText(QString::fromStdString(src));
+        else
+            ShowProgress();
     };
     Viewer->OnHotSpotClick = [this](const std::string& src, bool& handled) {
         HotSpotClick(src, handled);
@@ -386,7 +401,9 @@ void TForm1::FormShow() {
     if (isVisible())
         PlaceWindow(x(), y(), width(), height());
     if (FCommandLineBook.empty()) {
-        if (Guard([this] { OpenAsWhatItIs(LastBook); }))
+        // The book's own saved place is the later news; a book without one goes to the
+        // noted position.
+        if (Guard([this] { OpenAsWhatItIs(LastBook); }) && !FShownAtSavedPlace)
             Guard([this] { GoToNotedPosition(); });
     } else {
         Guard([this] { OpenAsWhatItIs(FCommandLineBook); });
@@ -556,12 +573,16 @@ void TForm1::ReloadButtonClick() {
 }
 
 void TForm1::FwdBackClick(bool back) {
-    Viewer->SetHistoryPos(Viewer->HistoryPos() + (back ? 1 : -1));
+    HistoryClick(Viewer->HistoryPos() + (back ? 1 : -1));
     SetCaption(Viewer->Title());
 }
 
 void TForm1::HistoryClick(int index) {
+    const std::string before = Viewer->CurrentFileName();
     Viewer->SetHistoryPos(index);
+    // Another book from the history opens at its saved place, as from anywhere else.
+    if (Viewer->CurrentFileName() != before)
+        GoToSavedPlace();
 }
 
 void TForm1::HistoryChange() {
@@ -576,15 +597,17 @@ void TForm1::HistoryChange() {
     BackButton->setEnabled(pos < count - 1);
     Back1->setEnabled(pos < count - 1);
     HistoryMenuItem->menuAction()->setVisible(count > 0);
+    const std::vector<std::string> captions =
+        BookCaptions(Viewer->HistoryFiles(), Viewer->HistoryTitles());
     for (int i = 0; i < kHistoryItems; ++i) {
         QAction* item = HistoryItems[std::size_t(i)];
+        // Unused items stay out of the menu, where assistive technology would list them.
+        if (i < count && !HistoryMenuItem->actions().contains(item))
+            HistoryMenuItem->addAction(item);
+        else if (i >= count)
+            HistoryMenuItem->removeAction(item);
         if (i < count) {
-            QString caption =
-                QString::fromStdString(Viewer->HistoryFiles()[std::size_t(i)]).left(80);
-            const std::string& title = Viewer->HistoryTitles()[std::size_t(i)];
-            if (!title.empty())
-                caption += "--" + QString::fromStdString(title);
-            item->setText(caption.left(80));
+            item->setText(QString::fromStdString(captions[std::size_t(i)]).replace("&", "&&"));
             item->setVisible(true);
             item->setChecked(i == pos);
         } else {
@@ -697,6 +720,8 @@ void TForm1::FontsClick() {
     Viewer->SetDefFontSize(form.FontSize);
     Viewer->SetDefHotSpotColor(form.HotSpotColor);
     Viewer->SetDefBackground(form.Background);
+    FSavedFontSize = form.FontSize;
+    MarkScheme();
     ReloadButtonClick();
 }
 
@@ -811,10 +836,13 @@ void TForm1::SaveSettings() {
     s.FontColor = Viewer->DefFontColor();
     s.FontSize = Viewer->DefFontSize();
     s.Background = Viewer->DefBackground();
+    s.LinkColor = Viewer->DefHotSpotColor();
     s.UseBookStyles = Viewer->UseBookStyles();
     WriteSettings(ini, s);
+    ini.WriteInteger("view", "contents", ContentsItem->isChecked() ? 1 : 0);
     if (std::string reason; !ini.UpdateFile(&reason))
         ShowError("Could not save settings to " + ini.FileName() + ": " + reason);
+    SavePlace();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -32,6 +32,10 @@ class TImageObj;
 class TIncludes;
 class TMetaRefresh;
 class TSubmitForm;
+class TReadingPlaces;
+class TRecentBooksMenu;
+class TContentsPanel;
+struct TScheme;
 class ThtmlQuen;
 struct TRightClickParameters;
 
@@ -78,6 +82,16 @@ public:
     void OpenAsWhatItIs(const std::string& fileName);
     // The saved place and size, kept usable on the screen.
     void PlaceWindow(int left, int top, int width, int height);
+    // The reading place of the book shown goes to the positions file.
+    void SavePlace();
+    // Goes to the shown book's saved place; false when it has none.
+    bool GoToSavedPlace();
+    // One font size step larger (+1) or smaller (-1); 0 returns to the saved size.
+    void Zoom(int step);
+    void ApplyScheme(const TScheme& scheme);
+    void ToggleFullScreen();
+    // "37 %" in the status line: how far through the book the reading place is.
+    void ShowProgress();
 
     // How errors and information reach the reader (message boxes by default).
     std::function<void(const std::string&)> ShowError;
@@ -110,6 +124,14 @@ public:
     std::unique_ptr<TMetaRefresh> Refresh;
     std::unique_ptr<TBackgroundSound> Sound;
     std::unique_ptr<TIncludes> Includes;
+    // Every book's place and the recent books.
+    std::unique_ptr<TReadingPlaces> Places;
+    QMenu *RecentBooksMenu, *View1;
+    std::unique_ptr<TRecentBooksMenu> RecentBooks;
+    QAction *ZoomIn, *ZoomOut, *ZoomReset, *FullScreenItem, *LeaveFullScreen, *ContentsItem;
+    std::vector<QAction*> SchemeItems;
+    TContentsPanel* Contents = nullptr;
+    QTimer* PlaceTimer; // saves the place once scrolling has stopped
     TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
     std::string NewWindowFile;
     std::string LastBook;
@@ -122,6 +144,11 @@ protected:
 
 private:
     void BuildMenus(const TIniFile& ini);
+    // Recent books, the View menu, schemes and the reading place.
+    void BuildReadingCommands(const TIniFile& ini);
+    void DocumentShown(bool anchorNamed);
+    // Checks the scheme the colours make, if any.
+    void MarkScheme();
     void WireViewer();
     void SetCaption(const std::string& caption);
     void HistoryChange();
@@ -141,6 +168,9 @@ private:
     std::unique_ptr<TDesktopServices> FDesktop;
     std::string FOpenFilter = "html files|*.htm;*.html|EPUB books|*.epub|all files|*.*";
     bool FSaved = false;
+    int FSavedFontSize = 12; // where Ctrl+0 returns
+    bool FLinkShown = false;
+    bool FShownAtSavedPlace = false;
     // A link the viewer is following: it becomes the book's text once the viewer shows it.
     std::optional<std::string> FFollowedLink;
 };

@@ -24,6 +24,7 @@ struct TReaderSettings {
     TColor FontColor = clBlack;
     int FontSize = 12;
     TColor Background = clWhite;
+    TColor LinkColor = clBlue;
     bool UseBookStyles = true; // [view] css
 };
 

@@ -1,5 +1,6 @@
 // The viewer's properties, construction and load pipeline.
 #include "viewer/html_viewer.h"
+#include "viewer/viewer_accessible.h"
 
 #include "images/bitmap_cache.h"
 #include "images/fetch_image.h"
@@ -62,6 +63,7 @@ std::string AbsolutePath(const std::string& path) {
 } // namespace
 
 ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
+    TViewerAccessible::InstallFactory();
     setFocusPolicy(Qt::ClickFocus);
     resize(150, 150);
     BorderBox = new TBorderBox(this, FBorderColor);
@@ -203,9 +205,11 @@ void ThtmlQuen::SetViewImages(bool value) {
         return;
     THourglass hourglass;
     const TProcessingScope processing(*this);
+    const TReadingPlace place = ReadingPlace();
+    const int pos = DocPosition();
     SectionList.ShowImages = value;
     FetchBackground();
-    RelayoutKeepingPosition(DocPosition());
+    RelayoutKeepingPosition(pos, place);
 }
 
 void ThtmlQuen::SetDefBackground(TColor value) {
@@ -254,18 +258,22 @@ void ThtmlQuen::ReapplyFontsKeepingPosition() {
     // The position is read before the new fonts change any block's height: spacers take
     // their new heights at once, so reading it afterwards would land elsewhere.
     const int pos = DocPosition();
+    const TReadingPlace place = ReadingPlace();
     SectionList.ReapplyFonts();
     if (FProcessing)
         return;
     const TProcessingScope processing(*this);
-    RelayoutKeepingPosition(pos);
+    RelayoutKeepingPosition(pos, place);
 }
 
-void ThtmlQuen::RelayoutKeepingPosition(int pos) {
+void ThtmlQuen::RelayoutKeepingPosition(int pos, const TReadingPlace& place) {
     if (SectionList.Empty())
         return;
     DoLayout();
-    SetDocPosition(pos);
+    if (place.Valid())
+        SetReadingPlace(place);
+    else
+        SetDocPosition(pos);
     update();
 }
 
@@ -316,8 +324,10 @@ void ThtmlQuen::SetMargin(int& margin, int value) {
         return;
     THourglass hourglass;
     const TProcessingScope processing(*this);
+    const TReadingPlace place = ReadingPlace();
+    const int pos = DocPosition();
     margin = value;
-    RelayoutKeepingPosition(DocPosition());
+    RelayoutKeepingPosition(pos, place);
 }
 
 void ThtmlQuen::SetMarginHeight(int value) {
@@ -360,6 +370,8 @@ void ThtmlQuen::ResetDocument() {
     AnchorList.clear();
     FCaretIndex = 0;
     FSelAnchor = -1;
+    FPlace = {};
+    FFocusedLink.reset();
 }
 
 void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
@@ -378,6 +390,9 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     // Checked before the shown book is dropped, so that it stays.
     if (const auto problem = BookFileProblem(*found))
         throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
+    const bool otherFile = AbsolutePath(*found) != FCurrentFileName;
+    if (otherFile && !FCurrentFileName.empty() && OnDocumentLeave)
+        OnDocumentLeave(FCurrentFileName, ReadingPlace());
     const std::optional<std::string> converted =
         kind == dkHTML && OnBookSource ? OnBookSource(*found) : std::nullopt;
     ResetDocument();
@@ -422,6 +437,8 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
         HorzBar->setValue(0);
     }
     ViewPanel->update();
+    if (otherFile && OnDocumentShown)
+        OnDocumentShown(!dest.empty());
     if (error)
         std::rethrow_exception(error);
     SetProcessing(false);
@@ -501,6 +518,7 @@ void ThtmlQuen::DoLayout() {
     FDocHeight = laidOut.Height + (bar ? 2 : 1) * FMarginHeight;
     FDocWidth = laidOut.MaxWidth;
     FLayoutWidth = width();
+    ++FLayoutCount;
     LayingOut = wasLayingOut;
     DoScrollBars();
 }
@@ -509,19 +527,21 @@ void ThtmlQuen::Reformat() {
     if (FProcessing)
         return;
     const TProcessingScope processing(*this);
-    const int pos = DocPosition();
-    DoLayout();
-    SetDocPosition(pos);
+    RelayoutKeepingPosition(DocPosition(), ReadingPlace());
 }
 
 void ThtmlQuen::Reload() {
     if (FCurrentFileName.empty())
         return;
     const int pos = DocPosition();
+    const TReadingPlace place = ReadingPlace();
     const TDocKind kind = FDocKind;
     const std::string file = FCurrentFileName;
     LoadFile(file, kind);
-    SetDocPosition(pos);
+    if (place.Valid())
+        SetReadingPlace(place);
+    else
+        SetDocPosition(pos);
 }
 
 void ThtmlQuen::ClearDocument() {

@@ -39,6 +39,16 @@ struct TRightClickParameters {
     int ImageY = 0;
 };
 
+// Where the reader is: the first character visible at the top of the view (its cursor index)
+// and how far the view's top lies below the top of that character's line. Unlike a block and
+// pixel offset it survives a new width or font, inside long paragraphs too.
+struct TReadingPlace {
+    int Index = -1; // -1: none (an empty document)
+    int LineOffset = 0;
+    bool Valid() const { return Index >= 0; }
+    bool operator==(const TReadingPlace&) const = default;
+};
+
 struct PositionObj {
     int DocPos = 0;
     TDocKind DocKind = dkHTML;
@@ -121,6 +131,32 @@ public:
     const std::vector<std::string>& HistoryFiles() const { return FHistoryFiles; }
     const std::vector<std::string>& HistoryTitles() const { return FHistoryTitles; }
     const std::vector<PositionObj>& HistoryPositions() const { return FHistoryPositions; }
+    // The reading place; the place last set stays the answer until the view moves.
+    TReadingPlace ReadingPlace();
+    // Puts the place's line at the top (less its offset when the line is now lower than it);
+    // a place beyond the document is ignored.
+    void SetReadingPlace(const TReadingPlace& place);
+    // The place the view shows now, its line's first character (not the place last set).
+    TReadingPlace PlaceAtTop();
+    // The top of the line that holds a cursor index, in the view's coordinates (ViewTop's).
+    bool LineTopOfIndex(int index, int& lineTop);
+    // Keyboard links: moves the focus frame to the next (previous) link in text order,
+    // scrolling it into view; false when there is none further.
+    bool FocusNextLink(bool forward);
+    // Follows the focused link as a click would; false when no link has the focus.
+    bool FollowFocusedLink();
+    // The focused link's text (its name) and URL; empty when none has the focus.
+    std::u32string FocusedLinkText();
+    std::string FocusedLinkURL() const;
+    struct TLinkSpan {
+        int From = 0, To = 0; // cursor indexes of its text
+        TUrlTarget Link;
+    };
+    // For assistive technology: the first index of the line holding index and the first of
+    // the next line; a character's box on the screen; the index at a screen point (-1: none).
+    bool LineRange(int index, int& start, int& end);
+    QRect CharacterScreenRect(int index);
+    int IndexAtScreenPoint(const QPoint& point);
 
     // Links, selection and find.
     bool GoToAnchor(std::string dest);
@@ -185,6 +221,12 @@ public:
     std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
     std::function<void(int Key, TShiftState Shift)> OnKeyDown;
+    // Another file is about to replace the one shown (still shown, at Place).
+    std::function<void(const std::string& FileName, const TReadingPlace& Place)> OnDocumentLeave;
+    // A file other than the one shown before is shown; AnchorNamed when its name gave one.
+    std::function<void(bool AnchorNamed)> OnDocumentShown;
+    // The view's top moved (scrolling, a jump or a new layout).
+    std::function<void()> OnViewMoved;
 
     // Called by the panel.
     virtual void DrawDocument(TCanvas& canvas, const TRect& area);
@@ -211,6 +253,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Processing is on for the life of the scope and off however the scope ends.
@@ -239,8 +282,16 @@ private:
     void SetProcessing(bool value);
     void ReapplyFontsKeepingPosition();
     void SetMargin(int& margin, int value);
-    // Lays the document out again and returns to a position read before the change.
-    void RelayoutKeepingPosition(int pos);
+    // Lays the document out again and returns to a place (else a position) read before it.
+    void RelayoutKeepingPosition(int pos, const TReadingPlace& place);
+    // The line at y of the view's coordinates (those of ViewTop): its first index and its
+    // top; false off the text.
+    bool LineAtDocY(int y, int& index, int& lineTop);
+    // Where a cursor index stands (its line's top), found without walking every block.
+    std::optional<TPoint> PointOfIndex(int index);
+    // The links of the document, table cells included, in text order.
+    std::vector<TLinkSpan> LinkSpans() const;
+    void DrawLinkFocus(TCanvas& canvas);
     void LoadDocument(const std::string& fileName, TDocKind kind);
     void LoadFile(const std::string& fileName, TDocKind kind);
     void ResetDocument();
@@ -282,6 +333,12 @@ private:
     // The file being parsed (empty for a buffer); unset outside a parse.
     std::optional<std::string> FParsingFile;
     int FHistoryPos = 0;
+    // The place last set, valid while the view stays at FPlaceTop of layout FPlaceLayout.
+    TReadingPlace FPlace;
+    int FPlaceTop = 0;
+    unsigned FPlaceLayout = 0;
+    unsigned FLayoutCount = 0;
+    std::optional<TLinkSpan> FFocusedLink;
     bool FProcessing = false;
     int FLastWidth = 0;
     int FLayoutWidth = -1; // control width of the last layout

@@ -62,6 +62,7 @@ void ThtmlQuen::DrawDocument(TCanvas& canvas, const TRect& area) {
                   area.Bottom};
     const TRect view{FMarginWidth, 1, ViewPanel->width(), PanelHeight()};
     SectionList.Draw(canvas, {r, view}, 2000, FMarginWidth - HorzBar->value(), FMarginHeight);
+    DrawLinkFocus(canvas);
 }
 
 void ThtmlQuen::DrawBorder() {
@@ -111,8 +112,11 @@ void ThtmlQuen::DoScrollBars() {
 
 int ThtmlQuen::PlaceViewTop(int y) {
     y = std::max(std::min(y, FDocHeight - PanelHeight()), 0);
+    const bool moved = y != SectionList.ViewTop;
     VertBar->SetBigPos(y);
     SectionList.SetViewTop(y);
+    if (moved && OnViewMoved)
+        OnViewMoved();
     return y;
 }
 
@@ -169,6 +173,11 @@ void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down:
         pos = old + small;
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!FollowFocusedLink())
+            QWidget::keyPressEvent(event);
+        return;
     case Qt::Key_Left:
     case Qt::Key_Right: {
         int h = HorzBar->value() + (event->key() == Qt::Key_Left ? -15 : 15);

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,6 +164,8 @@ TEST_F(MainWindow, ANotedPositionReturnsAtTheNextStartAtAnotherWidth) {
         w->close();
     }
     ASSERT_GT(noted >> 16, 3);
+    // Without a saved place of its own the book goes to the noted position.
+    QFile::remove(QString::fromStdString(Path("config/positions")));
     auto w = Window();
     w->resize(450, 400);
     w->FormShow();
@@ -223,7 +226,8 @@ TEST_F(MainWindow, CaptionsCommandsAndTheHistoryMenu) {
     EXPECT_TRUE(w->Back1->isEnabled());
     EXPECT_FALSE(w->Forward1->isEnabled());
     EXPECT_TRUE(w->HistoryMenuItem->menuAction()->isVisible());
-    EXPECT_EQ(w->HistoryItems[0]->text().toStdString(), (b + "--Beta").substr(0, 80));
+    EXPECT_EQ(w->HistoryItems[0]->text().toStdString(), "Beta");
+    EXPECT_EQ(w->HistoryItems[1]->text().toStdString(), "Alpha");
     EXPECT_TRUE(w->HistoryItems[0]->isChecked());
     EXPECT_FALSE(w->HistoryItems[1]->isChecked());
     EXPECT_FALSE(w->HistoryItems[2]->isVisible());
@@ -287,7 +291,7 @@ TEST_F(MainWindow, TheFontDialogChangesNothingOnCancelAndReloadsOnOk) {
     auto w = Window(book);
     w->FormShow();
     w->Viewer->SetVerticalPos(500);
-    const int pos = w->Viewer->DocPosition();
+    const TReadingPlace place = w->Viewer->PlaceAtTop();
     w->RunFontDialog = [](TFontForm& form) {
         form.SetFontSize(20);
         form.SetFontColor(clRed);
@@ -308,7 +312,7 @@ TEST_F(MainWindow, TheFontDialogChangesNothingOnCancelAndReloadsOnOk) {
     w->FontsClick();
     EXPECT_EQ(w->Viewer->DefFontSize(), 24);
     EXPECT_GT(w->Viewer->DocHeight(), height12);
-    EXPECT_EQ(w->Viewer->DocPosition(), pos);
+    EXPECT_EQ(w->Viewer->PlaceAtTop().Index, place.Index);
 }
 
 TEST_F(MainWindow, FindOffersToGoOnAtTheEndAndReportsWhatIsNotThere) {

@@ -1,0 +1,43 @@
+// A side panel listing the book's headings (levels 1 to 3, indented by level): it follows the
+// reading place and jumps to a heading on a click or Enter.
+#pragma once
+
+#include <QDockWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QListWidget;
+
+namespace lectorn {
+
+class TSectionList;
+
+struct THeading {
+    int Level = 1;
+    std::string Text;
+    int Index = 0; // cursor index of its first character
+};
+
+// The headings of the document's own flow (not those inside tables), in text order.
+std::vector<THeading> HeadingsOf(const TSectionList& document);
+
+class TContentsPanel : public QDockWidget {
+public:
+    explicit TContentsPanel(QWidget* parent);
+
+    void SetHeadings(std::vector<THeading> headings);
+    // Marks the last heading at or before the reading place.
+    void Follow(int placeIndex);
+    const std::vector<THeading>& Headings() const { return FHeadings; }
+
+    QListWidget* List;
+    // A heading was chosen: go to its index.
+    std::function<void(int index)> OnJump;
+
+private:
+    std::vector<THeading> FHeadings;
+};
+
+} // namespace lectorn

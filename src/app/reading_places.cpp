@@ -1,0 +1,181 @@
+#include "app/reading_places.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace lectorn {
+namespace {
+
+// Larger files than this are no file of ours: read as damaged rather than parsed at length.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr int kMaxOffset = 10000;
+
+// The newest entries, at most max of them.
+template <class Map> void KeepNewest(Map& entries, int max) {
+    if (int(entries.size()) <= max)
+        return;
+    std::vector<std::pair<std::int64_t, std::string>> byTime;
+    for (const auto& [book, e] : entries)
+        byTime.push_back({e.Time, book});
+    std::sort(byTime.begin(), byTime.end(), std::greater<>());
+    for (std::size_t i = std::size_t(max); i < byTime.size(); ++i)
+        entries.erase(byTime[i].second);
+}
+
+} // namespace
+
+std::string PositionsFileName(const std::string& iniFileName) {
+    return (QFileInfo(QString::fromStdString(iniFileName)).absolutePath() + "/positions")
+        .toStdString();
+}
+
+TReadingPlaces::TReadingPlaces(std::string fileName) : FFileName(std::move(fileName)) {}
+
+std::int64_t TReadingPlaces::Now() {
+    // Strictly increasing, so that two changes within a millisecond keep their order.
+    FLastTime = std::max(FLastTime + 1, std::int64_t(QDateTime::currentMSecsSinceEpoch()));
+    return FLastTime;
+}
+
+TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
+    TContents c;
+    QFile file(QString::fromStdString(FFileName));
+    if (!file.exists())
+        return c;
+    if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) {
+        c.Damaged = file.size() > kMaxFileSize;
+        return c;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        c.Damaged = true;
+        return c;
+    }
+    const QJsonObject root = doc.object();
+    auto read = [](const QJsonValue& list, TEntries& into) {
+        for (const QJsonValue& v : list.toArray()) {
+            const QJsonObject o = v.toObject();
+            const std::string book = o.value("book").toString().toStdString();
+            if (book.empty())
+                continue;
+            TEntry e;
+            e.Place.Index = o.value("index").toInt(-1);
+            // An offset is a part of a line: anything larger is no place of ours.
+            e.Place.LineOffset = std::clamp(o.value("offset").toInt(0), -kMaxOffset, kMaxOffset);
+            e.Title = o.value("title").toString().toStdString();
+            e.Time = std::int64_t(o.value("time").toDouble(0));
+            into[book] = e;
+        }
+    };
+    read(root.value("places"), c.Places);
+    read(root.value("recent"), c.Recent);
+    return c;
+}
+
+TReadingPlaces::TContents TReadingPlaces::Merged() const {
+    TContents c = ReadFile();
+    for (const TEntries* own : {&FPlaces, &FRecent}) {
+        TEntries& into = own == &FPlaces ? c.Places : c.Recent;
+        for (const auto& [book, e] : *own) {
+            auto it = into.find(book);
+            if (it == into.end() || it->second.Time <= e.Time)
+                into[book] = e;
+        }
+    }
+    for (const auto& [book, time] : FForgotten)
+        if (auto it = c.Recent.find(book); it != c.Recent.end() && it->second.Time <= time)
+            c.Recent.erase(it);
+    KeepNewest(c.Places, kMaxPlaces);
+    KeepNewest(c.Recent, kMaxRecent);
+    return c;
+}
+
+std::optional<TReadingPlace> TReadingPlaces::PlaceOf(const std::string& book) {
+    const TContents c = Merged();
+    const auto it = c.Places.find(book);
+    if (it == c.Places.end() || !it->second.Place.Valid())
+        return std::nullopt;
+    return it->second.Place;
+}
+
+void TReadingPlaces::SetPlace(const std::string& book, const TReadingPlace& place) {
+    if (book.empty() || !place.Valid())
+        return;
+    FPlaces[book] = {place, {}, Now()};
+}
+
+void TReadingPlaces::NoteOpened(const std::string& book, const std::string& title) {
+    if (book.empty())
+        return;
+    FRecent[book] = {{}, title, Now()};
+}
+
+void TReadingPlaces::ForgetRecent(const std::string& book) {
+    FRecent.erase(book);
+    FForgotten[book] = Now();
+}
+
+std::vector<TRecentBook> TReadingPlaces::RecentBooks() {
+    const TContents c = Merged();
+    std::vector<std::pair<std::int64_t, TRecentBook>> list;
+    for (const auto& [book, e] : c.Recent)
+        list.push_back({e.Time, {book, e.Title}});
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<TRecentBook> out;
+    for (auto& [time, b] : list)
+        out.push_back(std::move(b));
+    return out;
+}
+
+bool TReadingPlaces::Save() {
+    const QString name = QString::fromStdString(FFileName);
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    // Two windows saving at once take turns; a lock left by a crash goes stale.
+    QLockFile lock(name + ".lock");
+    lock.setStaleLockTime(10000);
+    const bool locked = lock.tryLock(2000);
+    const TContents c = Merged();
+    if (c.Damaged) {
+        QFile::remove(name + ".damaged");
+        QFile::rename(name, name + ".damaged");
+    }
+    auto write = [](const TEntries& entries, bool places) {
+        QJsonArray list;
+        for (const auto& [book, e] : entries) {
+            QJsonObject o;
+            o["book"] = QString::fromStdString(book);
+            if (places) {
+                o["index"] = e.Place.Index;
+                o["offset"] = e.Place.LineOffset;
+            } else {
+                o["title"] = QString::fromStdString(e.Title);
+            }
+            o["time"] = double(e.Time);
+            list.append(o);
+        }
+        return list;
+    };
+    QJsonObject root;
+    root["places"] = write(c.Places, true);
+    root["recent"] = write(c.Recent, false);
+    QSaveFile file(name);
+    const bool ok = file.open(QIODevice::WriteOnly) &&
+                    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0 &&
+                    file.commit();
+    if (locked)
+        lock.unlock();
+    return ok;
+}
+
+} // namespace lectorn

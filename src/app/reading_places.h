@@ -1,0 +1,70 @@
+// Every book's reading place and the books read lately, kept in a file of their own beside
+// the settings ("positions"). Each window writes only what it changed itself, merged into what
+// is on disk, so two windows never overwrite each other's books.
+#pragma once
+
+#include "viewer/html_viewer.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lectorn {
+
+struct TRecentBook {
+    std::string File;
+    std::string Title;
+};
+
+class TReadingPlaces {
+public:
+    static constexpr int kMaxPlaces = 500;
+    static constexpr int kMaxRecent = 10;
+
+    explicit TReadingPlaces(std::string fileName);
+
+    // The saved place of a book (a full path), as the file now holds it or this window set it.
+    std::optional<TReadingPlace> PlaceOf(const std::string& book);
+    void SetPlace(const std::string& book, const TReadingPlace& place);
+    // A book was opened: it heads the recent books.
+    void NoteOpened(const std::string& book, const std::string& title);
+    // Takes a book off the recent books.
+    void ForgetRecent(const std::string& book);
+    // The recent books, the latest first.
+    std::vector<TRecentBook> RecentBooks();
+    // Merges this window's changes into the file and writes it whole through a temporary
+    // file. A file that cannot be read is kept aside as "positions.damaged" first.
+    bool Save();
+
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    struct TEntry {
+        TReadingPlace Place;
+        std::string Title;
+        std::int64_t Time = 0;
+    };
+    using TEntries = std::map<std::string, TEntry>;
+    struct TContents {
+        TEntries Places;
+        TEntries Recent;
+        bool Damaged = false;
+    };
+    TContents ReadFile() const;
+    // The file's contents with this window's changes laid over them (the later one wins).
+    TContents Merged() const;
+    std::int64_t Now();
+
+    std::string FFileName;
+    TEntries FPlaces;                         // set by this window
+    TEntries FRecent;                         // opened by this window
+    std::map<std::string, std::int64_t> FForgotten; // taken off by this window, and when
+    std::int64_t FLastTime = 0;
+};
+
+// "positions" in the directory of the settings file.
+std::string PositionsFileName(const std::string& iniFileName);
+
+} // namespace lectorn
