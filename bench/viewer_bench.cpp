@@ -1,7 +1,8 @@
 // The viewer against QTextDocument on the same books: open (parse, layout, first paint of an
 // 800 x 600 viewport), re-layout at 600, a line scroll with its repaint, a full repaint and
 // find near the end; open and re-layout of a generated table of 1000 rows and 8 columns and
-// of a book of many tables.
+// of a book of many tables; an illustrated book opened with and without its pictures.
+#include "images/bitmap_cache.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "viewer/html_viewer.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextDocument>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 namespace lectorn {
@@ -235,6 +237,44 @@ void ViewerTablesRelayout(benchmark::State& state, const TTables& tables) {
 void TextDocumentTablesRelayout(benchmark::State& state, const TTables& tables) {
     RelayoutTextDocument(state, QString::fromStdString(tables.Html()));
 }
+
+// Pictures: Huckleberry Finn's 184 JPEGs, opened cold (an empty picture cache) with its first
+// screen painted, with pictures off, and through QTextDocument loading the same pictures.
+const std::string kIllustrated = "huck-finn_76-h/76-h.htm";
+
+void ViewerOpenPictures(benchmark::State& state, bool show) {
+    for (auto _ : state) {
+        auto v = std::make_unique<ThtmlQuen>();
+        v->SetDefFontName("Verdana");
+        v->SetDefBackground(clWhite);
+        v->SetViewImages(show);
+        v->resize(800, 600);
+        v->show();
+        (void)QTest::qWaitForWindowExposed(v.get());
+        v->LoadHtmlFile(BookPath(kIllustrated));
+        v->ViewPanel->repaint();
+        benchmark::DoNotOptimize(v->DocHeight());
+        v.reset();
+        ImageCache.Clear();
+    }
+}
+BENCHMARK_CAPTURE(ViewerOpenPictures, on, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ViewerOpenPictures, off, false)->Unit(benchmark::kMillisecond);
+
+void TextDocumentOpenPictures(benchmark::State& state) {
+    const QString html = BookHtml(kIllustrated);
+    const QUrl base = QUrl::fromLocalFile(QString::fromStdString(BookPath(kIllustrated)));
+    QImage viewport(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QTextDocument doc;
+        doc.setBaseUrl(base);
+        doc.setHtml(html);
+        doc.setTextWidth(800);
+        benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+        PaintTextDocument(doc, viewport, 0);
+    }
+}
+BENCHMARK(TextDocumentOpenPictures)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
     for (const auto& [name, tables] : {std::pair<std::string, TTables>{"rows1000", {1000}},

@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-multimedia-dev libjpeg62-turbo-dev zlib1g-dev libfontconfig-dev libgtest-dev libbenchmark-dev
+  # the yardstick of the GIF decoder's benchmark (linked into the benchmark program only)
+  libgif-dev
   # the fonts the reader and its tests pin
   fonts-liberation2 fonts-dejavu-core
   # real-window runs

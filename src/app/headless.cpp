@@ -6,12 +6,14 @@
 #include "platform/exceptions.h"
 #include "platform/heap.h"
 #include "platform/qt_png.h"
+#include "images/fetch_image.h"
 #include "viewer/html_viewer.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
 
+#include <filesystem>
 #include <ostream>
 
 namespace lectorn {
@@ -20,6 +22,16 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
     // A missing book is reported by the parse, with the same message as the viewer's.
     TSectionList document;
     document.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
+    // Pictures are files beside the book, so that their sizes are the ones the reader shows.
+    const std::u32string folder =
+        FromUtf8(std::filesystem::path(cmd.BookPath).parent_path().string());
+    document.SourceExpander = [folder](const std::u32string& name) {
+        return name.empty() || name[0] == U'/' || folder.empty() ? name : folder + U"/" + name;
+    };
+    document.PictureFetcher = [](const std::u32string& source, bool transparentCorner) {
+        return FetchImage(source, transparentCorner ? TTranspKind::CornerColor : TTranspKind::Opaque,
+                          nullptr);
+    };
     TAnchorList anchors;
     try {
         if (cmd.PlainText)

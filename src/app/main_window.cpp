@@ -6,9 +6,12 @@
 #include "app/book_kind.h"
 #include "app/find_dialog.h"
 #include "app/font_form.h"
+#include "app/image_form.h"
 #include "app/includes.h"
 #include "app/meta_refresh.h"
 #include "app/window_placement.h"
+#include "images/image_obj.h"
+#include "platform/clipboard.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
@@ -269,8 +272,8 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     LastPosition1->setVisible(false);
     SetColorsandFont1 = action(PopupMenu, "&Set Colors and Font", [this] { FontsClick(); });
     PopCopy = action(PopupMenu, "&Copy", [this] { CopyItemClick(); });
-    Viewimage = action(PopupMenu, "&View image", nullptr);
-    CopyImageToClipboard = action(PopupMenu, "Copy &image", nullptr);
+    Viewimage = action(PopupMenu, "&View image", [this] { ViewImageClick(); });
+    CopyImageToClipboard = action(PopupMenu, "Copy &image", [this] { CopyImageClick(); });
     PopupMenu->addSeparator();
     OpenInNewWindow = action(PopupMenu, "&Open in new window", [this] { OpenInNewWindowClick(); });
     connect(PopupMenu, &QMenu::aboutToShow, this,
@@ -695,8 +698,11 @@ void TForm1::RightClick(const TRightClickParameters& p) {
 
 void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     const QString saved = mypos1->text();
-    Viewimage->setEnabled(false);
-    CopyImageToClipboard->setEnabled(false);
+    // Only a picture that shows can be viewed or copied; placeholders have none.
+    auto* image = dynamic_cast<TImageObj*>(p.Image);
+    RightClickImage = image && image->GetViewBitmap() ? image : nullptr;
+    Viewimage->setEnabled(RightClickImage != nullptr);
+    CopyImageToClipboard->setEnabled(RightClickImage != nullptr);
     if (!p.URL.empty()) {
         std::string file = p.URL, anchor;
         if (const std::size_t hash = file.find('#'); hash != std::string::npos) {
@@ -710,7 +716,22 @@ void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
         OpenInNewWindow->setEnabled(false);
     }
     PopupMenu->exec(at);
+    // The image may go with the next document.
+    RightClickImage = nullptr;
     mypos1->setText(saved);
+}
+
+void TForm1::ViewImageClick() {
+    if (const TBitmap* bitmap = RightClickImage ? RightClickImage->GetViewBitmap() : nullptr) {
+        auto* form = new TImageForm(this, *bitmap);
+        ImageForms.push_back(form);
+        form->show();
+    }
+}
+
+void TForm1::CopyImageClick() {
+    if (const TBitmap* bitmap = RightClickImage ? RightClickImage->GetViewBitmap() : nullptr)
+        SetClipboardBitmap(*bitmap);
 }
 
 void TForm1::OpenInNewWindowClick() {

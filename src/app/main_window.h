@@ -27,6 +27,8 @@ namespace lectorn {
 class TBackgroundSound;
 class TBookInfo;
 class TFindDialog;
+class TImageForm;
+class TImageObj;
 class TIncludes;
 class TMetaRefresh;
 class ThtmlQuen;
@@ -65,6 +67,8 @@ public:
     void GoToNotedPosition();
     void RightClick(const TRightClickParameters& parameters);
     void RightClick(const TRightClickParameters& parameters, const QPoint& at);
+    void ViewImageClick();
+    void CopyImageClick();
     void OpenInNewWindowClick();
     void DropFile(const std::string& fileName);
     // A drop: its first file is opened; what cannot be is said in the status line.
@@ -97,6 +101,9 @@ public:
         *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
         *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
+    // The image of the last right-click, while it shows a picture; its image windows.
+    TImageObj* RightClickImage = nullptr;
+    std::vector<TImageForm*> ImageForms;
     // Book details, META refresh, background sound and include commands.
     std::unique_ptr<TBookInfo> BookInfo;
     std::unique_ptr<TMetaRefresh> Refresh;

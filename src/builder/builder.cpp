@@ -2,6 +2,8 @@
 
 #include "builder/build_table.h"
 #include "document/block_elements.h"
+#include "images/image_obj.h"
+#include "images/map_item.h"
 #include "html/parse_color.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -485,15 +487,42 @@ private:
         case symSCRIPT:
             ReadScript();
             break;
+        case symIMG:
+            EnsureSection(level);
+            PlaceImage();
+            break;
+        case symMAP:
+            BuildMap();
+            return true;
         default:
-            // Styles; images, form controls and maps are read past until they are built
-            // (their content stays ordinary text).
+            // Styles; form controls are read past until they are built (their content stays
+            // ordinary text).
             if (ApplyStyleSymbol(sym, ActiveStyle))
                 SwitchFont();
             break;
         }
         T.NextSymbol();
         return true;
+    }
+
+    // An inline image in the current section, with the tag's attributes.
+    void PlaceImage() { CurrentSection->PlaceImage(std::make_unique<TImageObj>(T.TagAttributes)); }
+
+    // MAP with its AREAs up to </MAP>; a map the input ends inside is not kept. Reads the
+    // symbol after the map.
+    void BuildMap() {
+        auto map = std::make_unique<TMapItem>();
+        if (const TAttribute* name = T.TagAttributes.Find(symNAME))
+            map->MapName = UpperAscii(name->Text);
+        T.NextSymbol();
+        while (T.CurrentSymbol != symEndMAP && T.CurrentSymbol != symEof) {
+            if (T.CurrentSymbol == symAREA)
+                map->AddArea(T.TagAttributes);
+            T.NextSymbol();
+        }
+        if (T.CurrentSymbol == symEndMAP)
+            Doc.ImageMaps.Add(std::move(map));
+        T.NextSymbol();
     }
 
     void SwitchFontKeepingShift(int shift) {
@@ -784,6 +813,10 @@ private:
                     break;
                 case symSCRIPT:
                     ReadScript();
+                    break;
+                case symIMG:
+                    FlushPre();
+                    PlaceImage();
                     break;
                 default: {
                     TFontStyles style = ActiveStyle;

@@ -38,10 +38,13 @@ public:
     void SetLink(const TUrlTarget& link);
     void ClearLink() { FLink.reset(); }
     // What an image or control in the run learns of it.
-    TRunContext Context() const { return {IsLink() ? FLink.get() : nullptr, RunFont.Color()}; }
+    TRunContext Context() const {
+        return {IsLink() ? FLink.get() : nullptr, RunFont.Color(), RunFont.Descent,
+                RunFont.TmHeight};
+    }
 
     const TRunFont& RunFont;
-    int Pos; // text index where the run starts
+    int Pos;                // text index where the run starts
     int RunScriptShift = 0; // 0 normal, 1 subscript, 2 superscript
 
 private:

@@ -657,6 +657,16 @@ void TSection::Dump(std::string& out, int depth) const {
         }
         out += "\"\n";
     }
+    // Images: their box, where they stand, and a float's X in the cell.
+    for (const auto& img : InlineImages) {
+        out.append(std::size_t(depth) * 2 + 2, ' ');
+        out += "image pos=" + std::to_string(img->Pos) + " box=" + std::to_string(img->BoxWidth()) +
+               "x" + std::to_string(img->BoxHeight()) +
+               " placement=" + std::to_string(int(img->Placement()));
+        if (img->Floats())
+            out += " floatx=" + std::to_string(img->FloatX);
+        out += '\n';
+    }
 }
 
 } // namespace lectorn

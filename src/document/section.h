@@ -60,6 +60,7 @@ public:
     int Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
              int y) override;
     std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) override;
+    std::optional<TImageHit> ImageObjAtPoint(int x, int y) override;
     std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) override;
     std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) override;
     std::optional<TCharHit> CharAtIndex(int pos) override;

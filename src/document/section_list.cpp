@@ -53,6 +53,12 @@ std::unique_ptr<TControlWindow> TSectionList::CreateControl(TControlKind kind) {
 
 void TSectionList::AddAnimation(TAnimatedPicture& picture) {
     AnimatedImages.push_back(&picture);
+    // The picture knows where it was drawn on the window; the host repaints document
+    // rectangles, whose X starts at the origin of the last draw and whose Y is below ViewTop.
+    picture.InvalidateWindowRect = [this](const TRect& r) {
+        InvalidateDocRect(
+            {r.Left - DrawOriginX, r.Top + ViewTop, r.Right - DrawOriginX, r.Bottom + ViewTop});
+    };
 }
 
 bool TSectionList::IsDeferred(const std::u32string& source) const {
@@ -180,6 +186,7 @@ int TSectionList::Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x
     Timer.SetEnabled(false);
     for (TAnimatedPicture* picture : AnimatedImages)
         picture->DrawnThisPaint = false;
+    DrawOriginX = x;
     const int result = TCell::Draw(canvas, area, clipW, x, y);
     if (ViewTopChanged) {
         HideUnplacedControls();

@@ -66,6 +66,8 @@ public:
     bool IsDeferred(const std::u32string& source) const override;
     void DeferImage(const std::u32string& source, TPictureClient& waiting) override;
     TImageMap* FindImageMap(const std::u32string& name) override;
+    int DocumentViewTop() const override { return ViewTop; }
+    TColor PageBackground() const override { return Background; }
 
     TArranged ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) override;
     int Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) override;
@@ -97,6 +99,7 @@ public:
     bool BackgroundFetched = false;
     TFreeList<TDocumentForm> FormObjs;
     std::vector<TAnimatedPicture*> AnimatedImages; // not owned
+    int DrawOriginX = 0; // window X of the document's X 0 in the last Draw
     TFreeList<TImageMap> ImageMaps;
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
     std::vector<TDeferredImage> DeferredImages;

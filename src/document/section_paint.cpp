@@ -228,7 +228,23 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
     }
 }
 
+std::optional<TImageHit> TSection::ImageObjAtPoint(int x, int y) {
+    // Images record where they were drawn in document coordinates.
+    for (const auto& img : InlineImages)
+        if (const std::optional<TPoint> at = img->HitAt(x, y + DocTop))
+            return TImageHit{img.get(), at->X, at->Y};
+    return std::nullopt;
+}
+
 std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) {
+    // An image under the point decides: its map, its run's link, or no link at all.
+    if (const std::optional<TImageHit> image = ImageObjAtPoint(x, y)) {
+        int index;
+        const TFontObj* run = FontRuns.RunAtIndex(image->Image->Pos, index);
+        if (std::optional<TUrlTarget> link = image->Image->LinkAt(run->Context(), image->X, image->Y))
+            return TLinkHit{std::move(link), nullptr};
+        return std::nullopt;
+    }
     const int li = LineAtY(y);
     if (li < 0)
         return std::nullopt;

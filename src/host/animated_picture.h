@@ -2,6 +2,10 @@
 // the visible part of the view.
 #pragma once
 
+#include "platform/geometry.h"
+
+#include <functional>
+
 namespace lectorn {
 
 class TAnimatedPicture {
@@ -15,6 +19,10 @@ public:
     // Set by each paint for the pictures in the visible band, cleared before it: only those
     // step.
     bool DrawnThisPaint = false;
+    // Set by the document the picture is added to: repaints a rectangle given in the
+    // coordinates of the canvas the document was last drawn on (the view's window). Only that
+    // document's timer calls Step, and a document the picture joins later sets its own.
+    std::function<void(const TRect& windowRect)> InvalidateWindowRect;
 };
 
 } // namespace lectorn

@@ -4,6 +4,7 @@
 // implements it; the viewer supplies what only it can (see TSectionList).
 #pragma once
 
+#include "platform/colors.h"
 #include "platform/control_window.h"
 #include "platform/geometry.h"
 
@@ -62,6 +63,11 @@ public:
     virtual void DeferImage(const std::u32string& source, TPictureClient& waiting) = 0;
     // The image map of that name (compared without regard to case), or null.
     virtual TImageMap* FindImageMap(const std::u32string& name) = 0;
+    // The scroll offset of the last paint (document Y = window Y + it), so that objects can
+    // record where they were drawn in document coordinates.
+    virtual int DocumentViewTop() const { return 0; }
+    // The page's background colour: placeholder frames are drawn to suit it.
+    virtual TColor PageBackground() const { return clWhite; }
 };
 
 } // namespace lectorn

@@ -7,6 +7,8 @@
 #include "html/attributes.h"
 #include "platform/canvas.h"
 
+#include <optional>
+
 namespace lectorn {
 
 class TAnimatedPicture;
@@ -20,6 +22,8 @@ constexpr char32_t kControlMarker = 2;
 struct TRunContext {
     const TUrlTarget* Link = nullptr; // the run's link; null outside links
     TColor Color = clBlack;           // the run's text colour (a link border takes it)
+    int Descent = 0;                  // the run's font metrics: a middle-aligned image is
+    int TmHeight = 0;                 // centred on the middle of its text
 };
 
 // An image in the text (placement top, middle or bottom) or floating beside it.
@@ -36,6 +40,19 @@ public:
     // The animation shown, if the picture is animated: the section marks it drawn whenever
     // the image is in the visible band.
     virtual TAnimatedPicture* Animation() { return nullptr; }
+    // Where the document point (x window X of the last paint, docY document Y) falls in the
+    // picture as last drawn; nothing when it is outside it.
+    virtual std::optional<TPoint> HitAt(int x, int docY) const {
+        (void)x, (void)docY;
+        return std::nullopt;
+    }
+    // The link a click at (ix, iy) of the picture follows, given the run's link.
+    virtual std::optional<TUrlTarget> LinkAt(const TRunContext& run, int ix, int iy) const {
+        (void)ix, (void)iy;
+        if (!run.Link || run.Link->Url.empty())
+            return std::nullopt;
+        return *run.Link;
+    }
 };
 
 // A form control shown as a real window in the text.

@@ -2,6 +2,8 @@
 
 #include "platform/qt_bitmap_data.h"
 
+#include <algorithm>
+
 namespace lectorn {
 namespace {
 
@@ -52,6 +54,12 @@ bool TBitmap::HasAlpha() const {
     return FData->Image.hasAlphaChannel();
 }
 
+TBitmap TBitmap::Unfilled(int width, int height) {
+    TBitmap b;
+    b.FData->Image = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    return b;
+}
+
 void TBitmap::SetSize(int width, int height) {
     const bool alpha = HasAlpha();
     *this = TBitmap(width, height, alpha);
@@ -83,6 +91,17 @@ int TBitmap::PixelAlpha(int x, int y) const {
 
 void TBitmap::Fill(TColor color) {
     FData->Image.fill(QColor::fromRgba(ToQRgb(color)));
+}
+
+std::uint32_t* TBitmap::ScanLine(int y) {
+    QImage& img = FData->Image;
+    return y >= 0 && y < img.height() ? reinterpret_cast<std::uint32_t*>(img.scanLine(y)) : nullptr;
+}
+
+const std::uint32_t* TBitmap::ScanLine(int y) const {
+    const QImage& img = FData->Image;
+    return y >= 0 && y < img.height() ? reinterpret_cast<const std::uint32_t*>(img.constScanLine(y))
+                                      : nullptr;
 }
 
 bool TBitmap::LoadFromBmpData(std::string_view bytes) {

@@ -4,6 +4,7 @@
 
 #include "platform/colors.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ public:
     bool HasAlpha() const;
     // Resizes, keeping no content; new pixels are black (or fully transparent with alpha).
     void SetSize(int width, int height);
+    // An opaque bitmap whose pixels are left as they come, for decoders that write every one.
+    static TBitmap Unfilled(int width, int height);
 
     // Pixels as plain RGB colours; out-of-range reads give black and writes do nothing.
     TColor Pixel(int x, int y) const;
@@ -36,6 +39,10 @@ public:
     void SetPixelAlpha(int x, int y, TColor color, int alpha);
     int PixelAlpha(int x, int y) const;
     void Fill(TColor color);
+    // Row y as 32-bit pixels 0xAARRGGBB (alpha premultiplied; 0xFF when opaque), for decoders
+    // and pixel loops; nullptr outside the bitmap.
+    std::uint32_t* ScanLine(int y);
+    const std::uint32_t* ScanLine(int y) const;
 
     // BMP files through the platform's own reader; false (bitmap unchanged) on bad data.
     bool LoadFromBmpData(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "platform/clipboard.h"
 
+#include "platform/qt_bitmap_data.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -14,6 +16,18 @@ std::string ClipboardText() {
     if (QClipboard* clip = qGuiApp ? QGuiApplication::clipboard() : nullptr)
         return clip->text().toStdString();
     return {};
+}
+
+void SetClipboardBitmap(const TBitmap& bitmap) {
+    if (QClipboard* clip = qGuiApp ? QGuiApplication::clipboard() : nullptr)
+        clip->setImage(bitmap.Data().Image);
+}
+
+TBitmap ClipboardBitmap() {
+    TBitmap b;
+    if (QClipboard* clip = qGuiApp ? QGuiApplication::clipboard() : nullptr)
+        b.Data().Image = clip->image().convertToFormat(QImage::Format_RGB32);
+    return b;
 }
 
 } // namespace lectorn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/bitmap.h"
+
 #include <string>
 
 namespace lectorn {
@@ -8,5 +10,9 @@ namespace lectorn {
 void SetClipboardText(const std::string& utf8);
 // The clipboard's plain text (UTF-8), empty when there is none.
 std::string ClipboardText();
+// Puts a picture on the desktop clipboard.
+void SetClipboardBitmap(const TBitmap& bitmap);
+// The clipboard's picture; an empty bitmap when it holds none.
+TBitmap ClipboardBitmap();
 
 } // namespace lectorn

@@ -24,4 +24,21 @@ constexpr int kMaxGivenExtent = 1 << 16;
 // Height of a table's rows together; rows beyond it get no height.
 constexpr int kMaxTableHeight = 1 << 28;
 
+// A picture claiming more pixels on a side, or more in all, is refused from its header before
+// anything is allocated.
+constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 64LL << 20;
+// Scans a progressive JPEG may have; crafted files with thousands of tiny scans take minutes.
+constexpr int kMaxJpegScans = 1000;
+// Frames of one GIF animation that are read; later image blocks are ignored.
+constexpr int kMaxGifFrames = 256;
+// Pixels of all frames of one GIF together: a small file can claim many huge frames, and each
+// is held decoded; reading stops at the frame that would pass this.
+constexpr long long kMaxGifFramePixels = 2 * kMaxImagePixels;
+
+inline bool ImageSizeAllowed(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
 } // namespace lectorn

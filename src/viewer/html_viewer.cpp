@@ -1,6 +1,9 @@
 // The viewer's properties, construction and load pipeline.
 #include "viewer/html_viewer.h"
 
+#include "images/bitmap_cache.h"
+#include "images/fetch_image.h"
+#include "images/picture.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
@@ -102,8 +105,12 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     // The objects in the text reach the view through these.
     FControlFactory = std::make_unique<TQtControlFactory>(ViewPanel);
     SectionList.ControlFactory = FControlFactory.get();
+    // With an image-request handler, pictures are asked for by their SRC as written.
     SectionList.SourceExpander = [this](const std::u32string& name) {
-        return FromUtf8(ExpandSourceName(ToUtf8(name)));
+        return OnImageRequest ? name : FromUtf8(ExpandSourceName(ToUtf8(name)));
+    };
+    SectionList.PictureFetcher = [this](const std::u32string& source, bool transparentCorner) {
+        return FetchPictureFor(source, transparentCorner);
     };
     SectionList.OnInvalidate = [this](const TRect& r) {
         const int dx = FMarginWidth - HorzBar->value(), dy = -SectionList.ViewTop;
@@ -112,6 +119,7 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     FDragTimer.setInterval(100);
     QObject::connect(&FDragTimer, &QTimer::timeout, [this] { DragScrollStep(); });
     SetDefBackground(clBtnFace);
+    ImageCache.SetCacheLimit(FImageCacheCount);
     SetDefFontColor(clBtnText);
     SetDefHotSpotColor(clBlue);
     SetDefFontSize(12);
@@ -130,6 +138,37 @@ TCanvas& ThtmlQuen::MeasureCanvas() {
     return *FMeasureCanvas;
 }
 
+TFetchedPicture ThtmlQuen::FetchPictureFor(const std::u32string& source, bool transparentCorner) {
+    return FetchImage(source, transparentCorner ? TTranspKind::CornerColor : TTranspKind::Opaque,
+                      OnImageRequest ? &OnImageRequest : nullptr);
+}
+
+void ThtmlQuen::FetchBackground() {
+    TSectionList& doc = SectionList;
+    if (!doc.ShowImages || doc.BackgroundFetched || doc.BackgroundName.empty() ||
+        doc.BackgroundPicture)
+        return;
+    doc.BackgroundName = doc.ExpandSourceName(doc.BackgroundName);
+    const TFetchedPicture fetched = FetchPictureFor(doc.BackgroundName, false);
+    // The page keeps its own copy of the tile; an animated GIF is no background.
+    if (fetched.Picture && fetched.Picture->Still)
+        if (const TBitmap* tile = fetched.Picture->Still->FullPixels())
+            doc.BackgroundPicture = std::make_unique<TBitmap>(*tile);
+    if (fetched.Picture)
+        ImageCache.ReleaseImage(TStringBitmapList::KeyOf(doc.BackgroundName));
+    else if (fetched.Delay)
+        doc.DeferredImages.push_back({doc.BackgroundName, nullptr}); // waited for by the page
+    doc.BackgroundFetched = true;
+}
+
+void ThtmlQuen::SetImageCacheCount(int value) {
+    value = std::clamp(value, 0, 20);
+    if (value == FImageCacheCount)
+        return;
+    FImageCacheCount = value;
+    ImageCache.SetCacheLimit(value);
+}
+
 void ThtmlQuen::SetProcessing(bool value) {
     if (value == FProcessing)
         return;
@@ -144,6 +183,7 @@ void ThtmlQuen::SetViewImages(bool value) {
     THourglass hourglass;
     const TProcessingScope processing(*this);
     SectionList.ShowImages = value;
+    FetchBackground();
     RelayoutKeepingPosition(DocPosition());
 }
 
@@ -290,6 +330,7 @@ TParseHandlers ThtmlQuen::Handlers() {
 
 void ThtmlQuen::ResetDocument() {
     SectionList.Clear();
+    ImageCache.AgeEntries();
     SectionList.SetDefaultFonts(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor,
                                 FDefHotSpotColor, FDefBackground);
     SectionList.ScriptHandler = OnScript;
@@ -412,6 +453,7 @@ void ThtmlQuen::FinishLoad(const TParseResult& result) {
     FBaseTarget = ToUtf8(result.ParsedBaseTarget);
     LayingOut = true;
     try {
+        FetchBackground();
         DoLayout();
     } catch (...) {
         LayingOut = false;

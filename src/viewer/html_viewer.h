@@ -67,6 +67,10 @@ public:
     void SetViewImages(bool value);
     TColor DefBackground() const { return FDefBackground; }
     void SetDefBackground(TColor value);
+    // Document loads an unused picture stays cached for (0..20; the cache is shared by every
+    // viewer, so the last value set applies).
+    int ImageCacheCount() const { return FImageCacheCount; }
+    void SetImageCacheCount(int value);
     THTMLBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(THTMLBorderStyle value);
     int HistoryMaxCount() const { return FHistoryMaxCount; }
@@ -234,6 +238,10 @@ private:
     void StopSound();
     TParseHandlers Handlers();
     void FinishLoad(const TParseResult& result);
+    // The BODY BACKGROUND picture, fetched through the cache once per document while images
+    // are shown.
+    void FetchBackground();
+    TFetchedPicture FetchPictureFor(const std::u32string& source, bool transparentCorner);
     void DoLayout();
     void DoScrollBars();
     void DrawBorder();
@@ -281,6 +289,7 @@ private:
 
     TColor FBorderColor = clBtnFace;
     TColor FDefBackground = clBtnFace;
+    int FImageCacheCount = 5;
     THTMLBorderStyle FBorderStyle = htFocused;
     int FHistoryMaxCount = 0;
     std::string FDefFontName = "Times New Roman";

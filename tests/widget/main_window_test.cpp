@@ -2,6 +2,7 @@
 // link routing and the font dialog. Desktop requests are recorded, not carried out.
 #include "app/find_dialog.h"
 #include "app/font_form.h"
+#include "app/image_form.h"
 #include "app/main_window.h"
 #include "app/window_placement.h"
 #include "platform/clipboard.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,6 +29,8 @@
 #include <cstdio>
 
 #include <fstream>
+
+#include "../unit/images/image_fixtures.h"
 
 namespace lectorn {
 namespace {
@@ -319,6 +323,42 @@ TEST_F(MainWindow, FindOffersToGoOnAtTheEndAndReportsWhatIsNotThere) {
     EXPECT_THROW(w->OpenBook(Path("missing.htm"), 0), EInOutError);
     EXPECT_EQ(Title(*w), before);
     EXPECT_EQ(w->Viewer->CurrentFileName(), Path("find.htm"));
+}
+
+// A right-click on a picture enables viewing and copying it; on a placeholder both stay off.
+TEST_F(MainWindow, PicturesAreViewedInTheirOwnWindowAndCopied) {
+    std::ofstream(Path("pic.bmp"), std::ios::binary)
+        << test::BmpBytes(40, 30, [](int x, int) { return x < 20 ? clRed : clBlue; });
+    const std::string book = Write("pictures.htm", "<body><img src=pic.bmp><br><img src=gone.bmp>");
+    auto w = Window(book);
+    w->FormShow();
+    w->Viewer->ViewPanel->repaint();
+    struct {
+        QPoint At;
+        bool Enabled;
+    } clicks[] = {{QPoint(15, 10), true}, {QPoint(15, 45), false}};
+    for (const auto& c : clicks) {
+        bool enabled = !c.Enabled;
+        QTimer::singleShot(0, [&] {
+            enabled = w->Viewimage->isEnabled();
+            EXPECT_EQ(w->CopyImageToClipboard->isEnabled(), enabled);
+            if (enabled) {
+                w->Viewimage->trigger();
+                w->CopyImageToClipboard->trigger();
+            }
+            w->PopupMenu->close();
+        });
+        QTest::mouseClick(w->Viewer->ViewPanel, Qt::RightButton, {}, c.At);
+        EXPECT_EQ(enabled, c.Enabled) << c.At.y();
+    }
+    ASSERT_EQ(w->ImageForms.size(), 1u);
+    const TImageForm& form = *w->ImageForms[0];
+    EXPECT_EQ(form.width(), 40);
+    EXPECT_EQ(form.height(), 30);
+    EXPECT_EQ(form.Bitmap.Pixel(5, 5), clRed);
+    const TBitmap copied = ClipboardBitmap();
+    EXPECT_EQ(copied.Width(), 40);
+    EXPECT_EQ(copied.Pixel(30, 5), clBlue);
 }
 
 TEST_F(MainWindow, APositionThatIsNotANumberIsReportedAndTheProgramRuns) {

@@ -4,8 +4,13 @@
 #include "viewer/scroll_bar_32.h"
 
 #include "app/headless.h"
+#include "document/section.h"
+#include "document/table.h"
+#include "images/image_obj.h"
+#include "images/picture.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
+#include "util/process_objects.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "../unit/images/image_fixtures.h"
 #include <sstream>
 
 #include <sys/stat.h>
@@ -862,6 +869,191 @@ TEST_F(Viewer, TheTextDumpPrintsWhatIsCopied) {
         out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
                        "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
         std::string::npos);
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// Pictures answer the mouse: ISMAP coordinates on the link, the hand over a linked picture, a
+// client map's areas, and the image events with the picture under the pointer.
+TEST_F(Viewer, PicturesAnswerTheMouse) {
+    std::ofstream(Dir.filePath("pic.bmp").toStdString(), std::ios::binary)
+        << test::BmpBytes(40, 30, [](int, int) { return clGreen; });
+    const std::string a = Write("a.htm", "<a href=\"map.htm\"><img src=pic.bmp ismap></a><br>"
+                                         "<img src=pic.bmp usemap='#nav'>"
+                                         "<map name=nav><area href=area.htm coords='0,0,9,9'></map>");
+    std::vector<std::string> clicked;
+    V->OnHotSpotClick = [&](const std::string& src, bool& handled) {
+        clicked.push_back(src);
+        handled = true;
+    };
+    std::string over;
+    int overX = -1, overY = -1;
+    V->OnImageOver = [&](TInlineImage* obj, TShiftState, int x, int y) {
+        over = ToUtf8(dynamic_cast<TImageObj&>(*obj).SrcName);
+        overX = x, overY = y;
+    };
+    std::string clickedImage;
+    V->OnImageClick = [&](TInlineImage* obj, TMouseButton, TShiftState, int, int) {
+        clickedImage = ToUtf8(dynamic_cast<TImageObj&>(*obj).SrcName);
+    };
+    V->LoadHtmlFile(a);
+    // The linked picture sits inside its one-pixel frame; the second starts below its box.
+    const QPoint linked = At(1 + 10, 1 + 5), mapped = At(0, 32);
+    Move(linked);
+    EXPECT_EQ(V->ViewPanel->cursor().hotSpot(), QPoint(13, 9)); // the hand
+    Press(linked);
+    Release(linked);
+    Press(mapped + QPoint(5, 5));
+    Release(mapped + QPoint(5, 5));
+    ASSERT_EQ(clicked.size(), 2u);
+    EXPECT_EQ(clicked[0], "map.htm?10,5");
+    EXPECT_EQ(clicked[1], "area.htm");
+    EXPECT_TRUE(QString::fromStdString(clickedImage).endsWith("/pic.bmp")) << clickedImage;
+    // Outside every area the mapped picture has no link: the image events report it.
+    Move(mapped + QPoint(20, 12));
+    EXPECT_TRUE(QString::fromStdString(over).endsWith("/pic.bmp")) << over;
+    EXPECT_EQ(overX, 20);
+    EXPECT_EQ(overY, 12);
+}
+
+// The BODY BACKGROUND tile is drawn behind the text and moves with it; with images off a
+// picture shows the pending globe and the page its colour.
+TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
+    const std::string pictures = std::string(LECTORN_SOURCE_DIR) + "/tests/layout/pictures/";
+    std::string body = "<body background=\"" + pictures + "tile.png\"><img src=\"" + pictures +
+                       "red40.png\">";
+    for (int i = 0; i < 60; ++i)
+        body += "<p>line";
+    V->SetBorderStyle(htNone);
+    V->LoadHtmlFile(Write("tiled.htm", body));
+    // The tile: 10-pixel squares, yellow where the square's column and row differ in parity.
+    const auto tile = [](int x, int y) {
+        return (x / 10 + y / 10) % 2 ? qRgb(255, 255, 0) : qRgb(200, 200, 255);
+    };
+    const auto shot = [&] {
+        return V->ViewPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const int scroll : {0, 7, 33}) {
+        V->SetVerticalPos(scroll);
+        const QImage s = shot();
+        for (const QPoint p : {QPoint(300, 100), QPoint(305, 104), QPoint(333, 250)})
+            EXPECT_EQ(s.pixel(p), tile(p.x(), p.y() + scroll)) << scroll << " " << p.x();
+    }
+    V->SetVerticalPos(0);
+    const QImage shown = shot();
+    EXPECT_EQ(shown.pixel(30, 20), qRgb(255, 0, 0)); // the picture at (10, 5), 40 x 40
+    V->SetViewImages(false);
+    const QImage off = shot();
+    // The globe 4 pixels into a 24 x 24 frame; no tile behind the text.
+    const TColor globe = PendingImageBitmap->Pixel(7, 7);
+    EXPECT_EQ(off.pixel(10 + 4 + 7, 5 + 4 + 7), qRgb(GetRValue(globe), GetGValue(globe), GetBValue(globe)));
+    EXPECT_NE(globe, clWhite);
+    EXPECT_NE(off.pixel(30, 35), qRgb(255, 0, 0));
+    EXPECT_EQ(off.pixel(300, 100), qRgb(255, 255, 255));
+}
+
+// Every image of a cell, in tables too.
+void CollectImages(const TCell& cell, std::vector<TImageObj*>& images) {
+    for (std::size_t i = 0; i < cell.Count(); ++i) {
+        if (auto* section = dynamic_cast<TSection*>(cell[i])) {
+            for (const auto& img : section->InlineImages)
+                images.push_back(dynamic_cast<TImageObj*>(img.get()));
+        } else if (auto* table = dynamic_cast<ThtmlTable*>(cell[i])) {
+            CollectImages(table->Caption.Cell, images);
+            for (const auto& row : table->Rows)
+                for (const auto& c : *row)
+                    CollectImages(c->Cell, images);
+        }
+    }
+}
+
+std::vector<TImageObj*> ImagesOf(TSectionList& doc) {
+    std::vector<TImageObj*> images;
+    CollectImages(doc, images);
+    return images;
+}
+
+const std::string kGutenberg = std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/html/html-gutenberg/";
+
+// A picture opened on its own (the reader's Open image): BMP, JPEG and PNG show; a file that
+// is none of them shows the missing-image placeholder.
+TEST_F(Viewer, PicturesOpenOnTheirOwn) {
+    const std::string images = std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/images/";
+    const struct {
+        std::string File;
+        bool Shown;
+    } files[] = {{images + "bmp-bmpsuite/g/rgb24.bmp", true},
+                 {images + "jpeg-libjpeg-turbo/testorig.jpg", true},
+                 {images + "jpeg-libjpeg-turbo/vgl_5674_0098.png", true},
+                 {images + "jpeg-libjpeg-turbo/monkey12.jpg", false}};
+    for (const auto& f : files) {
+        V->LoadPictureFile(f.File);
+        EXPECT_EQ(V->DocKind(), dkImage);
+        const auto shown = ImagesOf(V->SectionList);
+        ASSERT_EQ(shown.size(), 1u) << f.File;
+        EXPECT_EQ(!shown[0]->IsPlaceholder(), f.Shown) << f.File;
+    }
+}
+
+// Real illustrated books: every picture found and decoded, the image map's areas, and a page of
+// Huckleberry Finn showing its picture's own pixels.
+TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
+    const struct {
+        std::string Book;
+        std::size_t Pictures;
+    } books[] = {{"chiriqui-30621/30621-h/30621-h.htm", 360},
+                 {"complete-angler-9198/9198-h/9198-h.htm", 12}};
+    for (const auto& b : books) {
+        V->LoadHtmlFile(kGutenberg + b.Book);
+        const auto images = ImagesOf(V->SectionList);
+        const auto shown = std::count_if(images.begin(), images.end(),
+                                         [](TImageObj* i) { return !i->IsPlaceholder(); });
+        EXPECT_GE(std::size_t(shown), b.Pictures) << b.Book << " of " << images.size();
+        if (b.Book.find("chiriqui") == std::string::npos)
+            continue;
+        const auto mapped = std::find_if(images.begin(), images.end(),
+                                         [](TImageObj* i) { return i->ClientMap; });
+        ASSERT_NE(mapped, images.end());
+        TRunContext run;
+        const auto notes = (*mapped)->LinkAt(run, 10, 10), label = (*mapped)->LinkAt(run, 10, 100);
+        ASSERT_TRUE(notes && label);
+        EXPECT_EQ(notes->Url, U"images/music241_large.jpg");
+        EXPECT_EQ(label->Url, U"images/music241_chart.png");
+        EXPECT_FALSE((*mapped)->LinkAt(run, 300, 300));
+    }
+
+    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/books/huck-finn_76-h/76-h.htm");
+    const auto images = ImagesOf(V->SectionList);
+    ASSERT_GE(images.size(), 180u);
+    TImageObj& picture = *images[3];
+    ASSERT_FALSE(picture.IsPlaceholder());
+    // Scroll until it is drawn, then put its top in view and compare what shows with the
+    // decoded picture.
+    for (int y = 0; picture.DrawTop == 0 && y < V->DocHeight(); y += 400) {
+        V->SetVerticalPos(y);
+        (void)V->ViewPanel->grab();
+    }
+    V->SetVerticalPos(picture.DrawTop);
+    const QImage shot = V->ViewPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TBitmap* pixels = picture.GetViewBitmap();
+    ASSERT_TRUE(pixels);
+    const int left = picture.DrawLeft, top = picture.DrawTop - V->SectionList.ViewTop;
+    int same = 0, checked = 0;
+    for (int y = 10; y < 200; y += 17)
+        for (int x = 10; x < std::min(pixels->Width(), 500); x += 23) {
+            if (top + y >= shot.height() || left + x >= shot.width())
+                continue;
+            const TColor c = pixels->Pixel(x * pixels->Width() / picture.DrawnWidth,
+                                           y * pixels->Height() / picture.DrawnHeight);
+            same += shot.pixel(left + x, top + y) == qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+            ++checked;
+        }
+    EXPECT_GT(checked, 50);
+    EXPECT_GT(same, checked * 9 / 10);
 }
 
 } // namespace
