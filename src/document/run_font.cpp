@@ -23,14 +23,14 @@ const TRunFont& TFontSet::Intern(const TMyFont& font) {
     static const TRunFont* last = nullptr;
     const std::lock_guard lock(guard);
     auto same = [&](const TMyFont& f) {
-        return f.Size() == font.Size() && f.Color() == font.Color() &&
-               f.Style() == font.Style() && f.CharSet() == font.CharSet() &&
-               f.BaseSize == font.BaseSize && f.Fixed == font.Fixed && f.Name() == font.Name();
+        return f.Size() == font.Size() && f.Color() == font.Color() && f.Style() == font.Style() &&
+               f.CharSet() == font.CharSet() && f.BaseSize == font.BaseSize &&
+               f.Fixed == font.Fixed && f.Name() == font.Name();
     };
     if (last && same(*last))
         return *last;
-    Key key{font.Size(), font.Color(),    font.Style(), font.CharSet(),
-            font.BaseSize, font.Fixed, font.Name()};
+    Key key{font.Size(),   font.Color(), font.Style(), font.CharSet(),
+            font.BaseSize, font.Fixed,   font.Name()};
     auto it = fonts.find(key);
     if (it == fonts.end())
         it = fonts.emplace(std::move(key), std::make_unique<const TRunFont>(font)).first;

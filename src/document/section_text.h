@@ -31,10 +31,9 @@ public:
 
     // Calls f with a pointer to the units (const char16_t* or const char32_t*), for loops
     // that walk many characters.
-    template <class F>
-    decltype(auto) Visit(F&& f) const {
+    template <class F> decltype(auto) Visit(F&& f) const {
         return FUnits32 ? f(static_cast<const char32_t*>(FUnits32->data()))
-                     : f(static_cast<const char16_t*>(FUnits16.get()));
+                        : f(static_cast<const char16_t*>(FUnits16.get()));
     }
 
 private:
