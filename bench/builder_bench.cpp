@@ -19,19 +19,24 @@ std::string BookPath(const std::string& name) {
     return std::string(LECTORN_TESTDATA) + "/books/" + name;
 }
 
-void Parse(TSectionList& doc, TAnchorList& anchors, const std::string& name) {
+void Parse(TSectionList& doc, TAnchorList& anchors, const std::string& name,
+           bool useStyles = true) {
     doc.SetDefaultFonts("Verdana", "Courier New", 12, clBlack, clBlue, clWhite);
+    TParseHandlers handlers;
+    handlers.UseBookStyles = useStyles;
     if (name.ends_with(".txt"))
         ParseTextFile(doc, anchors, BookPath(name));
     else
-        ParseHtmlFile(doc, anchors, BookPath(name));
+        ParseHtmlFile(doc, anchors, BookPath(name), handlers);
 }
 
-void BuildBlocks(benchmark::State& state, const std::string& name) {
+// useStyles false leaves out the style step (the book's sheets are read past unseen): the
+// difference to the default is what the step costs an opening.
+void BuildBlocks(benchmark::State& state, const std::string& name, bool useStyles) {
     for (auto _ : state) {
         auto doc = std::make_unique<TSectionList>();
         TAnchorList anchors;
-        Parse(*doc, anchors, name);
+        Parse(*doc, anchors, name, useStyles);
         benchmark::DoNotOptimize(doc.get());
         // Tearing down is not part of building.
         state.PauseTiming();
@@ -40,13 +45,13 @@ void BuildBlocks(benchmark::State& state, const std::string& name) {
     }
 }
 
-void BuildAndLayOut(benchmark::State& state, const std::string& name) {
+void BuildAndLayOut(benchmark::State& state, const std::string& name, bool useStyles) {
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
     for (auto _ : state) {
         TSectionList doc;
         TAnchorList anchors;
-        Parse(doc, anchors, name);
+        Parse(doc, anchors, name, useStyles);
         benchmark::DoNotOptimize(doc.ArrangeBlocks(canvas, 0, 800, 0));
     }
 }
@@ -76,12 +81,18 @@ void BytesPerBlock(benchmark::State& state, const std::string& name) {
 const bool kRegistered = [] {
     for (const char* book : kBooks) {
         benchmark::RegisterBenchmark((std::string("BuildBlocks/") + book).c_str(), BuildBlocks,
-                                     std::string(book))
+                                     std::string(book), true)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BuildAndLayOut/") + book).c_str(),
-                                     BuildAndLayOut, std::string(book))
+                                     BuildAndLayOut, std::string(book), true)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BuildBlocks/war-and-peace_2600-h.htm/without-styles",
+                                 BuildBlocks, std::string(kBooks[0]), false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BuildAndLayOut/war-and-peace_2600-h.htm/without-styles",
+                                 BuildAndLayOut, std::string(kBooks[0]), false)
+        ->Unit(benchmark::kMillisecond);
     for (const char* book : {"", "war-and-peace_2600-0.txt", "war-and-peace_2600-h.htm"})
         benchmark::RegisterBenchmark(
             (std::string("BytesPerBlock/") + (*book ? book : "empty-lines")).c_str(), BytesPerBlock,

@@ -31,8 +31,10 @@ std::string BookPath(const std::string& name) {
 }
 
 // A shown 800 x 600 viewer that has loaded and painted what load loads.
-template <class Load> std::unique_ptr<ThtmlQuen> ShownViewer(const Load& load) {
+template <class Load>
+std::unique_ptr<ThtmlQuen> ShownViewer(const Load& load, bool useStyles = true) {
     auto v = std::make_unique<ThtmlQuen>();
+    v->SetUseBookStyles(useStyles);
     v->SetDefFontName("Verdana");
     v->SetDefBackground(clWhite);
     v->resize(800, 600);
@@ -44,8 +46,8 @@ template <class Load> std::unique_ptr<ThtmlQuen> ShownViewer(const Load& load) {
     return v;
 }
 
-std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name) {
-    return ShownViewer([&](ThtmlQuen& v) { v.LoadHtmlFile(BookPath(name)); });
+std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name, bool useStyles = true) {
+    return ShownViewer([&](ThtmlQuen& v) { v.LoadHtmlFile(BookPath(name)); }, useStyles);
 }
 
 QString BookHtml(const std::string& name) {
@@ -60,9 +62,10 @@ void PaintTextDocument(QTextDocument& doc, QImage& viewport, int top) {
     doc.drawContents(&p, QRectF(0, top, viewport.width(), viewport.height()));
 }
 
-void ViewerOpen(benchmark::State& state, const std::string& name) {
+// Without the book's styles the style step is left out: the difference is what it costs.
+void ViewerOpen(benchmark::State& state, const std::string& name, bool useStyles) {
     for (auto _ : state) {
-        auto v = OpenViewer(name);
+        auto v = OpenViewer(name, useStyles);
         benchmark::DoNotOptimize(v->DocHeight());
     }
 }
@@ -295,12 +298,15 @@ const bool kRegistered = [] {
     }
     for (const char* book : kBooks) {
         benchmark::RegisterBenchmark((std::string("ViewerOpen/") + book).c_str(), ViewerOpen,
-                                     std::string(book))
+                                     std::string(book), true)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("TextDocumentOpen/") + book).c_str(),
                                      TextDocumentOpen, std::string(book))
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark(("ViewerOpen/" + kLargest + "/without-styles").c_str(),
+                                 ViewerOpen, kLargest, false)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -6,9 +6,8 @@
 #include "document/layout_dump.h"
 #include "parser/tokenizer.h"
 #include "platform/exceptions.h"
-#include "util/process_objects.h"
 
-#include <QGuiApplication>
+#include "../fuzz_setup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -96,13 +95,6 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    StartupProcessObjects();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

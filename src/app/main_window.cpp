@@ -171,6 +171,8 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     Viewer->SetDefFontColor(s.FontColor);
     Viewer->SetDefFontSize(s.FontSize);
     Viewer->SetDefBackground(s.Background);
+    Viewer->SetUseBookStyles(s.UseBookStyles);
+    BookStyles->setChecked(s.UseBookStyles);
     OpenDialogDir = FCommandLineBook.empty()
                         ? QFileInfo(QString::fromStdString(LastBook)).absolutePath().toStdString()
                         : QCoreApplication::applicationDirPath().toStdString();
@@ -230,6 +232,15 @@ void TForm1::BuildMenus(const TIniFile& ini) {
         ShowImages->setChecked(Viewer->ViewImages());
     });
     ShowImages->setCheckable(true);
+    BookStyles = action(Options1, "Use book styles", [this] {
+        Viewer->SetUseBookStyles(!Viewer->UseBookStyles());
+        BookStyles->setChecked(Viewer->UseBookStyles());
+        // The book shown is built again with or without its styles.
+        if (!Viewer->CurrentFileName().empty())
+            Guard([this] { ReloadButtonClick(); });
+    });
+    BookStyles->setCheckable(true);
+    BookStyles->setChecked(true);
     Fonts = action(Options1, "&Font/Colors...", [this] { FontsClick(); });
     Mypos = action(Options1, "Last Position", [this] { GoToNotedPosition(); });
     Mypos->setVisible(false);
@@ -787,6 +798,7 @@ void TForm1::SaveSettings() {
     s.FontColor = Viewer->DefFontColor();
     s.FontSize = Viewer->DefFontSize();
     s.Background = Viewer->DefBackground();
+    s.UseBookStyles = Viewer->UseBookStyles();
     WriteSettings(ini, s);
     ini.UpdateFile();
 }

@@ -98,7 +98,7 @@ public:
     QAction *FindNextItem, *FindPreviousItem, *ContextMenuKey;
     QAction *Open, *OpenTextFile, *OpenImageFile, *Exit1, *Find1, *CopyItem, *SelectAllItem,
         *ShowImages, *Fonts, *Mypos, *MakerSiteItem, *About1, *Reload1, *Back1, *Forward1, *Last,
-        *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
+        *BookStyles, *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
         *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
     // The image of the last right-click, while it shows a picture; its image windows.

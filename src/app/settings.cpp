@@ -43,6 +43,7 @@ TReaderSettings ReadSettings(const TIniFile& ini) {
     s.FontColor = ini.ReadInteger("view", "col", 0);
     s.FontSize = ini.ReadInteger("view", "size", 12);
     s.Background = ini.ReadInteger("view", "bg", 16777215);
+    s.UseBookStyles = ini.ReadInteger("view", "css", 1) != 0;
     return s;
 }
 
@@ -57,6 +58,7 @@ void WriteSettings(TIniFile& ini, const TReaderSettings& s) {
     ini.WriteInteger("view", "col", s.FontColor);
     ini.WriteInteger("view", "size", s.FontSize);
     ini.WriteInteger("view", "bg", s.Background);
+    ini.WriteInteger("view", "css", s.UseBookStyles ? 1 : 0);
 }
 
 } // namespace lectorn

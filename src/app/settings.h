@@ -24,6 +24,7 @@ struct TReaderSettings {
     TColor FontColor = clBlack;
     int FontSize = 12;
     TColor Background = clWhite;
+    bool UseBookStyles = true; // [view] css
 };
 
 // Missing values take the defaults above ("license.html" of the program for the book).

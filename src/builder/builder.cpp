@@ -1,10 +1,12 @@
 #include "builder/builder.h"
 
 #include "builder/build_table.h"
+#include "builder/style_apply.h"
 #include "document/block_elements.h"
 #include "images/image_obj.h"
 #include "images/map_item.h"
 #include "html/parse_color.h"
+#include "parser/charset_prescan.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
@@ -93,11 +95,12 @@ bool ApplyStyleSymbol(Symbol sym, TFontStyles& style) {
     }
 }
 
-class THtmlBuilder {
+class THtmlBuilder : private TStyleTarget {
 public:
     THtmlBuilder(TTokenizer& tokenizer, TSectionList& document, TAnchorList& anchors,
-                 const TParseHandlers& handlers)
-        : T(tokenizer), Doc(document), Anchors(anchors), Handlers(handlers) {
+                 const TParseHandlers& handlers, std::string bookFolder = {})
+        : T(tokenizer), Doc(document), Anchors(anchors), Handlers(handlers),
+          Styles(*this, handlers.UseBookStyles, std::move(bookFolder)) {
         T.IncludeHandler = handlers.IncludeHandler;
         T.KeepBlanks = false;
         TMyFont base;
@@ -110,6 +113,7 @@ public:
     }
 
     void BuildHtml() {
+        T.Observer = &Styles;
         T.NextChar();
         T.NextSymbol();
         BuildBody(0, TSymbolSet());
@@ -137,7 +141,38 @@ private:
     std::unique_ptr<TSection> NewSection(int level, const TMyFont& font, const TUrlTarget* link,
                                          TJustify justify) {
         ScriptShift = 0;
-        return std::make_unique<TSection>(level, font, link, justify, ActiveStyle);
+        LastLevel = level;
+        // The sheet's margins come in pairs in books: centred text stays centred on the page.
+        const int styleLevel = justify == TJustify::Centre ? 0 : StyleLevel;
+        auto section =
+            std::make_unique<TSection>(level + styleLevel, font, link, justify, ActiveStyle);
+        section->FirstLineIndent = std::exchange(FirstIndent, 0);
+        section->StyleLevels = styleLevel;
+        return section;
+    }
+
+    // What the style step may change (style_apply.cpp).
+    TSectionList& StyledDocument() override { return Doc; }
+    TMyFont& TopFont() override { return Top(); }
+    bool PushStyleFont() override { return PushFont(); }
+    void PopStyleFont() override { PopFont(); }
+    void StyleFontChanged() override { SwitchFont(); }
+    void BreakParagraph() override {
+        if (!CurrentSection || CurrentSection->Chars.empty())
+            return;
+        AddSection();
+        CurrentSection = NewSection(LastLevel, Top(), &ActiveLink, CurrentJustify);
+    }
+    TJustify& Justification() override { return CurrentJustify; }
+    int& ExtraLevel() override { return StyleLevel; }
+    int& NextFirstIndent() override { return FirstIndent; }
+    TSection* OpenSection() override { return CurrentSection.get(); }
+    // background-color of the TD or TH just opened (its content is the current cell).
+    void CellBackground(TColor color) override {
+        if (OpenTables > 0 && CurrentCell != &Doc) {
+            CurrentCell->HasBackground = true;
+            CurrentCell->BackColor = color;
+        }
     }
 
     void AddSection() { CurrentCell->Add(std::move(CurrentSection)); }
@@ -165,8 +200,13 @@ private:
     }
 
     TJustify ParagraphAlign() const {
+        if (T.CurrentSymbol == symEndP)
+            return CurrentJustify;
+        // The style sheet's text-align outweighs ALIGN.
+        if (auto css = Styles.PendingAlign())
+            return TJustify(*css);
         const TAttribute* align = T.TagAttributes.Find(symALIGN);
-        if (T.CurrentSymbol == symEndP || !align)
+        if (!align)
             return CurrentJustify;
         return TJustify(AlignValue(align->Text, int(CurrentJustify)));
     }
@@ -723,8 +763,10 @@ private:
 
     std::unique_ptr<TSection> NewPreLine() {
         ScriptShift = 0;
-        return std::make_unique<TPreFormated>(PreLevel, Top(), &ActiveLink, TJustify::Left,
-                                              ActiveStyle);
+        auto line = std::make_unique<TPreFormated>(PreLevel + StyleLevel, Top(), &ActiveLink,
+                                                   TJustify::Left, ActiveStyle);
+        line->StyleLevels = StyleLevel;
+        return line;
     }
 
     void FlushPre() {
@@ -756,6 +798,8 @@ private:
 
     void BuildPre(int level) {
         BeginPre(level);
+        // The text is read a character at a time: the sheet's style for PRE comes first.
+        Styles.SymbolDone(T);
         bool done = false;
         while (!done) {
             const char32_t c = T.CurrentChar;
@@ -1010,6 +1054,10 @@ private:
     std::vector<std::u32string> TableAnchors;
     int PreLevel = 0;
     std::u32string PreText; // the part of a preformatted line not yet appended
+    int LastLevel = 0;       // the level the last paragraph was made for
+    int StyleLevel = 0;      // list levels the style sheet's margins add
+    int FirstIndent = 0;     // text-indent for the next paragraph made
+    TStyleApplier Styles;
 };
 
 enum class TInput { Html, Text };
@@ -1017,9 +1065,15 @@ enum class TInput { Html, Text };
 // Runs one parse; EParseError keeps what was built and is passed on only when asked.
 TParseResult RunParse(TSectionList& document, TAnchorList& anchors, std::string_view bytes,
                       TSourceKind kind, TInput input, const TParseHandlers& handlers,
-                      bool rethrowParseError) {
-    TTokenizer tokenizer(bytes, kind, document.Charset);
-    THtmlBuilder builder(tokenizer, document, anchors, handlers);
+                      bool rethrowParseError, std::string bookFolder = {}) {
+    // UTF-16 and UTF-32 books are read as the UTF-8 they hold.
+    const std::string wide = TranscodeWideInput(bytes);
+    if (!wide.empty())
+        bytes = wide;
+    // A declared code page is used only for bytes that are not UTF-8 (the decoder decides).
+    const int codePage = input == TInput::Html ? DeclaredCodePage(bytes) : 0;
+    TTokenizer tokenizer(bytes, kind, document.Charset, codePage);
+    THtmlBuilder builder(tokenizer, document, anchors, handlers, std::move(bookFolder));
     try {
         if (input == TInput::Html)
             builder.BuildHtml();
@@ -1051,7 +1105,10 @@ std::string ReadBook(const std::string& fileName) {
 TParseResult ParseHtmlFile(TSectionList& document, TAnchorList& anchors,
                            const std::string& fileName, const TParseHandlers& handlers) {
     const std::string bytes = ReadBook(fileName);
-    return RunParse(document, anchors, bytes, TSourceKind::File, TInput::Html, handlers, false);
+    const std::size_t slash = fileName.rfind('/');
+    std::string folder = slash == std::string::npos ? "./" : fileName.substr(0, slash + 1);
+    return RunParse(document, anchors, bytes, TSourceKind::File, TInput::Html, handlers, false,
+                    std::move(folder));
 }
 
 TParseResult ParseHtmlBuffer(TSectionList& document, TAnchorList& anchors, std::string_view buffer,

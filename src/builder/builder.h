@@ -24,6 +24,8 @@ struct TParseHandlers {
     TMetaType MetaHandler;
     TSoundType SoundHandler;
     TIncludeHandler IncludeHandler;
+    // false: the book's style sheets change nothing (they stay hidden).
+    bool UseBookStyles = true;
 };
 
 // What a parse reports besides the blocks.

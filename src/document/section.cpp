@@ -482,7 +482,7 @@ bool TSection::PlanLines(int width) {
     if (LineList.capacity() == 0)
         LineList.reserve(std::size_t(IndexCount / 100 + 1));
     for (int p = 0; p < IndexCount;) {
-        const int n = LineLength<true>(width, p, 0, unused, none);
+        const int n = LineLength<true>(p == 0 ? width - FirstIndent() : width, p, 0, unused, none);
         if (n == kUnmeasured)
             return false;
         int descent;
@@ -574,13 +574,19 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
                 for (; k < LineList.size() && (k == 0 || widthAt(y) == width); ++k) {
                     LineRec& line = LineList[k];
                     PlaceLine(line, line.LineIndent, y, indenter);
+                    if (p == 0)
+                        line.LineIndent += FirstIndent();
                     p += line.LineLen;
                 }
             LineList.resize(k);
             continue;
         }
-        const int n = LineLength<false>(width, p, y, indenter, deferred);
+        const bool first = p == 0;
+        const int n = LineLength<false>(first ? width - FirstIndent() : width, p, y, indenter,
+                                        deferred);
         DoLine(p, n, y, indenter, deferred);
+        if (first)
+            LineList.back().LineIndent += FirstIndent();
     }
     if (Level > 0)
         FlowHeight = std::max(FlowHeight, indenter.DeeperBottom() - DocTop);

@@ -92,6 +92,9 @@ public:
     void DropLinePlan();
 
     virtual bool IsPreformatted() const { return false; }
+    int FirstIndent() const {
+        return Justify == TJustify::Left && !IsPreformatted() ? FirstLineIndent : 0;
+    }
     virtual bool ShowsBullet() const { return true; }
     virtual char32_t NumberStyle() const { return U'1'; }
 
@@ -110,6 +113,11 @@ public:
     TJustify Justify;
     TClearSide ClearSide = TClearSide::None;
     int StartIndent = 0;
+    // Pixels the first line of a left-aligned paragraph starts further in (text-indent).
+    int FirstLineIndent = 0;
+    // Of Level, the levels a style sheet's margins gave: they indent, but copied text keeps
+    // only a list's indent.
+    int StyleLevels = 0;
 
 protected:
     void AppendRaw(std::u32string_view s);

@@ -353,7 +353,7 @@ void TSection::CopySelection(SelTextCount& sink, int from, int to) {
         const int f = std::max(selFrom - line.Start, 0);
         const int e = std::min(line.LineLen, selTo - line.Start);
         if (f == 0 && n == 0)
-            for (int i = 0; i < Level; ++i)
+            for (int i = 0; i < Level - StyleLevels; ++i)
                 sink.AppendText(U"   ");
         const std::u32string text = Chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
         if (e == line.LineLen && n + 1 == LineList.size())

@@ -61,8 +61,9 @@ char32_t NumericReferenceChar(long n) {
 
 } // namespace
 
-TTokenizer::TTokenizer(std::string_view bytes, TSourceKind kind, int charSet)
-    : FInput(bytes, charSet), FKind(kind), FSavedKind(kind), FCharSet(charSet) {}
+TTokenizer::TTokenizer(std::string_view bytes, TSourceKind kind, int charSet, int codePage)
+    : FInput(bytes, charSet, codePage), FKind(kind), FSavedKind(kind), FCharSet(charSet),
+      FCodePage(codePage) {}
 
 char32_t TTokenizer::ReadRawChar() {
     if (FKind == TSourceKind::Include) {
@@ -110,6 +111,12 @@ void TTokenizer::NextCharSlow() {
         if (UpperChar != U'<' || ScriptMode)
             return;
         const char32_t x = ReadRawChar();
+        if (x == U'?') {
+            SkipProcessingInstruction();
+            if (CurrentChar == kEndOfInput)
+                return;
+            continue;
+        }
         if (x != U'!') {
             FPendingChar = x;
             FHasPending = true;
@@ -117,7 +124,9 @@ void TTokenizer::NextCharSlow() {
         }
         FInsideDeclaration = true;
         FetchChar();
-        if (CurrentChar == U'-') {
+        if (CurrentChar == U'[') {
+            ReadMarkedSection();
+        } else if (CurrentChar == U'-') {
             FetchChar();
             if (CurrentChar == U'-') {
                 FetchChar();
@@ -155,6 +164,66 @@ void TTokenizer::SkipDeclaration() {
         FetchChar();
 }
 
+// "<?xml ...?>" and the like are never shown; one the input ends in ends the input.
+void TTokenizer::SkipProcessingInstruction() {
+    do
+        FetchChar();
+    while (CurrentChar != U'>' && CurrentChar != kEndOfInput);
+}
+
+void TTokenizer::ReadMarkedSection() {
+    static constexpr std::u32string_view kCData = U"CDATA[";
+    for (char32_t c : kCData) {
+        FetchChar();
+        if (CurrentChar != c) {
+            SkipDeclaration();
+            return;
+        }
+    }
+    // The text up to "]]>" is read again as text, its "<", ">" and "&" written as
+    // references so that they start nothing. A section the input ends in ends there, its text kept.
+    FInsideDeclaration = false;
+    std::u32string text;
+    int brackets = 0;
+    for (;;) {
+        FetchChar();
+        const char32_t c = CurrentChar;
+        if (c == kEndOfInput)
+            break;
+        if (c == U'>' && brackets >= 2) {
+            text.resize(text.size() - 2);
+            break;
+        }
+        brackets = c == U']' ? brackets + 1 : 0;
+        if (c == U'<')
+            text += U"&lt;";
+        else if (c == U'>')
+            text += U"&gt;";
+        else if (c == U'&')
+            text += U"&amp;";
+        else
+            text.push_back(c);
+    }
+    if (CurrentChar == kEndOfInput) {
+        text.push_back(kEndOfInput);
+        ReadIn(std::move(text));
+        return;
+    }
+    ReadIn(std::move(text));
+}
+
+// Puts text before the rest of the input, the way an include block is read.
+void TTokenizer::ReadIn(std::u32string text) {
+    if (FKind == TSourceKind::Include) {
+        text.append(FInclude, FIncludePos);
+    } else {
+        FSavedKind = FKind;
+        FKind = TSourceKind::Include;
+    }
+    FInclude = std::move(text);
+    FIncludePos = 0;
+}
+
 void TTokenizer::SkipBlanks() {
     while (CurrentChar == U' ' || CurrentChar == TAB || CurrentChar == CR) {
         // Spaces and tabs need no folding: pass them in the input directly.
@@ -171,8 +240,23 @@ void TTokenizer::RaiseDeferredError() {
 }
 
 void TTokenizer::NextSymbol() {
+    if (!Observer) {
+        ReadSymbol();
+        return;
+    }
+    if (NotifySymbolDone) {
+        NotifySymbolDone = false;
+        Observer->SymbolDone(*this);
+    }
+    do
+        ReadSymbol();
+    while (IsTag && Observer->TagRead(*this));
+}
+
+void TTokenizer::ReadSymbol() {
     RaiseDeferredError();
     TokenText.clear();
+    IsTag = false;
     if (CurrentChar == kEndOfInput) {
         CurrentSymbol = symEof;
     } else if (!ReadTag() && !ReadEntity() && !ReadTextRun()) {
@@ -220,6 +304,15 @@ bool TTokenizer::ReadTag() {
             word[length++] = UpperChar;
         NextChar();
     }
+    IsTag = true;
+    TagIsEnd = endTag;
+    TagSelfClosing = false;
+    TagName.assign(word, std::size_t(length));
+    TagClass.clear();
+    TagId.clear();
+    TagStyle.clear();
+    TagRel.clear();
+    TagHref.clear();
     if (const TTagRow* row = LookupTag(std::u32string_view(word, std::size_t(length))))
         CurrentSymbol = endTag ? row->EndSymbol : row->StartSymbol;
     SkipBlanks();
@@ -236,13 +329,35 @@ bool TTokenizer::ReadTag() {
     std::u32string name, text;
     int intValue;
     while (ReadAttribute(sym, name, text, intValue)) {
+        if (sym == symUnlistedAttr || sym == symHREF)
+            NoteExtraAttribute(name, text);
         if (collect)
             TagAttributes.Add(std::make_unique<TAttribute>(sym, intValue, std::move(text)));
     }
-    while (CurrentChar != U'>' && CurrentChar != kEndOfInput)
+    while (CurrentChar != U'>' && CurrentChar != kEndOfInput) {
+        TagSelfClosing = CurrentChar == U'/';
         NextChar();
+    }
+    if (HeadingLevel > 0)
+        TagName += char32_t(U'0' + HeadingLevel);
+    // A style sheet's text is read raw, for the observer: "<!--" around it hides nothing.
+    if (Observer && !endTag && !TagSelfClosing && TagName == U"STYLE")
+        ScriptMode = true;
     NextChar();
     return true;
+}
+
+void TTokenizer::NoteExtraAttribute(std::u32string_view name, const std::u32string& text) {
+    if (name == U"CLASS")
+        TagClass = text;
+    else if (name == U"ID")
+        TagId = text;
+    else if (name == U"STYLE")
+        TagStyle = text;
+    else if (name == U"REL")
+        TagRel = text;
+    else if (name == U"HREF")
+        TagHref = text;
 }
 
 bool TTokenizer::ReadAttribute(Symbol& sym, std::u32string& name, std::u32string& text,
@@ -402,8 +517,11 @@ void TTokenizer::ReadNamedEntity() {
     const bool semicolon = CurrentChar == U';';
     if (semicolon)
         NextChar();
-    if (auto c = LookupEntity(std::u32string_view(written + 1, std::size_t(n - 1)))) {
+    const std::u32string_view name(written + 1, std::size_t(n - 1));
+    if (auto c = LookupEntity(name)) {
         TokenText.assign(1, *c);
+    } else if (name == U"apos") {
+        TokenText.assign(1, U'\'');
     } else {
         if (semicolon)
             written[n++] = U';';
@@ -661,7 +779,7 @@ void TTokenizer::ReadIncludeDirective() {
     IncludeHandler(ToUtf8(command), std::move(params), buffer);
     if (!buffer.empty()) {
         FSavedKind = FKind;
-        FInclude = DecodeInput(buffer, FCharSet);
+        FInclude = DecodeInput(buffer, FCharSet, FCodePage);
         FIncludePos = 0;
         FKind = TSourceKind::Include;
     }

@@ -26,11 +26,26 @@ using TIncludeHandler = std::function<void(const std::string& Command,
 // The character that ends the input (every source gives it when exhausted).
 constexpr char32_t kEndOfInput = 26;
 
+class TTokenizer;
+
+// Sees the symbols as NextSymbol reads them, for the style step of the builder.
+class TSymbolObserver {
+public:
+    virtual ~TSymbolObserver() = default;
+    // The reader of the current symbol is done with it: the next one is about to be read.
+    // Called once after the observer sets the tokenizer's NotifySymbolDone.
+    virtual void SymbolDone(TTokenizer& tokenizer) = 0;
+    // A tag was read; true when the observer took it (and any content it read past), so that
+    // the symbol after it is read in its place.
+    virtual bool TagRead(TTokenizer& tokenizer) = 0;
+};
+
 class TTokenizer {
 public:
     // bytes are decoded as UTF-8 when they look like it, else in the code page of charSet;
     // they are read in place, character by character, and must outlive the tokenizer.
-    TTokenizer(std::string_view bytes, TSourceKind kind, int charSet);
+    // codePage, when not 0, is the one the page declares, read in place of charSet's.
+    TTokenizer(std::string_view bytes, TSourceKind kind, int charSet, int codePage = 0);
     TTokenizer(const TTokenizer&) = delete;
     TTokenizer& operator=(const TTokenizer&) = delete;
 
@@ -52,7 +67,10 @@ public:
     }
     // NextChar while the current character is a space, TAB or line end.
     void SkipBlanks();
+    // The next symbol, shown to the Observer when there is one.
     void NextSymbol();
+    // The next symbol, the Observer left out.
+    void ReadSymbol();
     // At "&": decodes an entity into TokenText (symText); false elsewhere.
     bool ReadEntity();
     // Content readers for TEXTAREA and SCRIPT: raw runs, line ends as symEol.
@@ -77,6 +95,15 @@ public:
     int HeadingLevel = 0;
     // Attributes of the last tag that collects them.
     TAttributeList TagAttributes;
+    // Of every tag: whether the symbol is one, its word (upper case, any tag), whether it is
+    // an end tag or ends in "/>", and the attributes style sheets look at.
+    bool IsTag = false;
+    std::u32string TagName;
+    bool TagIsEnd = false;
+    bool TagSelfClosing = false;
+    std::u32string TagClass, TagId, TagStyle, TagRel, TagHref;
+    TSymbolObserver* Observer = nullptr;
+    bool NotifySymbolDone = false;
     // Preformatted text: runs keep every blank and line end.
     bool KeepBlanks = false;
     // Script content: "<!" starts nothing.
@@ -87,6 +114,7 @@ public:
 
     TSourceKind SourceKind() const { return FKind; }
     int CharSet() const { return FCharSet; }
+    int CodePage() const { return FCodePage; }
     // An input that ends inside a comment while a text run is read delivers the run first;
     // the error is raised by the next symbol read, or here.
     void RaiseDeferredError();
@@ -98,6 +126,11 @@ private:
     void SetCurrent(char32_t c);
     void SkipComment();
     void SkipDeclaration();
+    void SkipProcessingInstruction();
+    // After "<![": a CDATA section's text is read as text, the rest as a declaration.
+    void ReadMarkedSection();
+    void ReadIn(std::u32string text);
+    void NoteExtraAttribute(std::u32string_view name, const std::u32string& text);
     bool ReadTag();
     bool ReadAttribute(Symbol& sym, std::u32string& name, std::u32string& text, int& intValue);
     bool ReadQuotedValue(std::u32string& text, int& intValue);
@@ -117,6 +150,7 @@ private:
     TSourceKind FKind;
     TSourceKind FSavedKind;
     int FCharSet;
+    int FCodePage;
     char32_t FPendingChar = 0;
     bool FHasPending = false;
     bool FInsideDeclaration = false;

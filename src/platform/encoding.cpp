@@ -25,6 +25,16 @@ const char16_t* CodePageTable(int codePage) {
         return kCodePage1257;
     case 1258:
         return kCodePage1258;
+    case kCodePageIso8859_2:
+        return kCodePage28592;
+    case kCodePageIso8859_5:
+        return kCodePage28595;
+    case kCodePageIso8859_7:
+        return kCodePage28597;
+    case kCodePageIso8859_9:
+        return kCodePage28599;
+    case kCodePageKoi8R:
+        return kCodePage20866;
     default:
         return kCodePage1252;
     }
@@ -157,10 +167,88 @@ char32_t DecodeCodePageByte(int codePage, unsigned char byte) {
     return byte < 0x80 ? char32_t(byte) : char32_t(CodePageTable(codePage)[byte - 0x80]);
 }
 
-std::u32string DecodeInput(std::string_view bytes, int charSet) {
+int CodePageForCharsetName(std::string_view name) {
+    std::string n;
+    for (char c : name)
+        if (c != ' ' && c != '\t' && c != '"' && c != '\'')
+            n.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+    static constexpr struct {
+        std::string_view Name;
+        int CodePage;
+    } kNames[] = {
+        {"utf-8", kCodePageUtf8},       {"utf8", kCodePageUtf8},
+        {"iso-8859-1", 1252},           {"iso8859-1", 1252},
+        {"latin1", 1252},               {"l1", 1252},
+        {"iso_8859-1", 1252},           {"us-ascii", 1252},
+        {"ascii", 1252},                {"iso-8859-2", kCodePageIso8859_2},
+        {"iso8859-2", kCodePageIso8859_2}, {"iso_8859-2", kCodePageIso8859_2},
+        {"latin2", kCodePageIso8859_2}, {"iso-8859-5", kCodePageIso8859_5},
+        {"iso8859-5", kCodePageIso8859_5}, {"iso_8859-5", kCodePageIso8859_5},
+        {"cyrillic", kCodePageIso8859_5}, {"iso-8859-7", kCodePageIso8859_7},
+        {"iso8859-7", kCodePageIso8859_7}, {"iso_8859-7", kCodePageIso8859_7},
+        {"greek", kCodePageIso8859_7},  {"iso-8859-9", kCodePageIso8859_9},
+        {"iso8859-9", kCodePageIso8859_9}, {"iso_8859-9", kCodePageIso8859_9},
+        {"latin5", kCodePageIso8859_9}, {"koi8-r", kCodePageKoi8R},
+        {"koi8r", kCodePageKoi8R},      {"koi8", kCodePageKoi8R},
+    };
+    for (const auto& row : kNames)
+        if (n == row.Name)
+            return row.CodePage;
+    // windows-1250 .. windows-1258, also written cp1251 or x-cp1251.
+    for (std::string_view prefix : {"windows-", "cp", "x-cp", "cp-"}) {
+        if (n.size() == prefix.size() + 4 && n.compare(0, prefix.size(), prefix) == 0) {
+            const std::string digits = n.substr(prefix.size());
+            if (digits >= "1250" && digits <= "1258" && digits.find_first_not_of("0123456789") ==
+                                                            std::string::npos)
+                return std::stoi(digits);
+        }
+    }
+    return 0;
+}
+
+std::string TranscodeWideInput(std::string_view bytes) {
+    auto b = [&](std::size_t i) { return std::uint32_t(std::uint8_t(bytes[i])); };
+    int unit = 0;
+    bool big = false;
+    if (bytes.size() >= 4 && b(0) == 0xFF && b(1) == 0xFE && b(2) == 0 && b(3) == 0)
+        unit = 4;
+    else if (bytes.size() >= 4 && b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF)
+        unit = 4, big = true;
+    else if (bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE)
+        unit = 2;
+    else if (bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF)
+        unit = 2, big = true;
+    if (unit == 0)
+        return {};
+    auto read = [&](std::size_t i) {
+        std::uint32_t v = 0;
+        for (int k = 0; k < unit; ++k)
+            v |= b(i + std::size_t(k)) << (8 * (big ? unit - 1 - k : k));
+        return v;
+    };
+    std::string out = "\xEF\xBB\xBF";
+    out.reserve(bytes.size() + 3);
+    const std::size_t u = std::size_t(unit);
+    for (std::size_t i = u; i + u <= bytes.size(); i += u) {
+        std::uint32_t v = read(i);
+        if (unit == 2 && v >= 0xD800 && v <= 0xDBFF) {
+            const std::uint32_t low = i + 2 * u <= bytes.size() ? read(i + u) : 0;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
+                i += u;
+            }
+        }
+        if ((v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF)
+            v = 0xFFFD;
+        out += ToUtf8(char32_t(v));
+    }
+    return out;
+}
+
+std::u32string DecodeInput(std::string_view bytes, int charSet, int codePage) {
     if (LooksLikeUtf8(bytes))
         return FromUtf8(HasBom(bytes) ? bytes.substr(3) : bytes);
-    const char16_t* table = CodePageTable(CodePageForCharSet(charSet));
+    const char16_t* table = CodePageTable(codePage ? codePage : CodePageForCharSet(charSet));
     std::u32string out(bytes.size(), U'\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t b = std::uint8_t(bytes[i]);
@@ -169,12 +257,12 @@ std::u32string DecodeInput(std::string_view bytes, int charSet) {
     return out;
 }
 
-TByteDecoder::TByteDecoder(std::string_view bytes, int charSet)
+TByteDecoder::TByteDecoder(std::string_view bytes, int charSet, int codePage)
     : FBytes(bytes), FUtf8(LooksLikeUtf8(bytes)) {
     if (FUtf8 && HasBom(bytes))
         FPos = 3;
     if (!FUtf8)
-        FTable = CodePageTable(CodePageForCharSet(charSet));
+        FTable = CodePageTable(codePage ? codePage : CodePageForCharSet(charSet));
 }
 
 char32_t TByteDecoder::NextMultiByte() {

@@ -26,18 +26,36 @@ int CodePageForCharSet(int charSet);
 // one multi-byte sequence (plain ASCII reads the same either way).
 bool LooksLikeUtf8(std::string_view bytes);
 
-// The character a byte stands for in a Windows code page (1250..1258; others read as 1252).
+// Code pages a book may declare besides the Windows ones; kCodePageUtf8 reads as UTF-8.
+constexpr int kCodePageIso8859_2 = 28592;
+constexpr int kCodePageIso8859_5 = 28595;
+constexpr int kCodePageIso8859_7 = 28597;
+constexpr int kCodePageIso8859_9 = 28599;
+constexpr int kCodePageKoi8R = 20866;
+constexpr int kCodePageUtf8 = 65001;
+
+// The code page of a character-set name as books declare it ("windows-1251", "ISO-8859-5",
+// "koi8-r", "utf-8", ...; case and blanks do not matter), 0 for names not known. ISO-8859-1
+// and US-ASCII read as 1252, which holds them.
+int CodePageForCharsetName(std::string_view name);
+
+// The character a byte stands for in a code page (1250..1258 and the declared ones above;
+// others read as 1252).
 char32_t DecodeCodePageByte(int codePage, unsigned char byte);
 
+// Input that starts with a UTF-16 or UTF-32 byte-order mark, as UTF-8 with its own mark;
+// empty for any other input. Unpaired surrogates and values past U+10FFFF become U+FFFD.
+std::string TranscodeWideInput(std::string_view bytes);
+
 // Decodes input: UTF-8 when LooksLikeUtf8 (the byte-order mark dropped), else one character
-// per byte in the code page of charSet.
-std::u32string DecodeInput(std::string_view bytes, int charSet);
+// per byte in codePage when one is given (not 0), else in the code page of charSet.
+std::u32string DecodeInput(std::string_view bytes, int charSet, int codePage = 0);
 
 // Reads input one character at a time, decoding as DecodeInput would, without holding a
 // decoded copy of the whole input. The bytes must outlive the decoder.
 class TByteDecoder {
 public:
-    TByteDecoder(std::string_view bytes, int charSet);
+    TByteDecoder(std::string_view bytes, int charSet, int codePage = 0);
 
     bool AtEnd() const { return FPos >= FBytes.size(); }
     // The next character; call only when not AtEnd.

@@ -325,6 +325,7 @@ TParseHandlers ThtmlQuen::Handlers() {
     };
     h.SoundHandler = OnSoundRequest;
     h.IncludeHandler = OnInclude;
+    h.UseBookStyles = FUseBookStyles;
     return h;
 }
 

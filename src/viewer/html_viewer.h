@@ -65,6 +65,9 @@ public:
     // Properties.
     bool ViewImages() const { return SectionList.ShowImages; }
     void SetViewImages(bool value);
+    // Whether the book's own style sheets change what is shown; takes effect at the next load.
+    bool UseBookStyles() const { return FUseBookStyles; }
+    void SetUseBookStyles(bool value) { FUseBookStyles = value; }
     TColor DefBackground() const { return FDefBackground; }
     void SetDefBackground(TColor value);
     // Document loads an unused picture stays cached for (0..20; the cache is shared by every
@@ -293,6 +296,7 @@ private:
     THTMLBorderStyle FBorderStyle = htFocused;
     int FHistoryMaxCount = 0;
     std::string FDefFontName = "Times New Roman";
+    bool FUseBookStyles = true;
     std::string FDefPreFontName = "Courier New";
     int FDefFontSize = 12;
     TColor FDefFontColor = clBtnText;

@@ -182,6 +182,9 @@ TEST_F(MainWindow, ASmallBookAfterALargeOneDoesNotKeepItsHeap) {
     GTEST_SKIP() << "malloc is replaced by the sanitizer's allocator";
 #endif
     auto w = Window();
+    // Without the book's sheet: the fonts it asks for stay with the process once made (a
+    // second round of the two books ends where the first did), which is not the heap.
+    w->Viewer->SetUseBookStyles(false);
     const long before = ResidentMiB();
     w->OpenBook(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm", 0);
     const long large = ResidentMiB();
@@ -627,6 +630,38 @@ TEST_F(MainWindow, TheDesktopShortcutsReachTheirCommands) {
     w->Viewer->SelectAll();
     EXPECT_EQ(w->Viewer->SelectedText(), U"beta three\n");
     EXPECT_TRUE(Messages.empty());
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// "Use book styles" ([view] css) builds the book shown again with or without its sheet;
+// the sheet's text shows neither way.
+TEST_F(MainWindow, BookStylesAreASettingAndAMenuItem) {
+    const std::string book = Write(
+        "styled.htm", "<style>.pagenum { display: none }</style>A<span class=pagenum>5</span>B");
+    {
+        TIniFile ini(Path("config/lectorn.ini"));
+        ini.WriteInteger("view", "css", 0);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    auto text = [](TForm1& w) {
+        w.Viewer->SectionList.SelFrom = 0;
+        w.Viewer->SectionList.SelTo = w.Viewer->SectionList.IndexCount;
+        return ToUtf8(w.Viewer->SectionList.SelectionText());
+    };
+    auto w = Window(book);
+    w->FormShow();
+    EXPECT_FALSE(w->BookStyles->isChecked());
+    EXPECT_EQ(text(*w), "A5B\n");
+    w->BookStyles->trigger();
+    EXPECT_TRUE(w->BookStyles->isChecked());
+    EXPECT_EQ(text(*w), "AB\n");
+    w->SaveSettings();
+    EXPECT_TRUE(ReadSettings(TIniFile(Path("config/lectorn.ini"))).UseBookStyles);
 }
 
 } // namespace

@@ -488,6 +488,8 @@ TEST_F(Viewer, ATableOfContentsLooksAsReviewed) {
     V->SetDefFontName("Verdana");
     V->SetBorderStyle(htNone);
     V->resize(600, 400);
+    // The table as the engine lays it out; the book's own sheet would move the page about.
+    V->SetUseBookStyles(false);
     V->LoadHtmlFile(std::string(LECTORN_TESTDATA) +
                     "/html/html-gutenberg/jack-sheppard-16215/16215-h/16215-h.htm");
     V->SetVerticalPos(1050);

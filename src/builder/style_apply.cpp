@@ -1,0 +1,603 @@
+#include "builder/style_apply.h"
+
+#include "document/indent_manager.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "util/string_helpers.h"
+#include "util/url_path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace lectorn {
+namespace {
+
+using namespace std::literals;
+
+// Deeper elements are read but not followed: their styles are those of the deepest followed.
+constexpr std::size_t kMaxOpenElements = 256;
+// An end tag closes an open element at most this far down.
+constexpr std::size_t kMaxEndTagSearch = 64;
+// Style sheet text kept from one book; more is read past.
+constexpr std::size_t kMaxSheetBytes = 4u << 20;
+constexpr std::size_t kMaxLinkedSheetBytes = 2u << 20;
+// Percentages of margins are taken of a column this wide (pixels).
+constexpr double kNominalColumnWidth = 600;
+constexpr int kMaxStyleLevels = 10;
+// Margins inside margins stop adding at this many levels, so text keeps a width to wrap in.
+constexpr int kMaxStyleLevelsInAll = 16;
+// Tag names a book may use; past that many, new names are followed nameless.
+constexpr std::size_t kMaxTagNames = 4096;
+// Different element paths whose style is kept; past that many, new ones are worked out
+// each time.
+constexpr std::size_t kMaxContexts = 20000;
+constexpr int kNoPathYet = -1, kNoPath = -3, kRootPath = -2;
+
+constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
+
+bool OneOf(std::u32string_view tag, std::initializer_list<std::u32string_view> words) {
+    return std::find(words.begin(), words.end(), tag) != words.end();
+}
+
+// Kinds of tag.
+constexpr std::uint8_t kVoidTag = 1;        // has no content or end tag to follow
+constexpr std::uint8_t kBuilderBlock = 2;   // the builder starts a new paragraph for it
+constexpr std::uint8_t kEndsImplicitly = 4; // books leave its end tag out
+
+std::uint8_t TagKind(std::u32string_view tag) {
+    std::uint8_t kind = 0;
+    // SCRIPT, TEXTAREA and STYLE are ended by their own content readers, never as tags.
+    if (OneOf(tag, {U"BR",       U"HR",     U"IMG",    U"META",     U"LINK",    U"BASE",
+                    U"BASEFONT", U"INPUT",  U"AREA",   U"COL",      U"PARAM",   U"FRAME",
+                    U"WBR",      U"EMBED",  U"SOURCE", U"TRACK",    U"ISINDEX", U"BGSOUND",
+                    U"KEYGEN",   U"SPACER", U"SCRIPT", U"TEXTAREA", U"STYLE"}))
+        kind |= kVoidTag;
+    if ((tag.size() == 2 && tag[0] == U'H' && tag[1] >= U'1' && tag[1] <= U'6') ||
+        OneOf(tag,
+              {U"HTML", U"BODY", U"P",          U"DIV",  U"UL",     U"OL",      U"DL",    U"LI",
+               U"DT",   U"DD",   U"BLOCKQUOTE", U"PRE",  U"CENTER", U"ADDRESS", U"TABLE", U"TR",
+               U"TD",   U"TH",   U"CAPTION",    U"FORM", U"HR",     U"DIR",     U"MENU"}))
+        kind |= kBuilderBlock;
+    if (OneOf(tag, {U"P", U"LI", U"DT", U"DD", U"OPTION", U"TR", U"TD", U"TH"}))
+        kind |= kEndsImplicitly;
+    return kind;
+}
+
+// Whether a start tag `next` ends an open `open` whose end tag was left out.
+bool EndsImplied(std::u32string_view open, std::u32string_view next, std::uint8_t nextKind) {
+    if (open == U"P")
+        return (nextKind & kBuilderBlock) && next != U"HTML" && next != U"BODY";
+    if (open == U"LI")
+        return next == U"LI";
+    if (open == U"DT" || open == U"DD")
+        return next == U"DT" || next == U"DD";
+    if (open == U"OPTION")
+        return next == U"OPTION";
+    if (open == U"TD" || open == U"TH")
+        return next == U"TD" || next == U"TH" || next == U"TR";
+    if (open == U"TR")
+        return next == U"TR";
+    return false;
+}
+
+std::vector<std::u32string> SplitClasses(const std::u32string& text) {
+    std::vector<std::u32string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == U' ' || text[i] == U'\t' || text[i] == U'\r'))
+            ++i;
+        std::size_t j = i;
+        while (j < text.size() && text[j] != U' ' && text[j] != U'\t' && text[j] != U'\r')
+            ++j;
+        if (j > i)
+            out.emplace_back(text, i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+bool HasWord(const std::u32string& text, std::u32string_view word) {
+    for (const auto& w : SplitClasses(text))
+        if (EqualsIgnoringAsciiCase(w, word))
+            return true;
+    return false;
+}
+
+int NearestSize(double points) {
+    int best = kNormalSizes[0];
+    for (int s : kNormalSizes)
+        if (std::abs(s - points) < std::abs(best - points))
+            best = s;
+    return best;
+}
+
+int StepSize(int size, int step) {
+    int i = 0;
+    while (i < 6 && kNormalSizes[i] < size)
+        ++i;
+    if (step > 0 && kNormalSizes[i] <= size)
+        ++i;
+    else if (step < 0)
+        --i;
+    return kNormalSizes[std::clamp(i, 0, 6)];
+}
+
+double Pixels(const std::optional<TCssLength>& l, int fontSize) {
+    if (!l)
+        return 0;
+    switch (l->Unit) {
+    case TCssLength::TUnit::Points:
+        return l->Value * 4 / 3;
+    case TCssLength::TUnit::Em:
+        return l->Value * fontSize * 4 / 3;
+    case TCssLength::TUnit::Percent:
+        return l->Value * kNominalColumnWidth / 100;
+    }
+    return 0;
+}
+
+// The sheet text of a STYLE element without the markers books wrap it in for XHTML.
+void DropCDataMarkers(std::u32string& text) {
+    static constexpr std::u32string_view kOpen = U"<![CDATA[", kClose = U"]]>";
+    std::u32string out;
+    out.reserve(text.size());
+    const std::u32string_view in(text);
+    for (std::size_t i = 0; i < in.size();) {
+        if (in.substr(i, kOpen.size()) == kOpen) {
+            i += kOpen.size();
+        } else if (in.substr(i, kClose.size()) == kClose) {
+            i += kClose.size();
+        } else {
+            out.push_back(in[i++]);
+            continue;
+        }
+        out.push_back(U' ');
+    }
+    text = std::move(out);
+}
+
+} // namespace
+
+TStyleApplier::TStyleApplier(TStyleTarget& target, bool useStyles, std::string bookFolder)
+    : FTarget(target), FUseStyles(useStyles), FBookFolder(std::move(bookFolder)) {}
+
+std::u32string_view TStyleApplier::Intern(const TTokenizer& t, std::uint8_t& kind) {
+    // A listed tag's symbol names it, except a heading's (one symbol for six names).
+    const Symbol sym = t.CurrentSymbol;
+    const bool bySymbol = sym != symUnlistedTag && sym != symH;
+    if (bySymbol && !FBySymbol[sym].Name.empty()) {
+        kind = FBySymbol[sym].Kind;
+        return FBySymbol[sym].Name;
+    }
+    const std::u32string& name = t.TagName;
+    auto it = FTagNames.find(name);
+    if (it == FTagNames.end()) {
+        if (FTagNames.size() >= kMaxTagNames) {
+            kind = 0;
+            return {};
+        }
+        it = FTagNames.emplace(name, TagKind(name)).first;
+    }
+    kind = it->second;
+    if (bySymbol)
+        FBySymbol[sym] = TNamed{it->first, kind};
+    return it->first;
+}
+
+void TStyleApplier::SymbolDone(TTokenizer& t) {
+    t.NotifySymbolDone = false;
+    if (FPending < 0)
+        return;
+    TOpen& open = FOpen[std::size_t(FPending)];
+    const std::u32string_view tag = FPath[std::size_t(FPending)].Tag;
+    FPending = -1;
+    Apply(open, tag);
+}
+
+bool TStyleApplier::TagRead(TTokenizer& t) {
+    for (;;) {
+        switch (HandleTag(t)) {
+        case TAction::Keep:
+            return false;
+        case TAction::Consumed:
+            return true;
+        case TAction::Again:
+            break;
+        }
+    }
+}
+
+TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
+    if (t.CurrentSymbol == symUnlistedTag && t.TagName == U"STYLE") {
+        if (!t.TagIsEnd)
+            ReadStyleElement(t);
+        return TAction::Consumed;
+    }
+    if (!FUseStyles)
+        return TAction::Keep;
+    if (t.TagIsEnd) {
+        const std::size_t n = FPath.size();
+        for (std::size_t k = 0; k < std::min(n, kMaxEndTagSearch); ++k)
+            if (FPath[n - 1 - k].Tag == t.TagName) {
+                const bool pre = FOpen[n - 1 - k].Preformatted;
+                PopTo(n - 1 - k);
+                if (pre)
+                    t.CurrentSymbol = symEndPRE;
+                break;
+            }
+        return TAction::Keep;
+    }
+    return HandleStart(t);
+}
+
+TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
+    std::uint8_t kind;
+    const std::u32string_view tag = Intern(t, kind);
+    if (tag == U"LINK" && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate"))
+        LoadLinkedSheet(t.TagHref);
+    CloseImplied(tag, kind);
+    const bool styled = !FSheet.Empty() || !t.TagStyle.empty();
+    const bool isVoid = (kind & kVoidTag) || t.TagSelfClosing;
+    if (!styled && isVoid)
+        return TAction::Keep;
+
+    if (!styled && FPath.size() >= kMaxOpenElements)
+        return TAction::Keep;
+    FPath.push_back(TCssElement{tag, t.TagId, SplitClasses(t.TagClass)});
+    TOpen open;
+    open.Kind = kind;
+    if (styled) {
+        // Books repeat one STYLE attribute on many elements: it is read once.
+        if (!t.TagStyle.empty() && t.TagStyle != FInlineText) {
+            FInlineText = t.TagStyle;
+            FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
+        }
+        const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
+        open.Context = PathOf(ContextOfInnermost(), FPath.back());
+        TSharedStyle* shared =
+            open.Context >= 0 && !hasInline ? &FShared[std::size_t(open.Context)] : nullptr;
+        if (shared && shared->Generation == FSheetGeneration) {
+            if (shared->HasStyle) {
+                FStyles.push_back(shared->Style);
+                open.Style = int(FStyles.size()) - 1;
+            }
+        } else if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle)) {
+            // The scratch style stays empty when nothing applies, as it does for most
+            // elements.
+            FStyles.push_back(std::move(FScratchStyle));
+            FScratchStyle = TCssStyle();
+            open.Style = int(FStyles.size()) - 1;
+        }
+        if (shared && shared->Generation != FSheetGeneration) {
+            shared->Generation = FSheetGeneration;
+            shared->HasStyle = open.Style >= 0;
+            shared->Style = shared->HasStyle ? FStyles.back() : TCssStyle();
+        }
+    }
+    const TCssStyle* style = open.Style >= 0 ? &FStyles.back() : nullptr;
+    const TCssDisplay display = style && style->Display ? *style->Display : TCssDisplay::Inline;
+    const bool pre = style && style->Pre.value_or(false);
+    if (display == TCssDisplay::None || isVoid || FPath.size() > kMaxOpenElements) {
+        FPath.pop_back();
+        if (style)
+            FStyles.pop_back();
+        if (display == TCssDisplay::None)
+            return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
+        return TAction::Keep;
+    }
+    // white-space: pre on a paragraph, a division or a span-like element: the builder reads
+    // it as PRE, up to its own end tag.
+    const Symbol sym = t.CurrentSymbol;
+    if (pre && (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
+        open.Preformatted = true;
+        t.CurrentSymbol = symPRE;
+    }
+    const bool builderBlock = (kind & kBuilderBlock) != 0;
+    const bool madeBlock = display == TCssDisplay::Block;
+    open.Block = builderBlock || madeBlock;
+    open.BreakAround = madeBlock && !builderBlock;
+    open.ParentSize = FTarget.TopFont().BaseSize;
+    FOpen.push_back(std::move(open));
+    FPending = int(FOpen.size()) - 1;
+    t.NotifySymbolDone = true;
+    return TAction::Keep;
+}
+
+int TStyleApplier::PathOf(int parent, const TCssElement& e) {
+    if (parent == kNoPath)
+        return kNoPath;
+    TContextKey key{parent, e.Tag.data(), e.Id, e.Classes};
+    if (auto it = FContexts.find(key); it != FContexts.end())
+        return it->second;
+    if (FContexts.size() >= kMaxContexts)
+        return kNoPath;
+    const int context = int(FShared.size());
+    FShared.emplace_back();
+    FContexts.emplace(std::move(key), context);
+    return context;
+}
+
+int TStyleApplier::ContextOfInnermost() {
+    if (FOpen.empty())
+        return kRootPath;
+    // Elements opened before the first sheet have no path yet: they get theirs now, from
+    // the outermost of them in.
+    std::size_t j = FOpen.size();
+    while (j > 0 && FOpen[j - 1].Context == kNoPathYet)
+        --j;
+    int parent = j == 0 ? kRootPath : FOpen[j - 1].Context;
+    for (; j < FOpen.size(); ++j)
+        FOpen[j].Context = parent = PathOf(parent, FPath[j]);
+    return parent;
+}
+
+void TStyleApplier::CloseImplied(std::u32string_view tag, std::uint8_t kind) {
+    // Only blocks and OPTION end what books leave open; most tags are neither.
+    if (!(kind & kBuilderBlock) && tag != U"OPTION")
+        return;
+    // Down from the innermost element to the first block that needs its end tag; what the
+    // new tag ends on the way is closed (a P in an LI, then the LI, for a new LI).
+    std::size_t looked = 0;
+    for (std::size_t k = FPath.size(); k-- > 0 && looked++ < kMaxEndTagSearch;) {
+        const std::uint8_t openKind = FOpen[k].Kind;
+        if (openKind & kEndsImplicitly) {
+            if (EndsImplied(FPath[k].Tag, tag, kind))
+                PopTo(k);
+            continue;
+        }
+        if (openKind & kBuilderBlock)
+            return;
+    }
+}
+
+TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, std::u32string_view tag,
+                                                 std::uint8_t kind) {
+    const bool implied = (kind & kEndsImplicitly) != 0;
+    int depth = 0;
+    for (;;) {
+        t.ReadSymbol();
+        if (t.CurrentSymbol == symEof)
+            return TAction::Keep;
+        if (!t.IsTag)
+            continue;
+        if (t.TagName == U"STYLE") {
+            if (!t.TagIsEnd)
+                ReadStyleElement(t);
+            continue;
+        }
+        if (t.TagName == tag) {
+            if (t.TagIsEnd) {
+                if (depth == 0)
+                    return TAction::Consumed;
+                --depth;
+            } else if (!t.TagSelfClosing) {
+                if (implied && depth == 0)
+                    return TAction::Again;
+                ++depth;
+            }
+            continue;
+        }
+        if (t.TagIsEnd) {
+            // An element around the hidden one ends: so does the hidden one.
+            for (const auto& e : FPath)
+                if (e.Tag == t.TagName)
+                    return TAction::Again;
+        } else if (implied && depth == 0 && EndsImplied(tag, t.TagName, TagKind(t.TagName))) {
+            return TAction::Again;
+        }
+    }
+}
+
+void TStyleApplier::ReadStyleElement(TTokenizer& t) {
+    static constexpr std::u32string_view kEnd = U"</style";
+    std::u32string text;
+    if (!t.TagSelfClosing) {
+        for (;;) {
+            const char32_t c = t.CurrentChar;
+            if (c == kEndOfInput)
+                break;
+            text.push_back(c == U'\r' ? U'\n' : c);
+            t.NextChar();
+            if ((c | 0x20) == U'e' && text.size() >= kEnd.size() &&
+                EqualsIgnoringAsciiCase(std::u32string_view(text).substr(text.size() - kEnd.size()),
+                                        kEnd)) {
+                text.resize(text.size() - kEnd.size());
+                break;
+            }
+        }
+    }
+    t.ScriptMode = false;
+    if (!t.TagSelfClosing) {
+        while (t.CurrentChar != U'>' && t.CurrentChar != kEndOfInput)
+            t.NextChar();
+        if (t.CurrentChar == U'>')
+            t.NextChar();
+    }
+    if (!FUseStyles || FSheetBytes + text.size() > kMaxSheetBytes)
+        return;
+    FSheetBytes += text.size();
+    DropCDataMarkers(text);
+    FSheet.Add(text);
+    ++FSheetGeneration;
+}
+
+void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
+    if (!FUseStyles || FBookFolder.empty() || href.empty())
+        return;
+    std::string name = ToUtf8(href.substr(0, href.find_first_of(U"?#")));
+    // Only sheets beside the book: no other machines, no absolute paths.
+    if (name.empty() || name.find(':') != std::string::npos || name[0] == '/' || name[0] == '\\')
+        return;
+    const std::string path = FBookFolder + UrlToLocalPath(name);
+    auto bytes = ReadFileBytes(path);
+    if (!bytes || bytes->size() > kMaxLinkedSheetBytes ||
+        FSheetBytes + bytes->size() > kMaxSheetBytes)
+        return;
+    FSheetBytes += bytes->size();
+    const std::string wide = TranscodeWideInput(*bytes);
+    FSheet.Add(DecodeInput(wide.empty() ? *bytes : wide, FTarget.StyledDocument().Charset));
+    ++FSheetGeneration;
+}
+
+void TStyleApplier::PopTo(std::size_t index) {
+    while (FPath.size() > index) {
+        TOpen& open = FOpen.back();
+        if (open.Applied)
+            Undo(open);
+        if (FPending == int(FOpen.size()) - 1)
+            FPending = -1;
+        if (open.Style >= 0)
+            FStyles.pop_back();
+        FOpen.pop_back();
+        FPath.pop_back();
+    }
+}
+
+int TStyleApplier::LevelSteps(const TOpen& open) const {
+    const TCssStyle& s = FStyles[std::size_t(open.Style)];
+    const double px =
+        Pixels(s.MarginLeft, open.ParentSize) + Pixels(s.PaddingLeft, open.ParentSize);
+    return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
+}
+
+void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
+    open.Applied = true;
+    if (open.Style < 0)
+        return;
+    const TCssStyle& s = FStyles[std::size_t(open.Style)];
+    TSectionList& doc = FTarget.StyledDocument();
+    if (open.BreakAround)
+        FTarget.BreakParagraph();
+    if ((s.Italic || s.Bold || s.Decoration || s.FontSize || s.Family || s.Color) &&
+        FTarget.PushStyleFont()) {
+        open.FontPushed = true;
+        TMyFont& f = FTarget.TopFont();
+        TFontStyles style = f.Style();
+        auto set = [&style](TFontStyles bit, bool on) {
+            style = on ? TFontStyles(style | bit) : TFontStyles(style & ~bit);
+        };
+        if (s.Italic)
+            set(fsItalic, *s.Italic);
+        if (s.Bold)
+            set(fsBold, *s.Bold);
+        if (s.Decoration) {
+            set(fsUnderline, (*s.Decoration & kCssUnderline) != 0);
+            set(fsStrikeOut, (*s.Decoration & kCssLineThrough) != 0);
+        }
+        f.SetStyle(style);
+        if (s.FontSize) {
+            using K = TCssFontSize::TKind;
+            const TCssFontSize& size = *s.FontSize;
+            int points = open.ParentSize;
+            if (size.Kind == K::Points)
+                points = NearestSize(size.Value);
+            else if (size.Kind == K::Factor)
+                points = NearestSize(open.ParentSize * size.Value);
+            else
+                points = StepSize(open.ParentSize, size.Kind == K::Larger ? 1 : -1);
+            f.SetBaseSize(doc, points);
+        }
+        if (s.Family) {
+            switch (*s.Family) {
+            case TCssFamily::Fixed:
+                f.SetName(doc.PreFontName);
+                f.Fixed = true;
+                break;
+            case TCssFamily::Default:
+                f.SetName(doc.FontName);
+                f.Fixed = false;
+                break;
+            case TCssFamily::Named:
+                f.SetName(ToUtf8(s.FamilyName));
+                f.Fixed = false;
+                break;
+            }
+        }
+        if (s.Color)
+            f.SetColor(*s.Color | kPaletteRelative);
+        FTarget.StyleFontChanged();
+    }
+    TSection* section = FTarget.OpenSection();
+    const bool fresh = section && section->Chars.empty();
+    if (open.Block && s.TextAlign) {
+        open.SavedJustify = FTarget.Justification();
+        FTarget.Justification() = TJustify(*s.TextAlign);
+        if (fresh)
+            Realign(*section, TJustify(*s.TextAlign));
+    }
+    const bool margins = s.MarginLeft || s.PaddingLeft;
+    if (const int steps = open.Block && margins ? LevelSteps(open) : 0; steps > 0) {
+        open.SavedLevel = FTarget.ExtraLevel();
+        FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
+        // Centred paragraphs take no margins (see the builder's NewSection).
+        if (fresh && section->Justify != TJustify::Centre) {
+            section->Level += FTarget.ExtraLevel() - *open.SavedLevel;
+            section->StyleLevels += FTarget.ExtraLevel() - *open.SavedLevel;
+            section->Indent = section->Level * kListIndentStep;
+        }
+    }
+    if (open.Block && s.TextIndent) {
+        const int px = int(std::lround(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0)));
+        if (fresh)
+            section->FirstLineIndent = px;
+        else
+            FTarget.NextFirstIndent() = px;
+        open.IndentPending = !fresh;
+    }
+    if (s.BackgroundColor) {
+        if (tag == U"BODY" || tag == U"HTML")
+            doc.SetPageColor(*s.BackgroundColor | kPaletteRelative);
+        else if (tag == U"TD" || tag == U"TH")
+            FTarget.CellBackground(*s.BackgroundColor | kPaletteRelative);
+    }
+}
+
+void TStyleApplier::Realign(TSection& section, TJustify justify) {
+    // Centred paragraphs take no margins (see the builder's NewSection).
+    const bool wasCentred = section.Justify == TJustify::Centre,
+               centred = justify == TJustify::Centre;
+    if (centred && !wasCentred) {
+        section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
+        section.StyleLevels = std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0,
+                                         section.Level);
+    } else if (!centred && wasCentred) {
+        section.Level += FTarget.ExtraLevel();
+        section.StyleLevels += FTarget.ExtraLevel();
+    }
+    section.Indent = section.Level * kListIndentStep;
+    section.Justify = justify;
+}
+
+void TStyleApplier::Undo(TOpen& open) {
+    if (open.Style < 0)
+        return;
+    // An indent no paragraph took does not pass to the one after the element.
+    if (open.IndentPending)
+        FTarget.NextFirstIndent() = 0;
+    if (open.FontPushed) {
+        FTarget.PopStyleFont();
+        FTarget.StyleFontChanged();
+    }
+    TSection* section = FTarget.OpenSection();
+    // A paragraph opened inside the element but still empty belongs to what follows it.
+    const bool fresh = section && section->Chars.empty();
+    if (open.SavedJustify) {
+        FTarget.Justification() = *open.SavedJustify;
+        if (fresh)
+            Realign(*section, *open.SavedJustify);
+    }
+    if (open.SavedLevel) {
+        const int steps = FTarget.ExtraLevel() - *open.SavedLevel;
+        FTarget.ExtraLevel() = *open.SavedLevel;
+        if (fresh) {
+            section->Level = std::max(0, section->Level - steps);
+            section->StyleLevels = std::clamp(section->StyleLevels - steps, 0, section->Level);
+            section->Indent = section->Level * kListIndentStep;
+        }
+    }
+    if (open.BreakAround)
+        FTarget.BreakParagraph();
+}
+
+} // namespace lectorn

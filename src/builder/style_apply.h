@@ -1,0 +1,161 @@
+// The style step of the builder: follows the open elements as the tokenizer reads their tags,
+// collects the book's style sheets (STYLE elements, linked sheets beside the book), and puts
+// what the cascade gives each element onto the builder's fonts, alignment and indentation.
+#pragma once
+
+#include "css/style_sheet.h"
+#include "document/section.h"
+#include "document/section_list.h"
+#include "parser/tokenizer.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lectorn {
+
+// What the builder lets the style step change.
+class TStyleTarget {
+public:
+    virtual ~TStyleTarget() = default;
+    virtual TSectionList& StyledDocument() = 0;
+    virtual TMyFont& TopFont() = 0;
+    // A copy of the top font on the font stack; false when the stack is full.
+    virtual bool PushStyleFont() = 0;
+    virtual void PopStyleFont() = 0;
+    // The top font changed: the open paragraph continues in it.
+    virtual void StyleFontChanged() = 0;
+    // Ends the open paragraph when it holds text; the next one starts on a new line.
+    virtual void BreakParagraph() = 0;
+    // The alignment new paragraphs get, and the list levels added to their own.
+    virtual TJustify& Justification() = 0;
+    virtual int& ExtraLevel() = 0;
+    // The first-line indent (pixels) the next paragraph made takes, once.
+    virtual int& NextFirstIndent() = 0;
+    // The open paragraph, or null.
+    virtual TSection* OpenSection() = 0;
+    // background-color of the table cell just opened.
+    virtual void CellBackground(TColor color) = 0;
+};
+
+class TStyleApplier : public TSymbolObserver {
+public:
+    // useStyles false: style sheets are read past unseen and change nothing. bookFolder
+    // (with a final "/", or empty) is where linked sheets are looked for.
+    TStyleApplier(TStyleTarget& target, bool useStyles, std::string bookFolder);
+
+    void SymbolDone(TTokenizer& t) override;
+    bool TagRead(TTokenizer& t) override;
+
+    // text-align of the element whose start tag is being built, if the sheet gives one.
+    std::optional<int> PendingAlign() const {
+        if (FPending < 0)
+            return std::nullopt;
+        const TOpen& open = FOpen[std::size_t(FPending)];
+        if (!open.Block || open.Style < 0)
+            return std::nullopt;
+        return FStyles[std::size_t(open.Style)].TextAlign;
+    }
+    const TStyleSheet& Sheet() const { return FSheet; }
+
+private:
+    struct TOpen {
+        std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
+        // Its style in FStyles; -1 for the many elements no rule applies to.
+        int Style = -1;
+        // Its path (itself and the elements around it, as selectors see them) in
+        // FShared; -1 before it has one, -3 when none is kept.
+        int Context = -1;
+        int ParentSize = 12;
+        bool Block = false;         // a block element, or one made a block by display
+        bool BreakAround = false;   // an inline element made a block
+        bool Preformatted = false;  // white-space: pre, built as PRE
+        bool IndentPending = false; // its text-indent waits for the paragraph it starts
+        bool Applied = false;
+        bool FontPushed = false;
+        std::optional<TJustify> SavedJustify;
+        std::optional<int> SavedLevel;
+    };
+    enum class TAction { Keep, Consumed, Again };
+
+    // The tag's name as the open elements hold it (kept for the parse), and its kind.
+    std::u32string_view Intern(const TTokenizer& t, std::uint8_t& kind);
+    TAction HandleTag(TTokenizer& t);
+    TAction HandleStart(TTokenizer& t);
+    void ReadStyleElement(TTokenizer& t);
+    void LoadLinkedSheet(const std::u32string& href);
+    // Past a hidden element's content: Consumed at its end, Again at a tag that ends it
+    // implicitly or ends an element around it.
+    TAction SkipHidden(TTokenizer& t, std::u32string_view tag, std::uint8_t kind);
+    void CloseImplied(std::u32string_view tag, std::uint8_t kind);
+    // Pops the open elements from index on, undoing what each changed.
+    void PopTo(std::size_t index);
+    void Apply(TOpen& open, std::u32string_view tag);
+    void Undo(TOpen& open);
+    int LevelSteps(const TOpen& open) const;
+    // The path of an element inside the path parent; the path of the innermost open element.
+    int PathOf(int parent, const TCssElement& e);
+    int ContextOfInnermost();
+    // A paragraph still empty takes another alignment, and the margins that go with it.
+    void Realign(TSection& section, TJustify justify);
+
+    TStyleTarget& FTarget;
+    bool FUseStyles;
+    std::string FBookFolder;
+    TStyleSheet FSheet;
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::u32string_view s) const {
+            return std::hash<std::u32string_view>()(s);
+        }
+    };
+    std::unordered_map<std::u32string, std::uint8_t, THash, std::equal_to<>> FTagNames;
+    // The interned names of the listed tags by their start symbol, filled as they come.
+    struct TNamed {
+        std::u32string_view Name;
+        std::uint8_t Kind = 0;
+    };
+    std::array<TNamed, kSymbolCount> FBySymbol{};
+    std::vector<TCssElement> FPath; // the open elements, root first
+    std::vector<TOpen> FOpen;       // what each of them changed
+    int FPending = -1;              // the element whose start tag is being built
+    std::size_t FSheetBytes = 0;
+    // The styles of the open elements that have one, innermost last.
+    std::vector<TCssStyle> FStyles;
+    TCssStyle FScratchStyle;
+    // Elements on one path share a style (books repeat the same paths thousands of times):
+    // each path is its parent's path and the element's tag, id and classes.
+    struct TContextKey {
+        int Parent;
+        const char32_t* Tag; // interned: one pointer per name
+        std::u32string Id;
+        std::vector<std::u32string> Classes;
+        bool operator==(const TContextKey&) const = default;
+    };
+    struct TContextHash {
+        std::size_t operator()(const TContextKey& k) const {
+            std::size_t h = std::hash<int>()(k.Parent) * 31 + std::hash<const void*>()(k.Tag);
+            if (!k.Id.empty())
+                h = h * 31 + std::hash<std::u32string>()(k.Id);
+            for (const auto& c : k.Classes)
+                h = h * 31 + std::hash<std::u32string>()(c);
+            return h;
+        }
+    };
+    struct TSharedStyle {
+        int Generation = -1; // of the sheet it was worked out with
+        bool HasStyle = false;
+        TCssStyle Style;
+    };
+    std::unordered_map<TContextKey, int, TContextHash> FContexts;
+    std::vector<TSharedStyle> FShared;
+    int FSheetGeneration = 0;
+    std::u32string FInlineText; // the last STYLE attribute read, and its declarations
+    TCssInlineStyle FInlineStyle;
+};
+
+} // namespace lectorn

@@ -1,0 +1,271 @@
+// Style sheet text into rules: the tokenizer's and parser's recovery from what books get
+// wrong, and the selectors and cascade that pick each element's style.
+#include "css/style_sheet.h"
+#include "platform/encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace lectorn {
+namespace {
+
+using T = TCssTokenType;
+
+void Write(const TCssComponent& c, std::string& out) {
+    const TCssToken& t = c.Token;
+    switch (t.Type) {
+    case T::Ident:
+        out += ToUtf8(t.Text);
+        break;
+    case T::Function:
+        out += ToUtf8(t.Text) + "(";
+        break;
+    case T::AtKeyword:
+        out += "@" + ToUtf8(t.Text);
+        break;
+    case T::Hash:
+        out += "#" + ToUtf8(t.Text);
+        break;
+    case T::String:
+        out += "\"" + ToUtf8(t.Text) + "\"";
+        break;
+    case T::BadString:
+        out += "<bad-string>";
+        break;
+    case T::Url:
+        out += "url<" + ToUtf8(t.Text) + ">";
+        break;
+    case T::BadUrl:
+        out += "<bad-url>";
+        break;
+    case T::Delim:
+        out += ToUtf8(t.Text);
+        break;
+    case T::Number:
+    case T::Percentage:
+    case T::Dimension: {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", t.Number);
+        out += buf;
+        out += t.Type == T::Percentage ? "%" : ToUtf8(t.Text);
+        break;
+    }
+    case T::Whitespace:
+        out += " ";
+        break;
+    case T::Colon:
+        out += ":";
+        break;
+    case T::Semicolon:
+        out += ";";
+        break;
+    case T::Comma:
+        out += ",";
+        break;
+    case T::OpenSquare:
+        out += "[";
+        break;
+    case T::OpenParen:
+        out += "(";
+        break;
+    case T::OpenCurly:
+        out += "{";
+        break;
+    default:
+        out += "?";
+        break;
+    }
+    if (!c.IsBlock())
+        return;
+    for (const auto& child : c.Children)
+        Write(child, out);
+    out += t.Type == T::OpenCurly ? "}" : t.Type == T::OpenSquare ? "]" : ")";
+}
+
+std::string Write(const std::vector<TCssComponent>& list) {
+    std::string out;
+    for (const auto& c : list)
+        Write(c, out);
+    return out;
+}
+
+// "selector{name:value;name:value!}" per rule, "|" between rules; "!" marks important.
+std::string Describe(std::string_view sheet) {
+    std::string out;
+    for (const auto& rule : ParseCssRules(FromUtf8(sheet))) {
+        if (!out.empty())
+            out += "|";
+        out += Write(rule.Prelude) + "{";
+        for (std::size_t i = 0; i < rule.Declarations.size(); ++i) {
+            const auto& d = rule.Declarations[i];
+            out +=
+                (i ? ";" : "") + ToUtf8(d.Name) + ":" + Write(d.Value) + (d.Important ? "!" : "");
+        }
+        out += "}";
+    }
+    return out;
+}
+
+TEST(CssParser, RecoversAsTheStandardSays) {
+    const struct {
+        const char* Sheet;
+        const char* Rules;
+    } kCases[] = {
+        // Comments anywhere, unterminated at the end too.
+        {"h1/*a*/{/*b*/color/*c*/:/**/red/*d*/}/* open", "h1{color:red}"},
+        // Strings with escaped quotes, hex escapes, and an escaped line end.
+        {R"(p{font-family:"a\"b", 'it\'s', "\41 x\
+y"})",
+         R"(p{font-family:"a"b", "it's", "Axy"})"},
+        // A line end inside a string gives a bad string, and the declaration after it
+        // survives.
+        {"p{content:\"abc\n;color:red}", "p{content:<bad-string>;color:red}"},
+        // A missing close brace: the block ends with the sheet, its declarations kept.
+        {"h1{color:red} h2{font-weight:bold", "h1{color:red}|h2{font-weight:bold}"},
+        // A declaration without a colon, or with a block for a value, is dropped alone.
+        {"p{color:red; font-weight bold; font-style:italic}", "p{color:red;font-style:italic}"},
+        {"p{color:{x;y}; text-align:center}", "p{color:{x;y};text-align:center}"},
+        // A rule nested in declarations swallows up to its block, the rest recovers.
+        {"p{x{y:z} ; color:red}", "p{color:red}"},
+        // Unknown at-rules are read past with their blocks or up to their semicolon.
+        {"@import \"a.css\"; @font-face{font-family:x} @page{margin:1in} h1{color:red}",
+         "h1{color:red}"},
+        // "@media print" is left out; screen and all are read.
+        {"@media print{h1{color:red}} @media screen, print{p{color:blue}} @media all{b{x:y}}",
+         "p{color:blue}|b{x:y}"},
+        {"@media (max-width: 600px){h1{color:red}} @media only screen{i{a:b}}", "i{a:b}"},
+        // !important, any case, blanks allowed.
+        {"p{color:red !important;font-style:italic ! IMPORTANT;x:y!notimportant}",
+         "p{color:red!;font-style:italic!;x:y!notimportant}"},
+        // The comment markers of an old STYLE element.
+        {"<!-- h1{color:red} -->", "h1{color:red}"},
+        // url() forms.
+        {"p{background:url( a b.png );x:url(\"q\")}", "p{background:<bad-url>;x:url(\"q\")}"},
+        {"p{background:url(  a.png  )}", "p{background:url<a.png>}"},
+        // Numbers and units.
+        {"p{margin:-1.5em +2px .5% 1e1pt}", "p{margin:-1.5em 2px 0.5% 10pt}"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Describe(c.Sheet), c.Rules) << c.Sheet;
+}
+
+TEST(CssParser, DeeplyNestedBlocksDoNotExhaustTheStack) {
+    // Whatever the unclosed parentheses swallow, parsing ends.
+    EXPECT_NO_THROW(ParseCssRules(FromUtf8("p{" + std::string(200000, '(') + "} h1{c:d}")));
+    // Closed ones end where they should, however deep.
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    const std::string rules = Describe("p{a:" + deep + "} h1{c:d}");
+    EXPECT_EQ(rules.substr(rules.rfind('|')), "|h1{c:d}");
+}
+
+TEST(CssSelectors, AListWithOneInvalidSelectorIsDropped) {
+    TStyleSheet sheet;
+    sheet.Add(U"h1, p:first-letter, h2 {color: red} h3 {color: blue} p[x] {color: red}"
+              U" a + b {color: red} .a {} h4 > {color: red}");
+    EXPECT_EQ(sheet.RuleCount(), 1u);
+}
+
+TCssElement E(std::u32string_view tag, std::u32string classes = {}, std::u32string id = {}) {
+    TCssElement e{tag, std::move(id), {}};
+    std::size_t i = 0;
+    while (i < classes.size()) {
+        const std::size_t j = std::min(classes.find(U' ', i), classes.size());
+        e.Classes.push_back(classes.substr(i, j - i));
+        i = j + 1;
+    }
+    return e;
+}
+
+TEST(CssCascade, SpecificityThenOrderThenImportance) {
+    TStyleSheet sheet;
+    sheet.Add(UR"(
+        p { text-align: center }
+        p.a { text-align: right }
+        .a { text-align: center }
+        .b { font-style: italic }
+        .a.b { font-style: normal }
+        #x { text-align: left }
+        div p { font-weight: bold }
+        body > p { color: red }
+        i { color: blue !important }
+        i { color: green }
+    )");
+    const TCssElement body = E(U"BODY"), div = E(U"DIV");
+    struct Case {
+        std::vector<TCssElement> Path;
+        std::optional<int> Align;
+        std::optional<bool> Italic, Bold;
+    };
+    const Case kCases[] = {
+        {{body, E(U"P")}, 2, {}, {}},
+        {{body, E(U"P", U"a")}, 3, {}, {}},       // p.a outweighs a later .a
+        {{body, E(U"P", U"a", U"x")}, 1, {}, {}}, // an id outweighs both
+        {{body, E(U"SPAN", U"b")}, {}, true, {}},
+        {{body, E(U"SPAN", U"b a")}, 2, false, {}},      // two classes outweigh one
+        {{body, div, E(U"SPAN"), E(U"P")}, 2, {}, true}, // descendant at any depth
+    };
+    for (const Case& c : kCases) {
+        const TCssStyle s = sheet.StyleOf(c.Path, nullptr);
+        EXPECT_EQ(s.TextAlign, c.Align);
+        EXPECT_EQ(s.Italic, c.Italic);
+        EXPECT_EQ(s.Bold, c.Bold);
+    }
+    // The child combinator needs the parent itself.
+    EXPECT_TRUE(sheet.StyleOf(std::vector{body, E(U"P")}, nullptr).Color);
+    EXPECT_FALSE(sheet.StyleOf(std::vector{body, div, E(U"P")}, nullptr).Color);
+    // An important rule outweighs a later normal one and the STYLE attribute; an
+    // important STYLE attribute outweighs everything.
+    const auto decls = ParseCssDeclarations(U"color: yellow; text-align: right");
+    const TCssStyle i = sheet.StyleOf(std::vector{body, E(U"I")}, &decls);
+    EXPECT_EQ(i.Color, RGB(0, 0, 255));
+    EXPECT_EQ(i.TextAlign, 3);
+    const auto strong = ParseCssDeclarations(U"color: yellow !important");
+    EXPECT_EQ(sheet.StyleOf(std::vector{body, E(U"I")}, &strong).Color, RGB(255, 255, 0));
+    // The STYLE attribute outweighs an id.
+    const auto left = ParseCssDeclarations(U"text-align: right");
+    EXPECT_EQ(sheet.StyleOf(std::vector{body, E(U"P", {}, U"x")}, &left).TextAlign, 3);
+}
+
+TEST(CssProperties, ValuesTheEngineDrawsAreRead) {
+    auto style = [](std::u32string_view decls) {
+        TCssStyle s;
+        for (const auto& d : ParseCssDeclarations(decls))
+            s.Apply(d);
+        return s;
+    };
+    EXPECT_EQ(style(U"text-align: justify").TextAlign, 1);
+    EXPECT_EQ(style(U"font-weight: 700").Bold, true);
+    EXPECT_EQ(style(U"font-weight: normal").Bold, false);
+    EXPECT_EQ(style(U"text-decoration: underline line-through").Decoration,
+              kCssUnderline | kCssLineThrough);
+    EXPECT_EQ(style(U"text-decoration: none").Decoration, 0);
+    EXPECT_EQ(style(U"color: #f00").Color, RGB(255, 0, 0));
+    EXPECT_EQ(style(U"color: rgb(0, 128, 100%)").Color, RGB(0, 128, 255));
+    EXPECT_EQ(style(U"color: Navy").Color, RGB(0, 0, 128));
+    EXPECT_FALSE(style(U"color: #12345").Color);
+    EXPECT_FALSE(style(U"color: red blue").Color);
+    EXPECT_EQ(style(U"background: #ffffff").BackgroundColor, RGB(255, 255, 255));
+    EXPECT_EQ(style(U"display: none").Display, TCssDisplay::None);
+    EXPECT_EQ(style(U"white-space: pre").Pre, true);
+
+    const TCssStyle margins = style(U"margin: 1em 2em 3em 4em; padding: 1px 2px");
+    ASSERT_TRUE(margins.MarginLeft && margins.PaddingLeft);
+    EXPECT_EQ(margins.MarginLeft->Value, 4);
+    EXPECT_EQ(margins.MarginLeft->Unit, TCssLength::TUnit::Em);
+    EXPECT_EQ(margins.PaddingLeft->Value, 1.5); // 2px in points
+
+    EXPECT_EQ(style(U"font-family: 'Book Antiqua', serif").FamilyName, U"Book Antiqua");
+    EXPECT_EQ(style(U"font-family: Times New Roman, serif").FamilyName, U"Times New Roman");
+    EXPECT_EQ(style(U"font-family: monospace").Family, TCssFamily::Fixed);
+    EXPECT_EQ(style(U"font-family: sans-serif").Family, TCssFamily::Default);
+
+    const TCssStyle size = style(U"font-size: 150%");
+    ASSERT_TRUE(size.FontSize);
+    EXPECT_EQ(size.FontSize->Kind, TCssFontSize::TKind::Factor);
+    EXPECT_EQ(size.FontSize->Value, 1.5);
+    EXPECT_FALSE(style(U"font-size: -2em").FontSize);
+    // What the engine cannot draw leaves nothing set.
+    EXPECT_TRUE(style(U"float: left; position: absolute; width: 50%; border: 1px solid").Empty());
+}
+
+} // namespace
+} // namespace lectorn
