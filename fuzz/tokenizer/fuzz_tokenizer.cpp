@@ -3,6 +3,7 @@
 // lines planned ahead on threads must give exactly as well (checked on a quarter of them),
 // and the top of it painted and hit-tested.
 #include "builder/builder.h"
+#include "document/form.h"
 #include "document/layout_dump.h"
 #include "parser/tokenizer.h"
 #include "platform/exceptions.h"
@@ -70,6 +71,14 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     TBitmap scratch(1, 1);
     TCanvas canvas(scratch);
     doc.ArrangeBlocks(canvas, 0, 600, 0);
+    // Every form is reset and submitted, as its buttons would.
+    doc.SubmitHandler = [](const std::string&, const std::string&, const std::string&,
+                           const std::string&, std::vector<std::string>, std::vector<bool>) {};
+    for (const auto& form : doc.FormObjs) {
+        auto& f = static_cast<ThtmlForm&>(*form);
+        f.ResetControls();
+        f.Submit();
+    }
     // Planning starts threads, which cost the sanitizers more than the rest of an input: a
     // quarter of the inputs, chosen by their size, are laid out planned too.
     if (bytes.size() % 4 == 0) {

@@ -9,6 +9,8 @@
 #include "app/image_form.h"
 #include "app/includes.h"
 #include "app/meta_refresh.h"
+#include "app/object_click.h"
+#include "app/submit_form.h"
 #include "app/window_placement.h"
 #include "images/image_obj.h"
 #include "platform/clipboard.h"
@@ -332,6 +334,15 @@ void TForm1::WireViewer() {
         Includes->ViewerInclude(command, std::move(params), buffer);
     };
     Viewer->SectionList.OnLayoutError = [this](const std::string& m) { ShowError(m); };
+    SubmitForm = new TSubmitForm(this);
+    Viewer->OnFormSubmit = [this](const std::string& action, const std::string&,
+                                  const std::string&, const std::string& method,
+                                  std::vector<std::string> results) {
+        SubmitForm->SubmitEvent(action, method, results, Viewer->SubmitSecrets());
+    };
+    Viewer->OnObjectClick = [this](TFormControlObj* obj, const std::string& onClick) {
+        ObjectClick(obj, onClick, ShowInformation);
+    };
 }
 
 std::string LinkScheme(const std::string& src) {

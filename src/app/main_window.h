@@ -31,6 +31,7 @@ class TImageForm;
 class TImageObj;
 class TIncludes;
 class TMetaRefresh;
+class TSubmitForm;
 class ThtmlQuen;
 struct TRightClickParameters;
 
@@ -109,6 +110,7 @@ public:
     std::unique_ptr<TMetaRefresh> Refresh;
     std::unique_ptr<TBackgroundSound> Sound;
     std::unique_ptr<TIncludes> Includes;
+    TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;

@@ -1,4 +1,5 @@
 #include "builder/builder.h"
+#include "builder/build_form.h"
 
 #include "builder/build_table.h"
 #include "builder/style_apply.h"
@@ -521,6 +522,16 @@ private:
         case symPRE:
             BuildPre(level);
             return true;
+        case symINPUT:
+        case symSELECT:
+        case symTEXTAREA:
+            EnsureSection(level);
+            ReadFormControl(T, Doc, *CurrentCell, *CurrentSection, Forms);
+            break;
+        case symFORM:
+        case symEndFORM:
+            ReadFormTag(T, Doc, Forms);
+            break;
         case symTABLE:
             BuildTable(level);
             return true;
@@ -535,8 +546,7 @@ private:
             BuildMap();
             return true;
         default:
-            // Styles; form controls are read past until they are built (their content stays
-            // ordinary text).
+            // Styles; anything else is read past (its content stays ordinary text).
             if (ApplyStyleSymbol(sym, ActiveStyle))
                 SwitchFont();
             break;
@@ -858,6 +868,17 @@ private:
                 case symSCRIPT:
                     ReadScript();
                     break;
+                case symINPUT:
+                case symSELECT:
+                case symTEXTAREA:
+                    FlushPre();
+                    if (CurrentSection)
+                        ReadFormControl(T, Doc, *CurrentCell, *CurrentSection, Forms);
+                    break;
+                case symFORM:
+                case symEndFORM:
+                    ReadFormTag(T, Doc, Forms);
+                    break;
                 case symIMG:
                     FlushPre();
                     PlaceImage();
@@ -1058,6 +1079,7 @@ private:
     int StyleLevel = 0;      // list levels the style sheet's margins add
     int FirstIndent = 0;     // text-indent for the next paragraph made
     TStyleApplier Styles;
+    TFormState Forms;
 };
 
 enum class TInput { Html, Text };

@@ -25,8 +25,11 @@ void TSectionList::Clear() {
     BackgroundPicture.reset();
     BackgroundName.clear();
     BackgroundFetched = false;
-    FormObjs.Clear();
+    // The lists first, so that the controls going with their forms and blocks need not leave
+    // them one by one.
     FormControlList.clear();
+    ShownControls.clear();
+    FormObjs.Clear();
     AnimatedImages.clear();
     ImageMaps.Clear();
     DeferredImages.clear();
@@ -106,6 +109,9 @@ void TSectionList::SetViewTop(int y) {
         return;
     ViewTop = y;
     ViewTopChanged = true;
+    // Only controls on show can have been placed.
+    for (TInlineControl* control : ShownControls)
+        control->Placed = false;
     for (const auto& form : FormObjs)
         form->ClearPlacedFlags();
 }
@@ -151,18 +157,46 @@ int TSectionList::BlockTopY(int n) const {
 }
 
 void TSectionList::HideUnplacedControls() {
-    if (FormControlList.empty())
+    if (ShownControls.empty())
         return;
-    const bool focused = ControlHasFocus && ControlHasFocus();
-    for (TInlineControl* control : FormControlList) {
-        if (control->Placed)
-            continue;
-        // A focused control keeps the focus: it moves off the panel instead of hiding.
-        if (focused)
-            control->Place(-4000, control->YValue - ViewTop);
-        else
-            control->Hide();
+    // The focused control keeps the focus, and Tab and Backtab reach the controls before and
+    // after it in text order: those out of view move off the panel instead of hiding.
+    TInlineControl* focused = nullptr;
+    if (ControlHasFocus && ControlHasFocus())
+        for (TInlineControl* control : ShownControls)
+            if (control->HasFocus())
+                focused = control;
+    TInlineControl* before = nullptr;
+    TInlineControl* after = nullptr;
+    if (focused) {
+        const auto at = std::find(FormControlList.begin(), FormControlList.end(), focused);
+        for (auto it = at; it != FormControlList.begin();)
+            if ((*--it)->HasWindow()) {
+                before = *it;
+                break;
+            }
+        for (auto it = at; it != FormControlList.end() && ++it != FormControlList.end();)
+            if ((*it)->HasWindow()) {
+                after = *it;
+                break;
+            }
+        for (TInlineControl* kept : {focused, before, after})
+            if (kept && !kept->Placed) {
+                kept->Place(-4000, kept->YValue - ViewTop);
+                ControlShown(*kept);
+            }
     }
+    // Only the controls on show need hiding; the list keeps those still on show.
+    std::size_t n = 0;
+    for (TInlineControl* control : ShownControls) {
+        if (control->Placed || control == focused || control == before || control == after) {
+            ShownControls[n++] = control;
+        } else {
+            control->Hide();
+            control->OnView = false;
+        }
+    }
+    ShownControls.resize(n);
 }
 
 TArranged TSectionList::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) {

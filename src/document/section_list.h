@@ -18,6 +18,8 @@
 
 namespace lectorn {
 
+class TFormControlObj;
+
 // A form of the document: sizes its controls before layout, forgets their placement on scroll.
 class TDocumentForm {
 public:
@@ -55,6 +57,13 @@ public:
     // Sum of FlowHeight of blocks 0 .. min(n - 1, Count - 2).
     int BlockTopY(int n) const;
     void HideUnplacedControls();
+    // Notes a control whose window a paint has put on the view (ShownControls).
+    void ControlShown(TInlineControl& control) {
+        if (!control.OnView) {
+            control.OnView = true;
+            ShownControls.push_back(&control);
+        }
+    }
     void ReapplyFonts() { TCell::ReapplyFonts(); }
 
     TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) override;
@@ -85,6 +94,14 @@ public:
     std::function<void(const std::string& Language, const std::string& Script)> ScriptHandler;
     // Called by a form control of the document when it receives the keyboard focus.
     std::function<void(TInlineControl& control)> OnControlFocus;
+    // A form's submission: its ACTION, TARGET, ENCTYPE, METHOD and the 'name=value' lines;
+    // Secret marks the lines of password fields, which nobody should show in the clear.
+    std::function<void(const std::string& Action, const std::string& Target,
+                       const std::string& EncType, const std::string& Method,
+                       std::vector<std::string> Results, std::vector<bool> Secret)>
+        SubmitHandler;
+    // A click on a button, check box or radio button, with its ONCLICK text.
+    std::function<void(TFormControlObj& Obj, const std::string& OnClick)> ObjectClickHandler;
     // True when the window with the keyboard focus is one of the document's controls.
     std::function<bool()> ControlHasFocus;
     // What the viewer does for the objects in the text. Without a handler, pictures are not
@@ -102,6 +119,9 @@ public:
     int DrawOriginX = 0; // window X of the document's X 0 in the last Draw
     TFreeList<TImageMap> ImageMaps;
     std::vector<TInlineControl*> FormControlList; // not owned, in creation order
+    // The controls whose windows are on the view (placed, or kept off the panel for the
+    // focus): scrolling hides among these only.
+    std::vector<TInlineControl*> ShownControls;
     std::vector<TDeferredImage> DeferredImages;
     TTimer Timer; // steps animated pictures every 50 ms
     // Counts the layouts of the document (1 during the first): blocks that are laid out more

@@ -173,6 +173,7 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
                     ctl->Placed = true;
                     const int h = ctl->Height();
                     ctl->Place(xx, (ctl->OnBaseline() ? y - h - line.Descent : y - h) - viewTop);
+                    OwnerDocument->ControlShown(*ctl);
                     xx += ctl->Width();
                 }
                 first = false;
@@ -239,6 +240,10 @@ std::optional<TImageHit> TSection::ImageObjAtPoint(int x, int y) {
 std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) {
     // An image under the point decides: its map, its run's link, or no link at all.
     if (const std::optional<TImageHit> image = ImageObjAtPoint(x, y)) {
+        if (TInlineControl* submit = image->Image->SubmitControl) {
+            submit->SetClickPoint(image->X, image->Y);
+            return TLinkHit{std::nullopt, submit};
+        }
         int index;
         const TFontObj* run = FontRuns.RunAtIndex(image->Image->Pos, index);
         if (std::optional<TUrlTarget> link = image->Image->LinkAt(run->Context(), image->X, image->Y))

@@ -27,9 +27,13 @@ struct TRunContext {
 };
 
 // An image in the text (placement top, middle or bottom) or floating beside it.
+class TInlineControl;
+
 class TInlineImage : public TFloatingBox {
 public:
     int Pos = 0; // text index of its marker
+    // The image-type INPUT this image stands for: a click on it submits, it follows no link.
+    TInlineControl* SubmitControl = nullptr;
     virtual bool WidthIsPercent() const { return false; }
     // Fetches the picture when needed (through host) and sizes the image for the available
     // width (0 when measuring width bounds).
@@ -62,10 +66,14 @@ public:
     int Pos = 0;         // text index of its marker
     int YValue = 0;      // document Y of its line's top, set by layout
     bool Placed = false; // placed by the last paint, which places every control it shows
+    bool OnView = false; // its window is shown (in the document's ShownControls)
     virtual bool HasWindow() const { return true; }
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual bool OnBaseline() const { return false; }
+    virtual bool HasFocus() const { return false; }
+    // An image-submit control: the point inside its picture that the last hit test found.
+    virtual void SetClickPoint(int x, int y) { (void)x, (void)y; }
     // Shows the window at window coordinates.
     virtual void Place(int left, int top) = 0;
     virtual void Hide() = 0;

@@ -54,10 +54,25 @@ public:
     virtual bool ItemSelected(int index) const = 0;
     virtual void SetItemSelected(int index, bool selected) = 0;
     virtual void SetMultiSelect(bool multi) = 0;
+    // Forms fill, size and reset their controls through these.
+    virtual void ClearItems() {}
+    // The current item of a list or combo box; -1 for none.
+    virtual int CurrentItem() const { return -1; }
+    virtual void SetCurrentItem(int) {}
+    virtual void SetMaxLength(int) {}
+    // A memo wraps words (a vertical scroll bar only) or scrolls both ways.
+    virtual void SetWordWrap(bool) {}
+    // Caret at the start, nothing selected, scrolled to the top.
+    virtual void ResetCaret() {}
+    // Sets the size of the area inside the window's frame.
+    virtual void SetClientSize(int width, int height) { SetSize(width, height); }
+    // The height the toolkit gives this kind of window (a combo box's own).
+    virtual int NaturalHeight() const { return Height(); }
 
     std::function<void()> OnClick;  // a button pressed, a box toggled
     std::function<void()> OnFocus;  // the window got the keyboard focus
     std::function<void()> OnReturn; // Enter in a one-line edit
+    std::function<void()> OnFocusOut; // the window lost the keyboard focus
 };
 
 class TControlFactory {

@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 
 namespace lectorn {
 namespace {
@@ -26,7 +28,11 @@ std::u32string FromQ(const QString& s) {
 
 class TQtControlWindow : public TControlWindow, public QObject {
 public:
-    TQtControlWindow(TControlKind kind, QWidget* parent) {
+    // Windows wait out of sight in parking, a hidden child of panel: the panel then carries
+    // only the controls on show, and scrolling it moves those alone.
+    TQtControlWindow(TControlKind kind, QWidget* panel, QWidget* parking)
+        : FPanel(panel), FParking(parking) {
+        QWidget* parent = parking;
         switch (kind) {
         case TControlKind::Edit:
         case TControlKind::Password: {
@@ -57,9 +63,12 @@ public:
             FWidget = box;
             break;
         }
-        case TControlKind::ListBox:
-            FWidget = new QListWidget(parent);
+        case TControlKind::ListBox: {
+            auto* list = new QListWidget(parent);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            FWidget = list;
             break;
+        }
         case TControlKind::ComboBox: {
             auto* combo = new QComboBox(parent);
             combo->setEditable(false);
@@ -67,7 +76,8 @@ public:
             break;
         }
         }
-        FWidget->hide();
+        // Out of sight until a paint places it.
+        FWidget->move(0, -400);
         FWidget->installEventFilter(this);
     }
 
@@ -80,11 +90,20 @@ public:
     int Width() const override { return FWidget->width(); }
     int Height() const override { return FWidget->height(); }
     void Place(int left, int top) override {
+        if (FPanel && FWidget->parentWidget() != FPanel)
+            FWidget->setParent(FPanel);
         FWidget->move(left, top);
         FWidget->show();
     }
+    QWidget* Widget() const { return FWidget; }
     TPoint Position() const override { return {FWidget->x(), FWidget->y()}; }
-    void Hide() override { FWidget->hide(); }
+    void Hide() override {
+        if (FWidget->parentWidget() == FParking)
+            return;
+        FWidget->hide();
+        if (FParking && !FWidget->hasFocus())
+            FWidget->setParent(FParking);
+    }
     bool IsShown() const override { return FWidget->isVisible(); }
     bool HasFocus() const override { return FWidget->hasFocus(); }
     void SetFocus() override { FWidget->setFocus(Qt::OtherFocusReason); }
@@ -134,6 +153,8 @@ public:
     }
     bool ItemSelected(int index) const override {
         if (auto* list = qobject_cast<QListWidget*>(FWidget)) {
+            if (list->selectionMode() == QAbstractItemView::SingleSelection)
+                return index >= 0 && list->currentRow() == index;
             const QListWidgetItem* item = list->item(index);
             return item && item->isSelected();
         }
@@ -152,14 +173,71 @@ public:
     }
     void SetMultiSelect(bool multi) override {
         if (auto* list = qobject_cast<QListWidget*>(FWidget))
-            list->setSelectionMode(multi ? QAbstractItemView::MultiSelection
+            list->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
                                          : QAbstractItemView::SingleSelection);
     }
+
+    void ClearItems() override {
+        if (auto* list = qobject_cast<QListWidget*>(FWidget))
+            list->clear();
+        else if (auto* combo = qobject_cast<QComboBox*>(FWidget))
+            combo->clear();
+    }
+    int CurrentItem() const override {
+        if (auto* list = qobject_cast<QListWidget*>(FWidget))
+            return list->currentRow();
+        if (auto* combo = qobject_cast<QComboBox*>(FWidget))
+            return combo->currentIndex();
+        return -1;
+    }
+    void SetCurrentItem(int index) override {
+        if (auto* list = qobject_cast<QListWidget*>(FWidget)) {
+            // Moving the current row of a multi-select box leaves its selection alone.
+            if (list->selectionMode() == QAbstractItemView::SingleSelection)
+                list->setCurrentRow(index);
+            else
+                list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+        } else if (auto* combo = qobject_cast<QComboBox*>(FWidget)) {
+            combo->setCurrentIndex(index);
+        }
+    }
+    void SetMaxLength(int length) override {
+        if (auto* edit = qobject_cast<QLineEdit*>(FWidget))
+            edit->setMaxLength(length);
+    }
+    void SetWordWrap(bool wrap) override {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget)) {
+            memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff
+                                                    : Qt::ScrollBarAlwaysOn);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
+    }
+    void ResetCaret() override {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget)) {
+            QTextCursor cursor = memo->textCursor();
+            cursor.movePosition(QTextCursor::Start);
+            memo->setTextCursor(cursor);
+        } else if (auto* list = qobject_cast<QListWidget*>(FWidget)) {
+            list->scrollToTop();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(FWidget)) {
+            edit->setCursorPosition(0);
+        }
+    }
+    void SetClientSize(int width, int height) override {
+        int frame = 0;
+        if (auto* framed = qobject_cast<QFrame*>(FWidget))
+            frame = 2 * framed->frameWidth();
+        FWidget->resize(width + frame, height + frame);
+    }
+    int NaturalHeight() const override { return FWidget->sizeHint().height(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == FWidget && event->type() == QEvent::FocusIn)
             Fire(OnFocus);
+        else if (watched == FWidget && event->type() == QEvent::FocusOut)
+            Fire(OnFocusOut);
         return false;
     }
 
@@ -169,13 +247,25 @@ private:
             handler();
     }
 
+    QPointer<QWidget> FPanel;
+    QPointer<QWidget> FParking;
     QPointer<QWidget> FWidget;
 };
 
 } // namespace
 
+QWidget* QtWidgetOf(const TControlWindow* window) {
+    auto* qt = dynamic_cast<const TQtControlWindow*>(window);
+    return qt ? qt->Widget() : nullptr;
+}
+
+TQtControlFactory::TQtControlFactory(QWidget* parent)
+    : FParent(parent), FParking(new QWidget(parent)) {
+    FParking->hide();
+}
+
 std::unique_ptr<TControlWindow> TQtControlFactory::CreateControl(TControlKind kind) {
-    return std::make_unique<TQtControlWindow>(kind, FParent);
+    return std::make_unique<TQtControlWindow>(kind, FParent, FParking);
 }
 
 } // namespace lectorn

@@ -102,6 +102,27 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     };
     SectionList.OnLayoutError = [](const std::string&) {};
     SectionList.OnControlFocus = [this](TInlineControl& control) { ControlFocused(control); };
+    SectionList.SubmitHandler = [this](const std::string& action, const std::string& target,
+                                       const std::string& encType, const std::string& method,
+                                       std::vector<std::string> results,
+                                       std::vector<bool> secret) {
+        QueueFormSubmit(action, target, encType, method, std::move(results));
+        FSubmitSecrets = std::move(secret);
+    };
+    // Reported once the click has finished, as submissions are: the owner may show a modal
+    // message, in whose event loop a refresh can load another book and free the control that
+    // is still handling its click. A control of a book since cleared is not reported.
+    SectionList.ObjectClickHandler = [this](TFormControlObj& obj, const std::string& onClick) {
+        if (!OnObjectClick)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, control = &obj, onClick, serial = FDocumentSerial] {
+                if (OnObjectClick && serial == FDocumentSerial)
+                    OnObjectClick(control, onClick);
+            },
+            Qt::QueuedConnection);
+    };
     // The objects in the text reach the view through these.
     FControlFactory = std::make_unique<TQtControlFactory>(ViewPanel);
     SectionList.ControlFactory = FControlFactory.get();
@@ -331,6 +352,7 @@ TParseHandlers ThtmlQuen::Handlers() {
 
 void ThtmlQuen::ResetDocument() {
     SectionList.Clear();
+    ++FDocumentSerial;
     ImageCache.AgeEntries();
     SectionList.SetDefaultFonts(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor,
                                 FDefHotSpotColor, FDefBackground);
@@ -561,6 +583,7 @@ void ThtmlQuen::QueueFormSubmit(const std::string& action, const std::string& ta
             FSubmitTarget.clear();
             FSubmitEncType.clear();
             FSubmitMethod.clear();
+            FSubmitSecrets.clear();
         },
         Qt::QueuedConnection);
 }

@@ -174,7 +174,10 @@ public:
                        const std::string& EncType, const std::string& Method,
                        std::vector<std::string> Results)>
         OnFormSubmit;
-    std::function<void(void* Obj, const std::string& OnClick)> OnObjectClick;
+    // While OnFormSubmit runs: which of its Results lines come from password fields.
+    const std::vector<bool>& SubmitSecrets() const { return FSubmitSecrets; }
+    // A button, check box or radio button was clicked; OnClick is its ONCLICK text.
+    std::function<void(TFormControlObj* Obj, const std::string& OnClick)> OnObjectClick;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
     std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
@@ -309,6 +312,8 @@ private:
     std::string FServerRoot;
     std::string FSubmitAction, FSubmitTarget, FSubmitEncType, FSubmitMethod;
     std::vector<std::string> FSubmitResults;
+    std::vector<bool> FSubmitSecrets;
+    unsigned FDocumentSerial = 0; // counts the documents cleared away
 
     std::vector<std::string> FHistoryFiles;
     std::vector<std::string> FHistoryTitles;

@@ -4,6 +4,7 @@
 #include "viewer/scroll_bar_32.h"
 #include "viewer/shift_state.h"
 
+#include "document/form_controls.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/qt_cursor.h"
@@ -137,8 +138,11 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
     std::optional<TLinkHit> hit;
     if (FLinkPressed && SectionList.SelTo <= SectionList.SelFrom && (hit = GetLinkAt(x, y))) {
         FLinkPressed = false;
-        if (!hit->Link)
-            return; // image-submit controls arrive with forms
+        if (!hit->Link) {
+            if (auto* image = dynamic_cast<TImageFormControlObj*>(hit->Control))
+                image->ImageClicked();
+            return;
+        }
         FLinkURL = ToUtf8(hit->Link->Url);
         FLinkTarget = ToUtf8(hit->Link->Target);
         FLinkClicked = true;

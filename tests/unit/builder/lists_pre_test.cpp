@@ -85,10 +85,12 @@ TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(ListsAndPre, FormsAreReadPastKeepingTheirText) {
+TEST_F(ListsAndPre, FormsKeepTheirTextInTheirControls) {
     Parse("<FORM><INPUT NAME=q>"
           "<TEXTAREA>typed</TEXTAREA><SELECT><OPTION>opt</SELECT></FORM><IMG SRC=a.gif>after");
-    EXPECT_EQ(AllText(), U"typedoptafter\n");
+    // The text area's and the option's text live in their controls, not in the text.
+    EXPECT_EQ(AllText(), U"after\n");
+    EXPECT_EQ(Doc.FormControlList.size(), 3u);
 }
 
 TEST_F(ListsAndPre, DeepNestingIsBounded) {

@@ -1,0 +1,167 @@
+#include "document/form.h"
+
+#include "document/section_list.h"
+#include "platform/encoding.h"
+#include "util/string_helpers.h"
+
+#include <algorithm>
+
+namespace lectorn {
+
+TFormControlObj::TFormControlObj(TSectionList& document, ThtmlForm& form,
+                                 const TAttributeList& attributes, int pos)
+    : Document(document), Form(&form) {
+    Pos = pos;
+    if (const TAttribute* value = attributes.Find(symVALUE))
+        Value = TagValue = value->Text;
+    if (const TAttribute* name = attributes.Find(symNAME))
+        Name = name->Text;
+    Document.FormControlList.push_back(this);
+    form.AddControl(*this);
+}
+
+template <class T> static void EraseFrom(std::vector<T*>& list, const void* item) {
+    const auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend())
+        list.erase(std::next(it).base());
+}
+
+TFormControlObj::~TFormControlObj() {
+    if (Form)
+        Form->RemoveControl(*this);
+    EraseFrom(Document.FormControlList, this);
+    EraseFrom(Document.ShownControls, this);
+}
+
+bool TFormControlObj::GetSubmitPair(int, std::u32string&) {
+    return false;
+}
+
+void TFormControlObj::Place(int left, int top) {
+    if (TheWindow)
+        TheWindow->Place(left, top);
+}
+
+void TFormControlObj::Hide() {
+    if (TheWindow)
+        TheWindow->Hide();
+}
+
+void TFormControlObj::CreateWindow(TControlKind kind) {
+    TheWindow = Document.CreateControl(kind);
+    if (!TheWindow)
+        return;
+    TheWindow->OnFocus = [this] {
+        if (Document.OnControlFocus)
+            Document.OnControlFocus(*this);
+        Document.HideUnplacedControls();
+    };
+    TheWindow->OnFocusOut = [this] { Document.HideUnplacedControls(); };
+}
+
+void TFormControlObj::ReportClick() {
+    if (Document.ObjectClickHandler)
+        Document.ObjectClickHandler(*this, ToUtf8(OnClickText));
+}
+
+void TFormControlObj::SetSize(int width, int height) {
+    FWidth = width;
+    FHeight = height;
+    if (TheWindow)
+        TheWindow->SetSize(width, height);
+}
+
+ThtmlForm::ThtmlForm(TSectionList& document, const TAttributeList* attributes)
+    : Document(document) {
+    if (!attributes)
+        return;
+    for (const auto& a : *attributes) {
+        switch (a->Sym) {
+        case symMETHOD:
+            Method = a->Text.substr(0, 4);
+            break;
+        case symACTION:
+            Action = a->Text;
+            break;
+        case symTARGET:
+            Target = a->Text;
+            break;
+        case symENCTYPE:
+            EncType = a->Text;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+ThtmlForm::~ThtmlForm() {
+    for (TFormControlObj* control : Controls)
+        control->Form = nullptr;
+    Controls.clear();
+}
+
+void ThtmlForm::RemoveControl(const TFormControlObj& control) {
+    EraseFrom(Controls, &control);
+}
+
+void ThtmlForm::AddControl(TFormControlObj& control) {
+    Controls.push_back(&control);
+}
+
+int ThtmlForm::VisibleCount() const {
+    int n = 0;
+    for (const TFormControlObj* control : Controls)
+        n += control->Kind() != TFormControlKind::Hidden;
+    return n;
+}
+
+TFormControlObj* ThtmlForm::Own(std::unique_ptr<TFormControlObj> control) {
+    return FOwned.Add(std::move(control));
+}
+
+void ThtmlForm::ResetControls() {
+    for (TFormControlObj* control : Controls)
+        control->ResetToDefault();
+}
+
+void ThtmlForm::Submit(const std::u32string* extraPair) {
+    if (!Document.SubmitHandler)
+        return;
+    std::vector<std::string> results;
+    std::vector<bool> secret;
+    for (TFormControlObj* control : Controls) {
+        const bool password = control->Kind() == TFormControlKind::Password;
+        std::u32string s;
+        for (int index = 0; control->GetSubmitPair(index, s); ++index) {
+            if (!s.empty()) {
+                results.push_back(ToUtf8(s));
+                secret.push_back(password);
+            }
+            s.clear();
+        }
+    }
+    if (extraPair) {
+        results.push_back(ToUtf8(*extraPair));
+        secret.push_back(false);
+    }
+    Document.SubmitHandler(ToUtf8(Action), ToUtf8(Target), ToUtf8(EncType), ToUtf8(Method),
+                           std::move(results), std::move(secret));
+}
+
+void ThtmlForm::EditReturn() {
+    if (VisibleCount() == 1)
+        Submit();
+}
+
+void ThtmlForm::SizeControls(TCanvas&) {
+    for (TFormControlObj* control : Controls)
+        control->SizeControl();
+}
+
+void ThtmlForm::ClearPlacedFlags() {
+    // Only controls on show can be placed: the document clears those (ShownControls), so a
+    // scroll does not walk every control of a long form.
+}
+
+} // namespace lectorn

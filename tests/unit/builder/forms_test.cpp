@@ -1,0 +1,160 @@
+// The builder's form readers, on a document without a view (controls without windows still
+// submit what the page gives them).
+#include "build_helpers.h"
+
+#include "document/form_controls.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace lectorn {
+namespace {
+
+using test::BuildFixture;
+using test::Strings;
+
+class Forms : public BuildFixture {
+protected:
+    Forms() {
+        Doc.SubmitHandler = [this](const std::string& action, const std::string&,
+                                   const std::string&, const std::string& method,
+                                   std::vector<std::string> results, std::vector<bool>) {
+            Action = action;
+            Method = method;
+            Results = std::move(results);
+        };
+    }
+
+    template <class T>
+    T* Control(std::size_t i) {
+        return i < Doc.FormControlList.size()
+                   ? dynamic_cast<T*>(Doc.FormControlList[i])
+                   : nullptr;
+    }
+
+    ThtmlForm& Form(std::size_t i) { return static_cast<ThtmlForm&>(*Doc.FormObjs[i]); }
+
+    std::string Action, Method;
+    std::vector<std::string> Results;
+};
+
+TEST_F(Forms, OptionsTakeTheirValueAndSelection) {
+    Parse("<form><select name=s multiple><option value=1>One <option selected>  Two  </option>"
+          "<option></option><b>bold</b><option value=3 selected>Three</select>after</form>");
+    auto* list = Control<TListBoxFormControlObj>(0);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Options.size(), 3u);
+    EXPECT_EQ(list->Options[0].Text, U"One");
+    EXPECT_EQ(list->Options[0].Value, U"1");
+    EXPECT_EQ(list->Options[1].Text, U"Two");
+    EXPECT_TRUE(list->Options[1].Selected);
+    // The empty option is dropped; tags inside the SELECT are skipped.
+    EXPECT_EQ(list->Options[2].Text, U"Three");
+    EXPECT_EQ(list->MaxChars, 5);
+    Form(0).Submit();
+    EXPECT_EQ(Results, Strings({"s=Two", "s=3"}));
+    EXPECT_NE(AllText().find(U"after"), std::u32string::npos);
+}
+
+TEST_F(Forms, SelectKindFollowsMultipleAndSize) {
+    Parse("<select><option>a</select><select size=1><option>a</select>"
+          "<select size=2><option>a</select><select multiple><option>a</select>");
+    ASSERT_EQ(Doc.FormControlList.size(), 4u);
+    EXPECT_TRUE(Control<TComboFormControlObj>(0));
+    EXPECT_TRUE(Control<TComboFormControlObj>(1));
+    EXPECT_FALSE(Control<TComboFormControlObj>(2));
+    EXPECT_TRUE(Control<TListBoxFormControlObj>(2));
+    EXPECT_TRUE(Control<TListBoxFormControlObj>(3)->Multiple);
+}
+
+TEST_F(Forms, TextAreaContentIsKeptVerbatim) {
+    Parse("<textarea name=t>  two  spaces\r\n\r\n<b>tags</b> &amp; stay\r\nlast</textarea>after");
+    auto* area = Control<TTextAreaFormControlObj>(0);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->InitialLines,
+              (std::vector<std::u32string>{U"  two  spaces", U"", U"<b>tags</b> & stay", U"last"}));
+    EXPECT_NE(AllText().find(U"after"), std::u32string::npos);
+}
+
+TEST_F(Forms, UnterminatedTextAreaAndSelectEndWithTheInput) {
+    Parse("<textarea name=t>abc<p>def");
+    auto* area = Control<TTextAreaFormControlObj>(0);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->InitialLines, (std::vector<std::u32string>{U"abc<p>def"}));
+    Doc.Clear();
+    Parse("before <select name=s><option>a<option>b");
+    auto* list = Control<TListBoxFormControlObj>(0);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Options.size(), 2u);
+    EXPECT_NE(AllText().find(U"before"), std::u32string::npos);
+}
+
+TEST_F(Forms, TheBadHtmlPageKeepsEveryControlAndTheTextAfterThem) {
+    std::ifstream in(std::string(LECTORN_TESTDATA) + "/html/html-lynx-tests/bad-html.html",
+                     std::ios::binary);
+    std::stringstream page;
+    page << in.rdbuf();
+    ASSERT_FALSE(page.str().empty());
+    Parse(page.str());
+    // Two text areas, two buttons and one select: </notselect> does not end the first SELECT,
+    // so the second one's options join it up to its </select>.
+    ASSERT_EQ(Doc.FormControlList.size(), 5u);
+    auto* second = Control<TTextAreaFormControlObj>(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->InitialLines,
+              (std::vector<std::u32string>{U"", U"This seems to have a button.",
+                                           U"<button>Button 1</button>"}));
+    auto* select = Control<TListBoxFormControlObj>(4);
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->Options.size(), 6u);
+    const std::u32string text = AllText();
+    EXPECT_NE(text.find(U"TEXTAREA ending without starting"), std::u32string::npos);
+}
+
+TEST_F(Forms, ControlsJoinTheirFormAndADefaultOneOutsideAny) {
+    Parse("<input name=a value=1><form action=/x method=PUTXYZ target=t enctype=e>"
+          "<input name=b value=2></form><input name=c value=3><form><input name=d></form>");
+    ASSERT_EQ(Doc.FormObjs.Count(), 4u);
+    EXPECT_EQ(Form(0).Controls.size(), 1u);
+    EXPECT_EQ(Form(1).Method, U"PUTX");
+    EXPECT_EQ(Form(1).Target, U"t");
+    EXPECT_EQ(Form(1).EncType, U"e");
+    EXPECT_EQ(Form(3).Method, U"Get");
+    Form(0).Submit();
+    EXPECT_EQ(Action, "");
+    EXPECT_EQ(Method, "Get");
+    EXPECT_EQ(Results, Strings({"a=1"}));
+    // After /FORM a new default form starts.
+    Form(2).Submit();
+    EXPECT_EQ(Results, Strings({"c=3"}));
+}
+
+TEST_F(Forms, ControlsOfADroppedSectionLeaveTheirForm) {
+    // BODY starts the page again: the section read before it goes, with its controls.
+    Parse("<input name=a value=1><textarea name=t>x</textarea><body bgcolor=red>"
+          "<input name=b value=2>");
+    for (const TInlineControl* c : Doc.FormControlList)
+        EXPECT_NE(dynamic_cast<const TFormControlObj*>(c), nullptr);
+    Form(0).ResetControls();
+    Form(0).Submit();
+    EXPECT_EQ(Results, Strings({"b=2"}));
+    EXPECT_EQ(Doc.FormControlList.size(), 1u);
+}
+
+TEST_F(Forms, HiddenFieldsTakeNoPlaceInTheText) {
+    Parse("a<input type=hidden name=h value=v>b<input type=HIDDEN name=i>");
+    EXPECT_EQ(Sections()[0]->Chars.str(), U"ab");
+    Form(0).Submit();
+    EXPECT_EQ(Results, Strings({"h=v", "i="}));
+    EXPECT_EQ(Form(0).VisibleCount(), 0);
+}
+
+TEST_F(Forms, ControlsInPreformattedTextArePlacedInTheirLine) {
+    Parse("<pre>name <input name=n value=x> end\n<select name=s><option>o</select></pre>after");
+    ASSERT_EQ(Doc.FormControlList.size(), 2u);
+    EXPECT_EQ(Find(std::u32string(U"name ") + kControlMarker + U" end") != nullptr, true);
+    EXPECT_NE(AllText().find(U"after"), std::u32string::npos);
+}
+
+} // namespace
+} // namespace lectorn

@@ -1,0 +1,359 @@
+// Forms in a loaded document: typing, clicking and keys on the real controls, and what the
+// viewer reports through OnFormSubmit and OnObjectClick.
+#include "viewer/html_viewer.h"
+#include "viewer/paint_panel.h"
+
+#include "document/form.h"
+#include "platform/qt_control_factory.h"
+
+#include "document/form_controls.h"
+#include "document/section.h"
+#include "images/image_obj.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace lectorn {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct TSubmission {
+    std::string Action, Target, EncType, Method;
+    Strings Results;
+};
+
+class FormsInView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        V = std::make_unique<ThtmlQuen>();
+        V->SetDefBackground(clWhite);
+        V->resize(600, 400);
+        V->show();
+        V->OnFormSubmit = [this](const std::string& action, const std::string& target,
+                                 const std::string& encType, const std::string& method,
+                                 Strings results) {
+            Submitted.push_back({action, target, encType, method, std::move(results)});
+        };
+    }
+
+    void Load(const std::string& html) {
+        V->LoadHtmlBuffer(html);
+        QApplication::processEvents();
+    }
+
+    // The i-th control window of that widget class, in text order.
+    template <class W>
+    W* Widget(int i = 0) {
+        for (W* w : Widgets<W>())
+            if (i-- == 0)
+                return w;
+        return nullptr;
+    }
+
+    template <class W>
+    std::vector<W*> Widgets() {
+        std::vector<W*> out;
+        for (TInlineControl* c : V->SectionList.FormControlList)
+            if (auto* w = qobject_cast<W*>(
+                    QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
+                out.push_back(w);
+        return out;
+    }
+
+    // Clicks a control's window as the user does, and lets the queued report arrive.
+    void Click(QWidget* w) {
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->isVisible());
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        QApplication::processEvents();
+    }
+
+    void Type(QWidget* w, const QString& text) {
+        ASSERT_TRUE(w);
+        QTest::keyClicks(w, text);
+    }
+
+    Strings LastResults() const {
+        return Submitted.empty() ? Strings{"(nothing submitted)"} : Submitted.back().Results;
+    }
+
+    std::unique_ptr<ThtmlQuen> V;
+    std::vector<TSubmission> Submitted;
+};
+
+TEST_F(FormsInView, TypedTextAndThePressedButtonAreSubmittedInOrder) {
+    Load("<form action=/find method=POST target=main enctype=text/plain>"
+         "<input name=a> <input name=b value=pre> <input type=submit name=go value=Search>"
+         "</form>");
+    Type(Widget<QLineEdit>(0), "one");
+    Type(Widget<QLineEdit>(1), "+two");
+    Click(Widget<QPushButton>());
+    ASSERT_EQ(Submitted.size(), 1u);
+    EXPECT_EQ(Submitted[0].Action, "/find");
+    EXPECT_EQ(Submitted[0].Target, "main");
+    EXPECT_EQ(Submitted[0].EncType, "text/plain");
+    EXPECT_EQ(Submitted[0].Method, "POST");
+    EXPECT_EQ(Submitted[0].Results, (Strings{"a=one", "b=pre+two", "go=Search"}));
+}
+
+// What the last button of each page submits when clicked, without any other input.
+TEST_F(FormsInView, EachKindSubmitsWhatThePageGivesIt) {
+    struct TCase {
+        const char* Html;
+        Strings Results;
+        const char* Method;
+    } cases[] = {
+        {"<form><input name=a value=1><input type=submit></form>", {"a=1"}, "Get"},
+        {"<form method=PUTXYZ><input type=checkbox name=c checked><input type=checkbox name=d>"
+         "<input type=checkbox name=e value=x checked><input type=submit></form>",
+         {"c=On", "e=x"}, "PUTX"},
+        {"<form><select name=m multiple><option selected>1<option>2"
+         "<option selected value=three>3</select><input type=submit></form>",
+         {"m=1", "m=three"}, "Get"},
+        {"<form><select name=s><option>first<option>second</select><input type=submit></form>",
+         {"s=first"}, "Get"},
+        {"<form><select name=s size=3><option>a<option selected>b<option>c</select>"
+         "<input type=submit></form>",
+         {"s=b"}, "Get"},
+        {"<form><textarea name=t>one\ntwo\nthree</textarea><input type=submit></form>",
+         {"t=one", "t=two", "t=three"}, "Get"},
+        {"<form><input type=radio name=r value=x><input type=radio name=r checked>"
+         "<input type=hidden name=h value=v><input type=submit></form>",
+         {"r=", "h=v"}, "Get"},
+        {"<input name=outside value=1><input type=submit name=b value=B>", {"outside=1", "b=B"},
+         "Get"},
+        {"<table border=1><tr><td><form><input name=a value=1><td><select name=s><option>x"
+         "</select></table><input type=submit></form>",
+         {"a=1", "s=x"}, "Get"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Html);
+        Submitted.clear();
+        Load(c.Html);
+        const std::vector<QPushButton*> buttons = Widgets<QPushButton>();
+        ASSERT_FALSE(buttons.empty());
+        Click(buttons.back());
+        ASSERT_EQ(Submitted.size(), 1u);
+        EXPECT_EQ(Submitted[0].Results, c.Results);
+        EXPECT_EQ(Submitted[0].Method, c.Method);
+        EXPECT_EQ(Submitted[0].Action, "");
+    }
+}
+
+TEST_F(FormsInView, PlainButtonsSubmitNothingAndReportTheirClick) {
+    Load("<form><input name=a><input type=button value=Press onclick=hello></form>");
+    std::vector<std::string> clicks;
+    V->OnObjectClick = [&](TFormControlObj* obj, const std::string& onClick) {
+        ASSERT_TRUE(obj);
+        clicks.push_back(ToUtf8(obj->Value) + ":" + onClick);
+    };
+    QPushButton* button = Widget<QPushButton>();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), "Press");
+    Click(button);
+    EXPECT_TRUE(Submitted.empty());
+    EXPECT_EQ(clicks, Strings{"Press:hello"});
+}
+
+TEST_F(FormsInView, AClickHandlerMayOpenAnotherBook) {
+    Load("<form><input name=a value=1><input type=submit onclick=go></form>");
+    int clicks = 0;
+    V->OnObjectClick = [&](TFormControlObj*, const std::string& onClick) {
+        ++clicks;
+        EXPECT_EQ(onClick, "go");
+        V->LoadHtmlBuffer("<p>another book");
+    };
+    Click(Widget<QPushButton>());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(LastResults(), Strings{"a=1"});
+    EXPECT_TRUE(V->SectionList.FormControlList.empty());
+}
+
+TEST_F(FormsInView, EnterSubmitsOnlyTheLoneTextInput) {
+    Load("<form action=/q><input name=q></form>");
+    Type(Widget<QLineEdit>(), "word");
+    QTest::keyClick(Widget<QLineEdit>(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(LastResults(), Strings{"q=word"});
+
+    Submitted.clear();
+    Load("<form><input name=q><input type=submit></form>"
+         "<form><input name=p><input type=checkbox name=c></form>");
+    QTest::keyClick(Widget<QLineEdit>(0), Qt::Key_Return);
+    QTest::keyClick(Widget<QLineEdit>(1), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(Submitted.empty());
+}
+
+TEST_F(FormsInView, RadioGroupsArePerFormAndIgnoreCase) {
+    Load("<form><input type=radio name=c value=1 checked><input type=radio name=C value=2>"
+         "<input type=radio name=d value=3 checked></form>"
+         "<form><input type=radio name=c value=4 checked></form>");
+    QRadioButton* second = Widget<QRadioButton>(1);
+    Click(second);
+    EXPECT_FALSE(Widget<QRadioButton>(0)->isChecked());
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_TRUE(Widget<QRadioButton>(2)->isChecked()); // another name
+    EXPECT_TRUE(Widget<QRadioButton>(3)->isChecked()); // another form
+    // Clicking the chosen button again keeps it chosen.
+    Click(second);
+    EXPECT_TRUE(second->isChecked());
+}
+
+TEST_F(FormsInView, ResetRestoresEveryKind) {
+    Load("<form><input name=e value=start><input type=password name=p value=pw>"
+         "<input type=checkbox name=c checked><input type=radio name=r value=1 checked>"
+         "<input type=radio name=r value=2><select name=l multiple><option selected>a"
+         "<option>b</select><select name=k><option>x<option selected>y</select>"
+         "<textarea name=t>line</textarea><input type=reset><input type=submit></form>");
+    const Strings initial{"e=start", "p=pw", "c=on", "r=1", "l=a", "k=y", "t=line"};
+    Type(Widget<QLineEdit>(0), "ed");
+    Type(Widget<QLineEdit>(1), "more");
+    Click(Widget<QCheckBox>());
+    Click(Widget<QRadioButton>(1));
+    QListWidget* list = Widget<QListWidget>();
+    ASSERT_TRUE(list);
+    list->item(0)->setSelected(false);
+    list->item(1)->setSelected(true);
+    Widget<QComboBox>()->setCurrentIndex(0);
+    Widget<QPlainTextEdit>()->setPlainText("changed\ntext");
+    Click(Widget<QPushButton>(1));
+    EXPECT_EQ(LastResults(), (Strings{"e=started", "p=pwmore", "r=2", "l=b", "k=x", "t=changed",
+                                      "t=text"}));
+    Click(Widget<QPushButton>(0));
+    Click(Widget<QPushButton>(1));
+    Strings expected = initial;
+    expected[2] = "c=On";
+    EXPECT_EQ(LastResults(), expected);
+}
+
+TEST_F(FormsInView, TheEditIsAsWideAsItsSize) {
+    Load("<input size=\"30,1\"><input size=0><input><input size=7 maxlength=3>");
+    TFont font;
+    font.SetName(V->SectionList.PreFontName);
+    font.SetSize(10);
+    const int a = font.TextWidth(U"A");
+    EXPECT_EQ(Widget<QLineEdit>(0)->width(), 30 * a + 5);
+    EXPECT_EQ(Widget<QLineEdit>(1)->width(), 20 * a + 5);
+    EXPECT_EQ(Widget<QLineEdit>(2)->width(), 20 * a + 5);
+    EXPECT_EQ(Widget<QLineEdit>(3)->width(), 7 * a + 5);
+    Type(Widget<QLineEdit>(3), "abcdef");
+    EXPECT_EQ(Widget<QLineEdit>(3)->text(), "abc");
+}
+
+TEST_F(FormsInView, PasswordsShowStarsButSubmitTheirValue) {
+    Load("<input type=password name=p>");
+    QLineEdit* edit = Widget<QLineEdit>();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    Type(edit, "secret");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(LastResults(), Strings{"p=secret"});
+}
+
+TEST_F(FormsInView, AnImageInputSendsThePointClickedOnce) {
+    for (const char* name : {"map", ""}) {
+        SCOPED_TRACE(name);
+        Submitted.clear();
+        Load(std::string("<form><input name=a value=1> <input type=image src=missing.gif "
+                         "width=60 height=50 name=\"") +
+             name + "\"> <input type=submit></form>");
+        const TImageObj* image = nullptr;
+        for (const auto& block : V->SectionList)
+            if (auto* s = dynamic_cast<TSection*>(block.get()); s && !s->InlineImages.Empty())
+                image = dynamic_cast<const TImageObj*>(s->InlineImages[0]);
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->SubmitControl);
+        const QPoint p(image->DrawLeft + 12, image->DrawTop - V->SectionList.ViewTop + 34);
+        QTest::mouseClick(V->ViewPanel, Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+        const std::string prefix = *name ? std::string(name) + "." : "";
+        EXPECT_EQ(LastResults(), (Strings{"a=1", prefix + "x=12", prefix + "y=34"}));
+        // The point was sent; a later submit by the button no longer sends it.
+        Click(Widget<QPushButton>());
+        EXPECT_EQ(LastResults(), Strings{"a=1"});
+    }
+}
+
+TEST_F(FormsInView, TabWalksTheControlsInTextOrderAndKeysScrollOtherwise) {
+    std::string html = "<form><input name=first>";
+    for (int i = 0; i < 80; ++i)
+        html += "<p>line " + std::to_string(i);
+    html += "<input name=last><input type=checkbox name=c></form>";
+    Load(html);
+    QLineEdit* first = Widget<QLineEdit>(0);
+    QLineEdit* last = Widget<QLineEdit>(1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(last->isVisible());
+    // The viewer's own keys scroll while no control has the focus.
+    V->setFocus();
+    QTest::keyClick(V.get(), Qt::Key_PageDown);
+    EXPECT_GT(V->VerticalPos(), 0);
+    QTest::keyClick(V.get(), Qt::Key_Home);
+    EXPECT_EQ(V->VerticalPos(), 0);
+    QApplication::processEvents();
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QApplication::processEvents();
+    // The next control, out of view, takes the focus and is brought into view.
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_GT(V->VerticalPos(), 0);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_GE(last->y(), 0);
+    EXPECT_LT(last->y(), V->ViewPanel->height());
+    QTest::keyClick(last, Qt::Key_Tab);
+    EXPECT_TRUE(Widget<QCheckBox>()->hasFocus());
+    // Backtab walks back to the first control, out of view again, and brings it back.
+    QTest::keyClick(Widget<QCheckBox>(), Qt::Key_Backtab);
+    QTest::keyClick(last, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_GE(first->y(), 0);
+}
+
+TEST_F(FormsInView, OnlyTheControlsOfTheViewAreShownAndTheyMoveWithTheText) {
+    std::string html;
+    for (int i = 0; i < 200; ++i)
+        html += "<input name=n" + std::to_string(i) + "><br>";
+    Load(html);
+    auto shown = [&] {
+        int n = 0;
+        for (QLineEdit* e : Widgets<QLineEdit>()) {
+            if (!e->isVisible())
+                continue;
+            ++n;
+            EXPECT_GT(e->y() + e->height(), 0);
+            EXPECT_LT(e->y(), V->ViewPanel->height());
+        }
+        return n;
+    };
+    const int atTop = shown();
+    EXPECT_GT(atTop, 5);
+    EXPECT_LT(atTop, 40);
+    QLineEdit* tenth = Widget<QLineEdit>(10);
+    const int y = tenth->y();
+    V->SetVerticalPos(57);
+    QApplication::processEvents();
+    EXPECT_EQ(tenth->y(), y - 57);
+    for (int step = 0; step < 30; ++step)
+        QTest::keyClick(V.get(), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_GT(shown(), 5);
+    EXPECT_FALSE(Widget<QLineEdit>(0)->isVisible());
+}
+
+} // namespace
+} // namespace lectorn
