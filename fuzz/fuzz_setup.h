@@ -1,14 +1,10 @@
-// What every fuzz target sets up once: an offscreen toolkit for fonts and the process-wide
-// objects the document draws with.
+// What every fuzz target that lays text out sets up once: an offscreen toolkit for fonts and
+// the process-wide objects the document draws with.
 #pragma once
 
-#include "util/process_objects.h"
-
-#include <QGuiApplication>
+#include "fuzz/gui_application.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    lectorn::StartupProcessObjects();
+    StartGuiApplication(argc, argv);
     return 0;
 }

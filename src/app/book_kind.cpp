@@ -1,5 +1,6 @@
 #include "app/book_kind.h"
 
+#include "epub/epub_container.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
 
@@ -58,6 +59,9 @@ TDocKind BookKindOf(const std::string& fileName) {
         return dkImage;
     const auto found = FindFileIgnoringCase(path);
     if (!found || BookFileProblem(*found))
+        return dkHTML;
+    // An EPUB is read as HTML, which the viewer is given by its book source.
+    if (IsEpubFile(*found))
         return dkHTML;
     std::ifstream in(*found, std::ios::binary);
     if (!in)

@@ -10,7 +10,7 @@ namespace lectorn {
 
 // By the extension first (.txt and other plain-text types as text; .bmp, .gif, .jpg, .jpeg,
 // .png as pictures; .htm, .html, .xhtml, .xht as HTML), else by the content: HTML when its
-// start looks like mark-up, else plain text. A file that cannot be read counts as HTML, so
+// start looks like mark-up or it is an EPUB, else plain text. A file that cannot be read counts as HTML, so
 // that loading it reports why.
 TDocKind BookKindOf(const std::string& fileName);
 

@@ -116,7 +116,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: lectorn [OPTION] [BOOK]\n"
-           "Read an HTML or plain-text book, or a BMP, GIF or JPEG picture.\n"
+           "Read BOOK (or the book read last): an HTML or plain-text book, or a BMP, GIF,\n"
+           "JPEG or PNG picture, opened as what it is. Form controls are not shown yet: the\n"
+           "text of a TEXTAREA or an OPTION runs on as plain text.\n"
            "\n"
            "BOOK may contain blanks without quotes, and may be a file: URL.\n"
            "\n"
@@ -126,11 +128,16 @@ std::string HelpText() {
            "                 open the window there instead of at its saved place\n"
            "  --dump-layout [--width W] [--text] FILE\n"
            "                 lay FILE out W pixels wide (default 800) without a window and\n"
-           "                 print its blocks and lines; --text reads FILE as plain text\n"
+           "                 print its blocks, font runs and lines; --text reads FILE as\n"
+           "                 plain text\n"
            "  --dump-text [--width W] [--text] FILE\n"
            "                 print the whole text of FILE as it is copied (UTF-8)\n"
            "  --render OUT.png [--width W] [--height H] [--scroll Y] [--text|--image] FILE\n"
-           "                 paint the reader's view of FILE (default 800 x 600) into OUT.png\n";
+           "                 paint the reader's view of FILE (default 800 x 600) into OUT.png;\n"
+           "                 --image opens FILE as a picture\n"
+           "\n"
+           "Settings: $LECTORN_INI, else a writable lectorn.ini beside the program, else\n"
+           "$XDG_CONFIG_HOME/lectorn/lectorn.ini (~/.config/lectorn/lectorn.ini).\n";
 }
 
 std::string VersionText() {

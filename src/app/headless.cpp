@@ -1,7 +1,10 @@
 #include "app/headless.h"
 
+#include "app/epub_viewer_source.h"
+
 #include "builder/builder.h"
 #include "document/layout_dump.h"
+#include "epub/epub_book.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/heap.h"
@@ -36,6 +39,8 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
     try {
         if (cmd.PlainText)
             ParseTextFile(document, anchors, cmd.BookPath);
+        else if (const auto epub = EpubBookSource(cmd.BookPath))
+            ParseHtmlBuffer(document, anchors, *epub);
         else
             ParseHtmlFile(document, anchors, cmd.BookPath);
     } catch (const Exception& e) {
@@ -64,6 +69,7 @@ std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int 
     viewer->SetDefBackground(clWhite);
     viewer->SetBorderStyle(htNone);
     viewer->resize(width, height);
+    new TEpubViewerSource(*viewer);
     viewer->OnBookMemory = PrepareHeapForBook;
     if (cmd.Picture)
         viewer->LoadPictureFile(cmd.BookPath);

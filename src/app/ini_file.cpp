@@ -1,10 +1,16 @@
 #include "app/ini_file.h"
 
+#include "util/limits.h"
 #include "util/string_helpers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace lectorn {
 
@@ -55,47 +61,123 @@ bool ParseIniInteger(const std::string& raw, int& value) {
     return true;
 }
 
-TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
-    std::ifstream in(FFileName);
-    std::string line;
-    TSection* current = nullptr;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::string t = TrimBlanks(line);
-        if (t.empty() || t[0] == ';')
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+enum class TReadResult { Missing, Read, Unusable };
+
+// Reads `path` when it is a regular file of sane size. Opening does not wait: a FIFO at the
+// path must not block the start, nor a device like /dev/zero fill the memory.
+TReadResult ReadSettingsFile(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Unusable;
+    TReadResult result = TReadResult::Unusable;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSettingsFileSize) {
+        char buffer[16384];
+        result = TReadResult::Read;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || text.size() + std::size_t(n) > std::size_t(kMaxSettingsFileSize)) {
+                result = TReadResult::Unusable;
+                break;
+            }
+            if (n == 0)
+                break;
+            text.append(buffer, std::size_t(n));
+        }
+    }
+    ::close(fd);
+    if (result != TReadResult::Read)
+        text.clear();
+    return result;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR)
             continue;
-        if (t.front() == '[' && t.back() == ']') {
+        if (n <= 0)
+            return false;
+        data.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
+    std::string text;
+    FUnusable = ReadSettingsFile(FFileName, text) == TReadResult::Unusable;
+    Parse(text);
+}
+
+TIniFile TIniFile::FromText(std::string fileName, std::string_view text) {
+    TIniFile ini;
+    ini.FFileName = std::move(fileName);
+    ini.Parse(text);
+    return ini;
+}
+
+void TIniFile::Parse(std::string_view text) {
+    FSections.assign(1, TSection{});
+    FByteOrderMark = text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    if (FByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    // Lines are kept as written, a CR before the line feed included; lines the reader writes
+    // itself end the way the file's first line does.
+    const std::size_t firstEnd = text.find('\n');
+    FLineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r'
+                   ? "\r"
+                   : "";
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string line(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        std::string_view content = line;
+        if (!content.empty() && content.back() == '\r')
+            content.remove_suffix(1);
+        const std::string t = TrimBlanks(content);
+        if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
             FSections.push_back({t.substr(1, t.size() - 2), {}});
-            current = &FSections.back();
+            FSections.back().Lines.push_back({std::move(line), {}, {}, false});
             continue;
         }
+        TLine l{std::move(line), {}, {}, false};
         const std::size_t eq = t.find('=');
-        if (eq == std::string::npos || !current)
-            continue;
-        current->Entries.push_back({TrimBlanks(t.substr(0, eq)), t.substr(eq + 1)});
+        if (FSections.size() > 1 && !t.empty() && t[0] != ';' && eq != std::string::npos) {
+            l.Key = TrimBlanks(t.substr(0, eq));
+            l.Value = t.substr(eq + 1);
+            l.IsEntry = true;
+        }
+        FSections.back().Lines.push_back(std::move(l));
     }
 }
 
-const TIniFile::TEntry* TIniFile::Find(const std::string& section, const std::string& key) const {
-    for (const TSection& s : FSections)
-        if (EqualsIgnoringAsciiCase(s.Name, section))
-            for (const TEntry& e : s.Entries)
-                if (EqualsIgnoringAsciiCase(e.Key, key))
-                    return &e;
+const TIniFile::TLine* TIniFile::Find(const std::string& section, const std::string& key) const {
+    for (std::size_t i = 1; i < FSections.size(); ++i)
+        if (EqualsIgnoringAsciiCase(FSections[i].Name, section))
+            for (const TLine& l : FSections[i].Lines)
+                if (l.IsEntry && EqualsIgnoringAsciiCase(l.Key, key))
+                    return &l;
     return nullptr;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-    const TEntry* e = Find(section, key);
-    return e ? e->Value.substr(0, 1023) : def;
+    const TLine* l = Find(section, key);
+    return l ? l->Value.substr(0, 1023) : def;
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-    const TEntry* e = Find(section, key);
+    const TLine* l = Find(section, key);
     int v;
-    return e && ParseIniInteger(e->Value, v) ? v : def;
+    return l && ParseIniInteger(l->Value, v) ? v : def;
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
@@ -105,39 +187,87 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     for (char c : value)
         if (c != '\r' && c != '\n')
             v += c;
-    for (TSection& s : FSections)
-        if (EqualsIgnoringAsciiCase(s.Name, section)) {
-            for (TEntry& e : s.Entries)
-                if (EqualsIgnoringAsciiCase(e.Key, key)) {
-                    e.Value = v;
-                    return;
-                }
-            s.Entries.push_back({key, v});
+    if (auto* l = const_cast<TLine*>(Find(section, key))) {
+        l->Value = v;
+        l->Text = l->Key + "=" + v + FLineEnd;
+        return;
+    }
+    TLine entry{key + "=" + v + FLineEnd, key, v, true};
+    for (std::size_t i = 1; i < FSections.size(); ++i)
+        if (EqualsIgnoringAsciiCase(FSections[i].Name, section)) {
+            std::vector<TLine>& lines = FSections[i].Lines;
+            std::size_t at = lines.size();
+            while (at > 1 && !lines[at - 1].IsEntry)
+                --at;
+            lines.insert(lines.begin() + std::ptrdiff_t(at), std::move(entry));
             return;
         }
-    FSections.push_back({section, {{key, v}}});
+    // A new section, set off from the one before by a blank line.
+    std::vector<TLine>& last = FSections.back().Lines;
+    if (!last.empty() && !TrimBlanks(last.back().Text).empty())
+        last.push_back({FLineEnd, {}, {}, false});
+    FSections.push_back(
+        {section, {{"[" + section + "]" + FLineEnd, {}, {}, false}, std::move(entry)}});
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
     WriteString(section, key, std::to_string(value));
 }
 
-bool TIniFile::UpdateFile() const {
-    std::error_code ec;
-    const std::filesystem::path path(FFileName);
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(FFileName, std::ios::trunc);
-    if (!out)
+std::string TIniFile::Text() const {
+    std::string out = FByteOrderMark ? std::string(kByteOrderMark) : std::string();
+    for (const TSection& s : FSections)
+        for (const TLine& l : s.Lines)
+            out.append(l.Text).push_back('\n');
+    return out;
+}
+
+bool TIniFile::UpdateFile(std::string* reason) const {
+    auto fail = [reason](std::string why) {
+        if (reason)
+            *reason = std::move(why);
         return false;
-    for (std::size_t i = 0; i < FSections.size(); ++i) {
-        if (i > 0)
-            out << "\n";
-        out << "[" << FSections[i].Name << "]\n";
-        for (const TEntry& e : FSections[i].Entries)
-            out << e.Key << "=" << e.Value << "\n";
+    };
+    if (FUnusable)
+        return fail("it is not a settings file that could be read");
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path(FFileName);
+    // A linked settings file stays a link: the file it names is replaced.
+    if (fs::is_symlink(path, ec))
+        if (fs::path target = fs::canonical(path, ec); !ec)
+            path = target;
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path(), ec);
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return fail("it is not a regular file");
+
+    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    const bool written = WriteAll(fd, Text()) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) &&
+                         ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        const int error = written ? errno : writeError;
+        ::unlink(temp.c_str());
+        return fail(std::strerror(error));
     }
-    return bool(out);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return fail(std::strerror(error));
+    }
+    // The new name is on disk only when its folder is.
+    const std::string dir = path.has_parent_path() ? path.parent_path().string() : ".";
+    if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 } // namespace lectorn

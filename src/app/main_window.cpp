@@ -12,6 +12,7 @@
 #include "app/object_click.h"
 #include "app/submit_form.h"
 #include "app/window_placement.h"
+#include "app/epub_viewer_source.h"
 #include "images/image_obj.h"
 #include "platform/clipboard.h"
 #include "platform/encoding.h"
@@ -309,6 +310,7 @@ void TForm1::WireViewer() {
         HotSpotClick(src, handled);
     };
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
+    new TEpubViewerSource(*Viewer);
     Viewer->OnProcessing = [this](bool on) {
         ProcessingHandler(on);
         if (!on)
@@ -811,7 +813,8 @@ void TForm1::SaveSettings() {
     s.Background = Viewer->DefBackground();
     s.UseBookStyles = Viewer->UseBookStyles();
     WriteSettings(ini, s);
-    ini.UpdateFile();
+    if (std::string reason; !ini.UpdateFile(&reason))
+        ShowError("Could not save settings to " + ini.FileName() + ": " + reason);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -139,7 +139,7 @@ private:
     std::string FIniFileName;
     std::string FCommandLineBook;
     std::unique_ptr<TDesktopServices> FDesktop;
-    std::string FOpenFilter = "html files|*.htm;*.html|all files|*.*";
+    std::string FOpenFilter = "html files|*.htm;*.html|EPUB books|*.epub|all files|*.*";
     bool FSaved = false;
     // A link the viewer is following: it becomes the book's text once the viewer shows it.
     std::optional<std::string> FFollowedLink;

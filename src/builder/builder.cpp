@@ -14,7 +14,9 @@
 #include "util/limits.h"
 #include "util/string_helpers.h"
 
+#include <algorithm>
 #include <bitset>
+#include <limits>
 
 namespace lectorn {
 namespace {
@@ -252,7 +254,9 @@ private:
         std::u32string face;
         for (const auto& a : T.TagAttributes) {
             if (a->Sym == symSIZE) {
-                int v = a->IntValue;
+                // Any value past 7 steps from the base gives the same clamped step, and
+                // adding a huge one to the base would overflow.
+                int v = std::clamp(a->IntValue, -8, 8);
                 if (a->Text.size() >= 2 && (a->Text[0] == U'+' || a->Text[0] == U'-'))
                     v += BaseFontStep;
                 step = std::clamp(v, 1, 7);
@@ -699,7 +703,10 @@ private:
                 AddSection();
                 if (listSymbol == symOL) {
                     CurrentSection = std::make_unique<TOListItem>(level, &ActiveLink, Top(), style,
-                                                                  number++, ActiveStyle);
+                                                                  number, ActiveStyle);
+                    // Counting stops at the largest number rather than wrapping to negatives.
+                    if (number < std::numeric_limits<int>::max())
+                        ++number;
                 } else {
                     auto item =
                         std::make_unique<TUListItem>(level, &ActiveLink, Top(), ActiveStyle);

@@ -25,11 +25,6 @@ public:
     TFontObj WithFont(const TMyFont& font) const;
     // The run with the document's faces, size and colours.
     TFontObj WithDefaults(const TDocumentDefaults& list) const;
-    int RunOverhang() const { return RunFont.Overhang; }
-    int HeightAndDescent(int& desc) const {
-        desc = RunFont.Descent;
-        return RunFont.Height;
-    }
     int FontHeight() const { return RunFont.Height; }
     int Descent() const { return RunFont.Descent; }
     bool IsLink() const { return FLink && !FLink->Url.empty(); }

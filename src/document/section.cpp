@@ -6,6 +6,7 @@
 #include "util/string_helpers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -68,11 +69,6 @@ void TSection::AppendText(std::u32string_view s) {
             s.remove_prefix(1);
     }
     AppendRaw(s);
-}
-
-void TSection::Allocate(int n) {
-    if (int(Chars.capacity()) < n)
-        Chars.reserve(std::size_t(n));
 }
 
 void TSection::SwitchFont(const TDocumentDefaults& list, const TMyFont& font,
@@ -637,31 +633,67 @@ void TSection::ReapplyFonts() {
 
 namespace lectorn {
 
+namespace {
+
+// Text in double quotes, with markers named and quotes and backslashes escaped.
+void AppendQuoted(std::string& out, std::u32string_view text) {
+    out += '"';
+    for (const char32_t c : text) {
+        if (c == kImageMarker)
+            out += "[img]";
+        else if (c == kControlMarker)
+            out += "[ctl]";
+        else if (c == U'"' || c == U'\\')
+            out += std::string("\\") + char(c);
+        else
+            out += ToUtf8(c);
+    }
+    out += '"';
+}
+
+} // namespace
+
 void TSection::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
     out += " level=" + std::to_string(Level) + " justify=" + std::to_string(int(Justify));
     if (ListType != TListType::Paragraph)
         out += " list=" + std::to_string(int(ListType)) + " item=" + std::to_string(ItemNumber);
     out += '\n';
+    // Font runs: where each starts, its face, size in points, styles, colour value and link.
+    for (const auto& run : FontRuns) {
+        const TMyFont& f = run->RunFont;
+        out.append(std::size_t(depth) * 2 + 2, ' ');
+        out += "run pos=" + std::to_string(run->Pos) + " font=\"" + f.Name() +
+               "\" size=" + std::to_string(f.Size()) + " style=";
+        const TFontStyles style = f.Style();
+        out += style == 0 ? "-" : "";
+        for (const auto& [flag, letter] : {std::pair{fsBold, 'b'}, std::pair{fsItalic, 'i'},
+                                           std::pair{fsUnderline, 'u'}, std::pair{fsStrikeOut, 's'}})
+            if (style & flag)
+                out += letter;
+        char color[16];
+        std::snprintf(color, sizeof color, "%08X", unsigned(f.Color()));
+        out += std::string(" color=") + color;
+        if (run->RunScriptShift != 0)
+            out += run->RunScriptShift == 1 ? " sub" : " sup";
+        if (run->IsLink()) {
+            out += " link=";
+            AppendQuoted(out, run->Link().Url);
+            if (!run->Link().Target.empty()) {
+                out += " target=";
+                AppendQuoted(out, run->Link().Target);
+            }
+        }
+        out += '\n';
+    }
     for (const LineRec& line : LineList) {
         out.append(std::size_t(depth) * 2 + 2, ' ');
         out += "line y=" + std::to_string(DocTop + line.Top) +
                " x=" + std::to_string(line.LineIndent) + " h=" + std::to_string(line.SpaceBefore) +
                "+" + std::to_string(line.BandHeight) + "+" + std::to_string(line.SpaceAfter) +
-               " d=" + std::to_string(line.Descent) + " len=" + std::to_string(line.LineLen) +
-               " \"";
-        for (int i = line.Start; i < line.Start + line.LineLen; ++i) {
-            const char32_t c = Chars[std::size_t(i)];
-            if (c == kImageMarker)
-                out += "[img]";
-            else if (c == kControlMarker)
-                out += "[ctl]";
-            else if (c == U'"' || c == U'\\')
-                out += std::string("\\") + char(c);
-            else
-                out += ToUtf8(c);
-        }
-        out += "\"\n";
+               " d=" + std::to_string(line.Descent) + " len=" + std::to_string(line.LineLen) + " ";
+        AppendQuoted(out, Chars.substr(std::size_t(line.Start), std::size_t(line.LineLen)));
+        out += '\n';
     }
     // Images: their box, where they stand, and a float's X in the cell.
     for (const auto& img : InlineImages) {

@@ -36,7 +36,6 @@ public:
              TFontStyles activeStyle = 0);
 
     virtual void AppendText(std::u32string_view s);
-    void Allocate(int n);
     // Changes the font from the current end of the text on. scriptShift: 0, 1 sub, 2 super.
     void SwitchFont(const TDocumentDefaults& list, const TMyFont& font, TFontStyles activeStyle,
                     int scriptShift);

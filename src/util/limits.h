@@ -18,6 +18,8 @@ constexpr int kMaxAttributeValueLength = 1 << 20;
 constexpr int kMaxBlockNesting = 200;
 // Fonts open at once in the builder (the base font included).
 constexpr int kMaxOpenFonts = 25;
+// Bytes of a settings file that are read; a larger file is not taken for settings.
+constexpr long kMaxSettingsFileSize = 1 << 20;
 // Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
 // taken as this, so that the sums layout forms of them stay far from overflowing.
 constexpr int kMaxGivenExtent = 1 << 16;

@@ -378,10 +378,13 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     // Checked before the shown book is dropped, so that it stays.
     if (const auto problem = BookFileProblem(*found))
         throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
+    const std::optional<std::string> converted =
+        kind == dkHTML && OnBookSource ? OnBookSource(*found) : std::nullopt;
     ResetDocument();
     if (OnBookMemory) {
         std::error_code sizeError;
-        const auto fileSize = std::filesystem::file_size(*found, sizeError);
+        const auto fileSize = converted ? converted->size()
+                                        : std::filesystem::file_size(*found, sizeError);
         OnBookMemory(sizeError ? 0 : std::size_t(fileSize));
     }
     TParseResult result;
@@ -391,7 +394,8 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
         switch (kind) {
         case dkHTML:
             StopSound();
-            result = ParseHtmlFile(SectionList, AnchorList, *found, Handlers());
+            result = converted ? ParseHtmlBuffer(SectionList, AnchorList, *converted, Handlers())
+                               : ParseHtmlFile(SectionList, AnchorList, *found, Handlers());
             break;
         case dkText:
             result = ParseTextFile(SectionList, AnchorList, *found);

@@ -169,6 +169,9 @@ public:
     // A picture the owner supplies: set Stream to its bytes, to DeferStream when it is not
     // available yet, or leave it null for the file on disk.
     std::function<void(const std::string& SRC, TMemoryStream*& Stream)> OnImageRequest;
+    // The HTML of a book file that is not HTML itself (a publication in a container), or none
+    // to read the file as it is. Errors it raises leave the shown book as it was.
+    std::function<std::optional<std::string>(const std::string& fileName)> OnBookSource;
     // A form was submitted; reported from the event queue after the click has finished.
     std::function<void(const std::string& Action, const std::string& Target,
                        const std::string& EncType, const std::string& Method,

@@ -170,6 +170,18 @@ TEST_F(MainWindow, ANotedPositionReturnsAtTheNextStartAtAnotherWidth) {
     EXPECT_EQ(w->Viewer->DocPosition(), noted);
 }
 
+TEST_F(MainWindow, ASettingsFileThatCannotBeSavedIsReported) {
+    // Where the settings folder should be stands a file: the save cannot succeed.
+    Write("config", "not a folder");
+    auto w = Window();
+    w->close();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind("error Could not save settings to " + Path("config/lectorn.ini") + ": ",
+                                0),
+              0u)
+        << Messages[0];
+}
+
 // The process's resident memory in MiB.
 long ResidentMiB() {
     long pages = 0, resident = 0;

@@ -1,5 +1,7 @@
 #include "app/sound_module.h"
 
+#include <unistd.h>
+
 #include <QLibrary>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,7 +38,8 @@ TEST(SoundModule, LoadsAndPlaysWithoutASoundDevice) {
     ASSERT_TRUE(create && play && destroy);
     EXPECT_EQ(std::filesystem::path(LECTORN_SOUND_MODULE).filename(), kSoundModuleName);
 
-    const auto wave = std::filesystem::temp_directory_path() / "lectorn-sound-test.wav";
+    const auto wave = std::filesystem::temp_directory_path() /
+                      ("lectorn-sound-test-" + std::to_string(::getpid()) + ".wav");
     WriteWave(wave);
     void* player = create();
     ASSERT_NE(player, nullptr);
@@ -62,7 +65,8 @@ TEST(SoundModule, TheMediaPlayerReportsEachOpenOnceAndLater) {
     auto notify = [](void* context, int success) {
         static_cast<std::vector<int>*>(context)->push_back(success);
     };
-    const auto wave = std::filesystem::temp_directory_path() / "lectorn-media-test.wav";
+    const auto wave = std::filesystem::temp_directory_path() /
+                      ("lectorn-media-test-" + std::to_string(::getpid()) + ".wav");
     WriteWave(wave);
     void* player = create(notify, &reports);
     ASSERT_NE(player, nullptr);

@@ -10,6 +10,7 @@
 #include "images/picture.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
+#include "golden_picture.h"
 #include "util/process_objects.h"
 
 #include <QApplication>
@@ -449,29 +450,16 @@ TEST_F(Viewer, SourceNamesExpandAgainstTheDocument) {
 namespace lectorn {
 namespace {
 
-// The reader's view compared with a reviewed picture tests/render/NAME.png (UPDATE_GOLDENS=1
-// rewrites it): at most 0.5% of the pixels may differ by more than 48 in a channel.
-void ExpectLooksAsReviewed(QWidget& view, const QString& name) {
+// The reader's view compared with a reviewed picture tests/render/NAME.png.
+void ExpectLooksAsReviewed(QWidget& view, const std::string& name) {
     const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString golden = QString(LECTORN_SOURCE_DIR) + "/tests/render/" + name + ".png";
-    if (qEnvironmentVariableIsSet("UPDATE_GOLDENS")) {
-        ASSERT_TRUE(shot.save(golden));
-        return;
-    }
-    shot.save("render-actual-" + name + ".png");
-    QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), shot.size());
-    int differing = 0;
+    TBitmap painted(shot.width(), shot.height());
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
-            const QRgb a = shot.pixel(x, y), e = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(e)) > 48 || std::abs(qGreen(a) - qGreen(e)) > 48 ||
-                std::abs(qBlue(a) - qBlue(e)) > 48)
-                ++differing;
+            const QRgb p = shot.pixel(x, y);
+            painted.SetPixel(x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
         }
-    EXPECT_LE(differing, shot.width() * shot.height() / 200) << name.toStdString();
+    test::ExpectLooksLike(painted, name);
 }
 
 TEST_F(Viewer, ASmallBookLooksAsReviewed) {

@@ -2,6 +2,8 @@
 
 #include "platform/exceptions.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +77,8 @@ TEST_F(Body, FontSizesFacesAndColours) {
         {"<FONT SIZE=9>x", 36, "Times New Roman"},
         {"<FONT SIZE=0>x", 8, "Times New Roman"},
         {"<FONT SIZE=-1>x", 10, "Times New Roman"},
+        {"<FONT SIZE=+2147483647>x", 36, "Times New Roman"},
+        {"<FONT SIZE=-2147483648>x", 8, "Times New Roman"},
         {"<BASEFONT SIZE=5><FONT SIZE=+1>x", 24, "Times New Roman"},
         // A late BASEFONT pushes no font, but its step still counts for relative sizes.
         {"a<P><BASEFONT SIZE=5><FONT SIZE=+1>x", 24, "Times New Roman"},
@@ -193,7 +197,8 @@ TEST_F(Body, UnterminatedCommentsKeepWhatWasBuilt) {
     Layout();
     EXPECT_EQ(AllText(), U"shown\n\nalso\n");
     // A file keeps the same and ends normally.
-    const auto path = std::filesystem::temp_directory_path() / "lectorn-open-comment.htm";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("lectorn-open-comment-" + std::to_string(::getpid()) + ".htm");
     std::ofstream(path) << "shown<B><!-- open";
     Doc.Clear();
     EXPECT_NO_THROW(ParseHtmlFile(Doc, Anchors, path.string()));

@@ -3,8 +3,11 @@
 
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "util/string_helpers.h"
 
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -33,15 +36,155 @@ std::vector<fs::path> TestFiles() {
 
 class Corpus : public BuildFixture {};
 
-TEST_F(Corpus, EveryFileParsesAndLaysOut) {
+// Checks that can fail, over every page of every test book, laid out at a wide and a narrow
+// width. Pages are split among shards so that ctest runs them side by side.
+constexpr int kShards = 8;
+
+class CorpusInvariants : public BuildFixture, public ::testing::WithParamInterface<int> {
+protected:
+    // At most a few reports per page and rule: one fault tends to repeat on every line.
+    void Report(const fs::path& file, int width, const std::string& what) {
+        if (++Reports[what.substr(0, what.find(':'))] <= 3)
+            ADD_FAILURE() << file.string() << " at width " << width << ": " << what;
+    }
+
+    void CheckLines(const fs::path& file, int width) {
+        int blockIndex = -1;
+        for (const auto& b : Doc) {
+            ++blockIndex;
+            auto* s = dynamic_cast<const TSection*>(b.get());
+            if (!s)
+                continue;
+            const std::string where = " (block " + std::to_string(blockIndex) + ")";
+            int next = 0, bottom = 0;
+            for (std::size_t k = 0; k < s->LineList.size(); ++k) {
+                const LineRec& line = s->LineList[k];
+                const std::u32string text =
+                    s->Chars.substr(std::size_t(line.Start), std::size_t(line.LineLen));
+                if (line.Start != next)
+                    Report(file, width, "lines leave out or repeat text:" + where);
+                next = line.Start + line.LineLen;
+                if (k > 0 && line.Top < bottom)
+                    Report(file, width, "lines overlap: \"" + ToUtf8(text) + "\"" + where);
+                bottom = line.Top + line.Total();
+                // Preformatted lines are never broken; markers stand for objects of their own
+                // width.
+                if (dynamic_cast<const TPreFormated*>(s) ||
+                    text.find_first_of(U"\x02\x04") != std::u32string::npos)
+                    continue;
+                const std::u32string shown = TrimBlanks(text);
+                const bool oneWord = shown.find(U' ') == std::u32string::npos;
+                const int right = line.LineIndent + s->TextWidth(line.Start, line.LineLen, true);
+                if (right > width && !oneWord)
+                    Report(file, width,
+                           "line wider than its cell: \"" + ToUtf8(shown) + "\" ends at " +
+                               std::to_string(right) + where);
+            }
+            if (!s->LineList.empty() && next != s->IndexCount)
+                Report(file, width, "lines leave out the end of the text:" + where);
+        }
+    }
+
+    // A cursor index turned into a point and back gives the same index (or one at the same
+    // point), on every line of the screens painted at the top and in the middle of the page.
+    void CheckRoundTrips(const fs::path& file, int width, int height) {
+        constexpr int kScreen = 700;
+        TBitmap screen(width, kScreen);
+        TCanvas out(screen);
+        for (int viewTop : {0, std::max(height / 2 - kScreen / 2, 0)}) {
+            Doc.SetViewTop(viewTop);
+            Doc.Draw(out, TPaintArea::Whole({0, 0, width, kScreen}), width, 0, 0);
+            for (const auto& b : Doc) {
+                auto* s = dynamic_cast<const TSection*>(b.get());
+                if (!s)
+                    continue;
+                for (const LineRec& line : s->LineList) {
+                    const int top = s->DocTop + line.Top;
+                    if (line.LineLen == 0 || top < viewTop || top + line.Total() > viewTop + kScreen)
+                        continue;
+                    // Pictures and controls in a line answer points over them themselves.
+                    if (s->Chars.substr(std::size_t(line.Start), std::size_t(line.LineLen))
+                            .find_first_of(U"\x02\x04") != std::u32string::npos)
+                        continue;
+                    for (int rel : {line.Start, line.Start + line.LineLen / 2}) {
+                        const int cursor = s->CursorStart + rel;
+                        const std::optional<TPoint> point = Doc.IndexToPoint(Canvas, cursor);
+                        if (!point) {
+                            Report(file, width, "IndexToPoint finds no point: " +
+                                                    std::to_string(cursor));
+                            continue;
+                        }
+                        const int x = point->X, y = point->Y;
+                        const std::optional<TCaretHit> hit =
+                            Doc.IndexAtPoint(Canvas, x, y + line.SpaceBefore);
+                        const int back = hit ? hit->Index : -1;
+                        // A character of no width (a soft hyphen, a combining mark) shares
+                        // its point with the next index: either index is right there.
+                        if (back != cursor && Doc.IndexToPoint(Canvas, back) != point)
+                            Report(file, width,
+                                   "IndexAtPoint(IndexToPoint) differs: " + std::to_string(cursor) +
+                                       " -> (" + std::to_string(x) + "," + std::to_string(y) +
+                                       ") -> " + std::to_string(back));
+                    }
+                }
+            }
+        }
+        Doc.SetViewTop(0);
+    }
+
+    // A word taken from each of up to 40 blocks spread over the page is found where it stands,
+    // matching case and ignoring it.
+    void CheckFind(const fs::path& file, int width) {
+        std::vector<const TSection*> sections;
+        for (const auto& b : Doc)
+            if (auto* s = dynamic_cast<const TSection*>(b.get()); s && s->IndexCount > 0)
+                sections.push_back(s);
+        const std::size_t step = std::max<std::size_t>(sections.size() / 40, 1);
+        for (std::size_t i = 0; i < sections.size(); i += step) {
+            const TSection* s = sections[i];
+            const std::u32string text = s->Chars.str();
+            // The first word of at least three ASCII letters.
+            std::size_t at = 0, len = 0;
+            for (std::size_t k = 0; k < text.size() && len < 3;) {
+                std::size_t e = k;
+                while (e < text.size() && text[e] < 128 && std::isalpha(int(text[e])))
+                    ++e;
+                if (e - k >= 3) {
+                    at = k;
+                    len = e - k;
+                }
+                k = e + 1;
+            }
+            if (len < 3)
+                continue;
+            const std::u32string word = text.substr(at, len);
+            std::u32string upper = word;
+            for (char32_t& c : upper)
+                c = char32_t(std::toupper(int(c)));
+            const int expected = s->CursorStart + int(at);
+            const int exact = Doc.SearchFrom(s->CursorStart, word, true).value_or(-1);
+            const int folded = Doc.SearchFrom(s->CursorStart, upper, false).value_or(-1);
+            if (exact != expected || folded != expected)
+                Report(file, width,
+                       "find: \"" + ToUtf8(word) + "\" at " + std::to_string(expected) +
+                           " found at " + std::to_string(exact) + " and, ignoring case, at " +
+                           std::to_string(folded));
+        }
+    }
+
+    std::map<std::string, int> Reports;
+};
+
+TEST_P(CorpusInvariants, HoldOnEveryPageAtTwoWidths) {
     const auto files = TestFiles();
     ASSERT_GT(files.size(), 500u) << "test data missing";
-    for (const fs::path& file : files) {
+    for (std::size_t i = std::size_t(GetParam()); i < files.size(); i += kShards) {
+        const fs::path& file = files[i];
         Doc.Clear();
         Anchors.clear();
-        const bool text = file.extension() == ".txt";
+        Reports.clear();
         try {
-            if (text)
+            if (file.extension() == ".txt")
                 ParseTextFile(Doc, Anchors, file.string());
             else
                 ParseHtmlFile(Doc, Anchors, file.string());
@@ -51,13 +194,18 @@ TEST_F(Corpus, EveryFileParsesAndLaysOut) {
         }
         for (int width : {600, 120}) {
             const int height = Layout(width);
-            EXPECT_GE(height, 0) << file;
+            CheckLines(file, width);
+            CheckRoundTrips(file, width, height);
+            CheckFind(file, width);
         }
-        // Painting the first screen and copying everything must work too.
-        Paint(600, 400);
-        EXPECT_GE(Doc.SelectionCount(), 0);
+        // Copying everything works too and counts what it copies.
+        Doc.SelFrom = 0;
+        Doc.SelTo = Doc.IndexCount;
+        EXPECT_EQ(std::size_t(Doc.SelectionCount()), Doc.SelectionText().size()) << file;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CorpusInvariants, ::testing::Range(0, kShards));
 
 // The words of an HTML page, read independently of the engine: head, comments and tags
 // dropped, the common entities decoded.

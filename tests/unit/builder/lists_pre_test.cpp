@@ -1,5 +1,7 @@
 #include "build_helpers.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +23,13 @@ TEST_F(ListsAndPre, OrderedListsNumberFromStartInTheirStyle) {
     EXPECT_EQ(y->ItemNumber, 6);
     EXPECT_EQ(z->ItemNumber, 1);
     EXPECT_EQ(x->Level, 1);
+    // Counting stops at the largest number.
+    Doc.Clear();
+    Parse("<OL START=2147483646><LI>a<LI>b<LI>c</OL>");
+    std::vector<int> numbers;
+    for (const char32_t* t : {U"a", U"b", U"c"})
+        numbers.push_back(dynamic_cast<const TOListItem&>(*Find(t)).ItemNumber);
+    EXPECT_EQ(numbers, (std::vector<int>{2147483646, 2147483647, 2147483647}));
 }
 
 TEST_F(ListsAndPre, BulletsPlainListsAndDefinitionLevels) {
@@ -73,7 +82,8 @@ TEST_F(ListsAndPre, PreKeepsEveryBlankAndMakesABlockPerLine) {
 }
 
 TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
-    const auto dir = std::filesystem::temp_directory_path() / "lectorn-plain-text";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("lectorn-plain-text-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "book.txt").string();
     std::ofstream(path, std::ios::binary) << "Chapter 1\r\n\r\n  <b>not a tag</b> &amp;\tx\r\nend";

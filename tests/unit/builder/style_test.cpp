@@ -2,7 +2,7 @@
 // engine draws, XML forms read as their HTML equivalents, declared and wide character sets.
 #include "build_helpers.h"
 
-#include "../document/render_golden.h"
+#include "golden_picture.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -27,6 +27,8 @@ TEST_F(LayoutRules, EmptyParagraphTakesOneLineOfItsFont) {
                                "  TSection top=0 flow=" +
                                    std::to_string(m.tmHeight + m.tmExternalLeading) +
                                    " cover=18 curs=0+1 level=0 justify=1\n"
+                                   "    run pos=0 font=\"Times New Roman\" size=12 style=- "
+                                   "color=00000000\n"
                                    "    line y=0 x=0 h=0+18+0 d=3 len=1 \" \"\n");
 }
 

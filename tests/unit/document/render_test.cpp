@@ -1,7 +1,7 @@
 // What a reader sees: paragraphs, selections, list markers and rules painted headless, checked
 // on their pixels and against reviewed pictures (UPDATE_GOLDENS=1 rewrites them).
 #include "doc_helpers.h"
-#include "render_golden.h"
+#include "golden_picture.h"
 
 
 namespace lectorn {

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,7 @@ protected:
     void SetUp() override {
         Dir =
             fs::temp_directory_path() /
-            ("lectorn-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ("lectorn-files-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(Dir / "Chapters");
         Write(Dir / "Chapters" / "One.htm", "one");

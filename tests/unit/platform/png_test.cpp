@@ -5,15 +5,18 @@
 #include <QImage>
 #include <QPainter>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace lectorn {
 namespace {
 
 void ExpectReadsBack(const QImage& picture) {
-    // One file per test: ctest runs the tests side by side.
+    // One file per test and process: ctest runs the tests side by side, and other builds on
+    // the machine may run the same test at the same time.
     const auto file = std::filesystem::temp_directory_path() /
-                      (std::string("lectorn-png-") +
+                      (std::string("lectorn-png-") + std::to_string(::getpid()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
     ASSERT_TRUE(SavePng(picture, file.string()));
     const QImage back(QString::fromStdString(file.string()));
