@@ -65,6 +65,23 @@ public:
     TFontObj* operator[](std::size_t index) const { return const_cast<TFontObj*>(&FRuns[index]); }
     TFontObj* Last() const { return FRuns.empty() ? nullptr : (*this)[FRuns.size() - 1]; }
 
+    // Walks the runs as pointers, as the lists of owned items do.
+    class TIterator {
+    public:
+        explicit TIterator(const TFontObj* run) : FRun(run) {}
+        const TFontObj* operator*() const { return FRun; }
+        TIterator& operator++() {
+            ++FRun;
+            return *this;
+        }
+        bool operator==(const TIterator&) const = default;
+
+    private:
+        const TFontObj* FRun;
+    };
+    TIterator begin() const { return TIterator(FRuns.data()); }
+    TIterator end() const { return TIterator(FRuns.data() + FRuns.size()); }
+
     // The run containing pos (the last run starting at or before it) and its index.
     TFontObj* RunAtIndex(int pos, int& index) const;
     const TMyFont& FontAtIndex(int pos, int& hang) const;
