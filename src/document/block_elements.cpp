@@ -176,7 +176,7 @@ TDListItem::TDListItem(int level, const TUrlTarget* urlTarget, const TMyFont& fo
 TOListItem::TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
                        char32_t numberStyle, int number, TFontStyles activeStyle)
     : TUListItem(level, urlTarget, font, activeStyle), Style(numberStyle) {
-    ListFont = std::make_unique<TMyFont>(FontRuns[0]->RunFont);
+    ListFont = &FontRuns[0]->RunFont;
     ItemNumber = number;
     ListType = TListType::Ordered;
 }

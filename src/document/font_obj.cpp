@@ -3,6 +3,7 @@
 #include "platform/muldiv.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace lectorn {
 
@@ -18,9 +19,20 @@ void TMyFont::ApplyDefaults(const TDocumentDefaults& list, TColor color) {
     SetColor(color | kPaletteRelative);
 }
 
-TFontObj::TFontObj(const TMyFont& font, int pos) : Pos(pos), RunFont(font) {
-    RunFont.OnChange = [this] { UpdateMetrics(); };
-    UpdateMetrics();
+TFontObj::TFontObj(const TMyFont& font, int pos) : RunFont(TFontSet::Intern(font)), Pos(pos) {}
+
+TFontObj TFontObj::WithFont(const TMyFont& font) const {
+    TFontObj run(font, Pos);
+    run.RunScriptShift = RunScriptShift;
+    if (FLink)
+        run.FLink = std::make_unique<TUrlTarget>(*FLink);
+    return run;
+}
+
+TFontObj TFontObj::WithDefaults(const TDocumentDefaults& list) const {
+    TMyFont font(RunFont);
+    font.ApplyDefaults(list, IsLink() ? list.HotSpotColor : list.FontColor);
+    return WithFont(font);
 }
 
 const TUrlTarget& TFontObj::Link() const {
@@ -36,33 +48,21 @@ void TFontObj::SetLink(const TUrlTarget& link) {
         FLink = std::make_unique<TUrlTarget>(link);
 }
 
-void TFontObj::UpdateMetrics() {
-    const TTextMetric m = RunFont.Metrics();
-    FontHeight = m.tmHeight + m.tmExternalLeading;
-    tmHeight = m.tmHeight;
-    Descent = m.tmDescent;
-    Overhang = m.tmOverhang;
-}
-
-void TFontObj::ApplyDefaults(const TDocumentDefaults& list) {
-    RunFont.ApplyDefaults(list, IsLink() ? list.HotSpotColor : list.FontColor);
-}
-
 TFontObj* TFontList::RunAtIndex(int pos, int& index) const {
     if (Empty()) {
         index = -1;
         return nullptr;
     }
-    auto it = std::upper_bound(
-        begin(), end(), pos, [](int p, const std::unique_ptr<TFontObj>& r) { return p < r->Pos; });
-    index = std::max(0, int(it - begin()) - 1);
+    auto it = std::upper_bound(FRuns.begin(), FRuns.end(), pos,
+                               [](int p, const TFontObj& r) { return p < r.Pos; });
+    index = std::max(0, int(it - FRuns.begin()) - 1);
     return (*this)[std::size_t(index)];
 }
 
 const TMyFont& TFontList::FontAtIndex(int pos, int& hang) const {
     int index;
     const TFontObj* run = RunAtIndex(pos, index);
-    hang = run->Overhang;
+    hang = run->RunFont.Overhang;
     return run->RunFont;
 }
 
@@ -74,9 +74,16 @@ int TFontList::RunLengthAt(int pos, int indexCount) const {
     return indexCount - pos;
 }
 
+void TFontList::Replace(std::size_t index, TFontObj run) {
+    // The run holds its font by reference, so it is replaced as a whole.
+    TFontObj* slot = &FRuns[index];
+    std::destroy_at(slot);
+    std::construct_at(slot, std::move(run));
+}
+
 void TFontList::ReapplyFonts(const TDocumentDefaults& list) {
-    for (const auto& run : *this)
-        run->ApplyDefaults(list);
+    for (std::size_t i = 0; i < Count(); ++i)
+        Replace(i, (*this)[i]->WithDefaults(list));
 }
 
 } // namespace lectorn

@@ -3,23 +3,30 @@
 #pragma once
 
 #include "document/my_font.h"
+#include "document/run_font.h"
 #include "host/inline_objects.h"
 #include "html/attributes.h"
-#include "util/free_list.h"
 
 #include <memory>
+#include <vector>
 
 namespace lectorn {
 
 class TFontObj {
 public:
-    // Takes the font; its metrics are refreshed on every change of it.
+    // Takes the shared copy of font.
     TFontObj(const TMyFont& font, int pos);
     TFontObj(const TFontObj&) = delete;
     TFontObj& operator=(const TFontObj&) = delete;
+    TFontObj(TFontObj&&) noexcept = default;
 
-    void UpdateMetrics();
-    void ApplyDefaults(const TDocumentDefaults& list);
+    // The same run with the font in place of its own (runs share their fonts, which never
+    // change, so a new font is a new run).
+    TFontObj WithFont(const TMyFont& font) const;
+    // The run with the document's faces, size and colours.
+    TFontObj WithDefaults(const TDocumentDefaults& list) const;
+    int FontHeight() const { return RunFont.Height; }
+    int Descent() const { return RunFont.Descent; }
     bool IsLink() const { return FLink && !FLink->Url.empty(); }
     // The run's link; empty when it is none.
     const TUrlTarget& Link() const;
@@ -27,15 +34,12 @@ public:
     void ClearLink() { FLink.reset(); }
     // What an image or control in the run learns of it.
     TRunContext Context() const {
-        return {IsLink() ? FLink.get() : nullptr, RunFont.Color(), Descent, tmHeight};
+        return {IsLink() ? FLink.get() : nullptr, RunFont.Color(), RunFont.Descent,
+                RunFont.TmHeight};
     }
 
-    int Pos; // text index where the run starts
-    TMyFont RunFont;
-    int FontHeight = 0; // tmHeight + external leading
-    int tmHeight = 0;
-    int Overhang = 0;
-    int Descent = 0;
+    const TRunFont& RunFont;
+    int Pos;                // text index where the run starts
     int RunScriptShift = 0; // 0 normal, 1 subscript, 2 superscript
 
 private:
@@ -44,15 +48,49 @@ private:
 };
 
 // Ordered by Pos; the first run starts at 0. Lookups are binary searches, so paragraphs with
-// many font or link changes stay linear to lay out.
-class TFontList : public TFreeList<TFontObj> {
+// many font or link changes stay linear to lay out. Runs are held in place, one allocation
+// for all of a block's runs.
+class TFontList {
 public:
+    TFontObj* Add(TFontObj run) {
+        FRuns.push_back(std::move(run));
+        return &FRuns.back();
+    }
+    // Puts run in place of the one at index (a run's font is fixed, so changing it makes a
+    // new run).
+    void Replace(std::size_t index, TFontObj run);
+
+    std::size_t Count() const { return FRuns.size(); }
+    bool Empty() const { return FRuns.empty(); }
+    TFontObj* operator[](std::size_t index) const { return const_cast<TFontObj*>(&FRuns[index]); }
+    TFontObj* Last() const { return FRuns.empty() ? nullptr : (*this)[FRuns.size() - 1]; }
+
+    // Walks the runs as pointers, as the lists of owned items do.
+    class TIterator {
+    public:
+        explicit TIterator(const TFontObj* run) : FRun(run) {}
+        const TFontObj* operator*() const { return FRun; }
+        TIterator& operator++() {
+            ++FRun;
+            return *this;
+        }
+        bool operator==(const TIterator&) const = default;
+
+    private:
+        const TFontObj* FRun;
+    };
+    TIterator begin() const { return TIterator(FRuns.data()); }
+    TIterator end() const { return TIterator(FRuns.data() + FRuns.size()); }
+
     // The run containing pos (the last run starting at or before it) and its index.
     TFontObj* RunAtIndex(int pos, int& index) const;
     const TMyFont& FontAtIndex(int pos, int& hang) const;
     // Characters from pos to the start of the next run, or to indexCount.
     int RunLengthAt(int pos, int indexCount) const;
     void ReapplyFonts(const TDocumentDefaults& list);
+
+private:
+    std::vector<TFontObj> FRuns;
 };
 
 } // namespace lectorn

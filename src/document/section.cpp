@@ -36,7 +36,7 @@ TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, 
     : Level(level), Indent(level * kListIndentStep), Justify(justify) {
     TMyFont runFont(font);
     runFont.SetStyle(runFont.Style() | activeStyle);
-    TFontObj* run = FontRuns.Add(std::make_unique<TFontObj>(runFont, 0));
+    TFontObj* run = FontRuns.Add(TFontObj(runFont, 0));
     if (urlTarget)
         run->SetLink(*urlTarget);
 }
@@ -73,18 +73,21 @@ void TSection::AppendText(std::u32string_view s) {
 
 void TSection::SwitchFont(const TDocumentDefaults& list, const TMyFont& font,
                           TFontStyles activeStyle, int scriptShift) {
-    TFontObj* last = FontRuns.Last();
-    if (last->Pos == IndexCount) {
-        last->RunFont.Assign(font);
-    } else {
-        auto run = std::make_unique<TFontObj>(font, IndexCount);
-        run->SetLink(last->Link());
-        last = FontRuns.Add(std::move(run));
-    }
-    last->RunFont.SetStyle(last->RunFont.Style() | activeStyle);
-    last->RunScriptShift = scriptShift;
+    TMyFont runFont(font);
+    runFont.SetStyle(runFont.Style() | activeStyle);
     if (scriptShift != 0)
-        last->RunFont.SetBaseSize(list, MulDiv(last->RunFont.BaseSize, 3, 4));
+        runFont.SetBaseSize(list, MulDiv(runFont.BaseSize, 3, 4));
+    const TFontObj* last = FontRuns.Last();
+    if (last->Pos == IndexCount) {
+        TFontObj run = last->WithFont(runFont);
+        run.RunScriptShift = scriptShift;
+        FontRuns.Replace(FontRuns.Count() - 1, std::move(run));
+    } else {
+        TFontObj run(runFont, IndexCount);
+        run.SetLink(last->Link());
+        run.RunScriptShift = scriptShift;
+        FontRuns.Add(std::move(run));
+    }
 }
 
 void TSection::SetLinkState(Symbol symbol, const TDocumentDefaults& list,
@@ -158,7 +161,7 @@ template <bool kPlanning> int TSection::FitStretch(int start, int m, int avail, 
     int index;
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const TMyFont& font = run->RunFont;
-    const int hang = run->Overhang;
+    const int hang = run->RunFont.Overhang;
     const std::int32_t* latin = kPlanning ? font.MeasuredLatinAdvances() : font.LatinAdvances();
     if (kPlanning && !latin)
         return kUnmeasured;
@@ -204,7 +207,7 @@ int TSection::StretchWidth(int start, int n) const {
         using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units)>>;
         return run->RunFont.TextWidth(std::basic_string_view<Unit>(units + start, std::size_t(n)));
     });
-    return width - run->Overhang;
+    return width - run->RunFont.Overhang;
 }
 
 template <bool kPlanning> int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
@@ -368,9 +371,9 @@ LineRec TSection::LineBands(int p, int n, int& descent) const {
         FontRuns.RunAtIndex(p + n - 1, last);
         for (int i = first; i <= last; ++i) {
             const TFontObj* run = FontRuns[std::size_t(i)];
-            line.BandHeight = std::max(line.BandHeight, run->FontHeight);
-            line.Descent = std::max(line.Descent, run->Descent);
-            descent = run->Descent;
+            line.BandHeight = std::max(line.BandHeight, run->FontHeight());
+            line.Descent = std::max(line.Descent, run->Descent());
+            descent = run->Descent();
         }
     }
     return line;
@@ -618,8 +621,11 @@ TWidthBounds TSection::WidthBounds(TCanvas& canvas) {
 
 void TSection::ReapplyFonts() {
     FontRuns.ReapplyFonts(*OwnerDocument);
-    if (ListFont)
-        ListFont->ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
+    if (ListFont) {
+        TMyFont font(*ListFont);
+        font.ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
+        ListFont = &TFontSet::Intern(font);
+    }
     UpdateSpacing();
 }
 

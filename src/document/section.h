@@ -9,6 +9,7 @@
 #include "document/section_base.h"
 #include "document/section_text.h"
 #include "html/symbols.h"
+#include "util/sparse_list.h"
 
 #include <vector>
 
@@ -96,17 +97,17 @@ public:
     virtual bool ShowsBullet() const { return true; }
     virtual char32_t NumberStyle() const { return U'1'; }
 
+    int Level; // first: it fills the block header's last word
     TSectionText Chars;
     TFontList FontRuns;
-    TFreeList<TInlineImage> InlineImages;     // in text order
-    TFreeList<TInlineControl> InlineControls; // in text order
-    int Level;
+    TSparseList<TInlineImage> InlineImages;     // in text order
+    TSparseList<TInlineControl> InlineControls; // in text order
     int Indent;
     int ItemNumber = 0;
     std::vector<LineRec> LineList;
     // The first font as it was at creation, for an ordered item's number; only ordered items
     // have one (a book holds thousands of paragraphs that never draw a number).
-    std::unique_ptr<TMyFont> ListFont;
+    const TRunFont* ListFont = nullptr;
     TListType ListType = TListType::Paragraph;
     TJustify Justify;
     TClearSide ClearSide = TClearSide::None;

@@ -192,7 +192,7 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         }
         const std::u32string piece = Chars.substr(std::size_t(p), std::size_t(n));
         canvas.Font.Assign(run->RunFont);
-        const int hang = run->Overhang;
+        const int hang = run->RunFont.Overhang;
         if (!paint) {
             // Only where the objects after it go.
             xx += canvas.TextWidth(piece) - hang;
@@ -214,9 +214,9 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
         } else {
             int shift = 0;
             if (run->RunScriptShift == 2)
-                shift = -(run->FontHeight / 3);
+                shift = -(run->FontHeight() / 3);
             else if (run->RunScriptShift == 1)
-                shift = run->Descent / 2 + 1;
+                shift = run->Descent() / 2 + 1;
             canvas.TextOut(penX, y - line.Descent + shift - viewTop, piece);
         }
         if (selected) {

@@ -48,7 +48,7 @@ void TSectionText::Reallocate16(std::size_t capacity) {
 }
 
 void TSectionText::append(std::u32string_view s) {
-    if (!FWide) {
+    if (!FUnits32) {
         if (FSize + s.size() > FCapacity16)
             Reallocate16(std::max(FSize + s.size(), 2 * FCapacity16));
         if (Narrow(s.data(), s.size(), FUnits16.get() + FSize)) {
@@ -57,28 +57,29 @@ void TSectionText::append(std::u32string_view s) {
         }
         Widen();
     }
-    FUnits32.append(s);
-    FSize = FUnits32.size();
+    FUnits32->append(s);
+    FSize = FUnits32->size();
 }
 
 void TSectionText::Widen() {
-    FUnits32.reserve(std::max(FCapacity16, FSize + 1));
-    FUnits32.assign(FUnits16.get(), FUnits16.get() + FSize);
+    auto wide = std::make_unique<std::u32string>();
+    wide->reserve(std::max(FCapacity16, FSize + 1));
+    wide->assign(FUnits16.get(), FUnits16.get() + FSize);
+    FUnits32 = std::move(wide);
     FUnits16.reset();
     FCapacity16 = 0;
-    FWide = true;
 }
 
 void TSectionText::reserve(std::size_t n) {
-    if (FWide)
-        FUnits32.reserve(n);
+    if (FUnits32)
+        FUnits32->reserve(n);
     else if (n > FCapacity16)
         Reallocate16(n);
 }
 
 void TSectionText::shrink_to_fit() {
-    if (FWide)
-        FUnits32.shrink_to_fit();
+    if (FUnits32)
+        FUnits32->shrink_to_fit();
     else if (FCapacity16 > FSize)
         Reallocate16(FSize);
 }

@@ -16,9 +16,9 @@ class TSectionText {
 public:
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
-    char32_t operator[](std::size_t i) const { return FWide ? FUnits32[i] : FUnits16[i]; }
+    char32_t operator[](std::size_t i) const { return FUnits32 ? (*FUnits32)[i] : FUnits16[i]; }
     char32_t back() const { return (*this)[FSize - 1]; }
-    std::size_t capacity() const { return FWide ? FUnits32.capacity() : FCapacity16; }
+    std::size_t capacity() const { return FUnits32 ? FUnits32->capacity() : FCapacity16; }
 
     void append(std::u32string_view s);
     void reserve(std::size_t n);
@@ -31,10 +31,9 @@ public:
 
     // Calls f with a pointer to the units (const char16_t* or const char32_t*), for loops
     // that walk many characters.
-    template <class F>
-    decltype(auto) Visit(F&& f) const {
-        return FWide ? f(static_cast<const char32_t*>(FUnits32.data()))
-                     : f(static_cast<const char16_t*>(FUnits16.get()));
+    template <class F> decltype(auto) Visit(F&& f) const {
+        return FUnits32 ? f(static_cast<const char32_t*>(FUnits32->data()))
+                        : f(static_cast<const char16_t*>(FUnits16.get()));
     }
 
 private:
@@ -44,9 +43,9 @@ private:
     // The 16-bit units are a plain buffer: growing it fills nothing it is about to overwrite.
     std::unique_ptr<char16_t[]> FUnits16;
     std::size_t FCapacity16 = 0;
-    std::u32string FUnits32;
+    // Made at the first code point beyond the plane; null while the text is narrow.
+    std::unique_ptr<std::u32string> FUnits32;
     std::size_t FSize = 0;
-    bool FWide = false;
 };
 
 } // namespace lectorn

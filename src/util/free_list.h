@@ -35,6 +35,11 @@ public:
         return item;
     }
     void Delete(std::size_t index) { Extract(index).reset(); }
+    // Puts item in place of the one at index and gives that one up.
+    std::unique_ptr<T> Replace(std::size_t index, std::unique_ptr<T> item) {
+        FItems[index].swap(item);
+        return item;
+    }
 
     // Destroys every item in index order, then empties the list.
     void Clear() {

@@ -184,6 +184,27 @@ TEST_F(LayoutRules, FontsAreSizedFromTheDocumentDefault) {
     EXPECT_EQ(hang, 0);
 }
 
+TEST_F(LayoutRules, BlocksShareTheirFontsAndAChangeLeavesTheOthersAlone) {
+    TSection* a = AddText(U"a");
+    TSection* b = AddText(U"b");
+    EXPECT_EQ(&a->FontRuns[0]->RunFont, &b->FontRuns[0]->RunFont);
+    // A bold run in b is a font of its own; a's run and b's first run stay as they were.
+    b->SwitchFont(Doc, BaseFont(), fsBold, 0);
+    b->AppendText(U"c");
+    EXPECT_EQ(a->FontRuns[0]->RunFont.Style(), 0);
+    EXPECT_EQ(&a->FontRuns[0]->RunFont, &b->FontRuns[0]->RunFont);
+    EXPECT_EQ(b->FontRuns[1]->RunFont.Style(), fsBold);
+    TSection* c = AddText(U"d");
+    c->SwitchFont(Doc, BaseFont(), fsBold, 0);
+    EXPECT_EQ(&c->FontRuns.Last()->RunFont, &b->FontRuns[1]->RunFont);
+    // Re-assigning the run at the end keeps its link.
+    TUrlTarget link;
+    link.Url = U"a.htm";
+    c->SetLinkState(symHREF, Doc, link, BaseFont(), 0, 0);
+    c->SwitchFont(Doc, BaseFont(), fsItalic, 0);
+    EXPECT_EQ(c->FontRuns.Last()->Link().Url, U"a.htm");
+}
+
 TEST_F(LayoutRules, ReapplyingDefaultsRescalesAndRecolours) {
     TSection* s = AddText(U"plain ");
     TUrlTarget link;
@@ -195,9 +216,9 @@ TEST_F(LayoutRules, ReapplyingDefaultsRescalesAndRecolours) {
     EXPECT_EQ(s->FontRuns[0]->RunFont.Name(), "Arial");
     EXPECT_EQ(s->FontRuns[0]->RunFont.Color() & 0xFFFFFF, clGreen);
     EXPECT_EQ(s->FontRuns[1]->RunFont.Color() & 0xFFFFFF, clRed);
-    EXPECT_EQ(s->FontRuns[1]->FontHeight, s->FontRuns[1]->RunFont.FontHeight());
+    EXPECT_EQ(s->FontRuns[1]->FontHeight(), s->FontRuns[1]->RunFont.FontHeight());
     Layout();
-    EXPECT_EQ(s->LineList[0].BandHeight, s->FontRuns[0]->FontHeight);
+    EXPECT_EQ(s->LineList[0].BandHeight, s->FontRuns[0]->FontHeight());
 }
 
 } // namespace
