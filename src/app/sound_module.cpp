@@ -94,6 +94,10 @@ __attribute__((visibility("default"))) void* LectornSoundCreate() {
 }
 
 __attribute__((visibility("default"))) void LectornSoundPlay(void* player, const char* file) {
+    // Without a sound device there is nothing to play, and Qt's sample loader, started by
+    // setSource, can still be running on its own thread when the player is destroyed.
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        return;
     auto* sound = static_cast<QSoundEffect*>(player);
     sound->setSource(QUrl::fromLocalFile(QString::fromUtf8(file)));
     sound->play();
