@@ -9,21 +9,18 @@ shots=$(dirname "$(readlink -f "$0")")/screen_shot.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LECTORN_INI="$work/config/lectorn.ini"
+export e2e_lib="$(dirname "$(readlink -f "$0")")/lib.sh"
 export program work book shots
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
+  . "$e2e_lib"
   # Starts the program (on the book given, or on the last one), waits for its window.
   start() {
     "$program" "$@" > "$work/app.log" 2>&1 &
     pid=$!
-    win=""
-    for _ in $(seq 1 150); do
-      win=$(xdotool search --onlyvisible --name "Moby-Dick" 2>/dev/null | head -n 1 || true)
-      [ -n "$win" ] && break
-      sleep 0.1
-    done
-    [ -n "$win" ] || { echo "e2e: no window naming the book"; cat "$work/app.log"; exit 1; }
+    win=$(wait_window "Moby-Dick" 150) ||
+      { echo "e2e: no window naming the book"; cat "$work/app.log"; exit 1; }
     echo "e2e: window \"$(xdotool getwindowname "$win")\""
     sleep 1
   }

@@ -14,20 +14,16 @@ cat > "$work/form.htm" <<'HTML'
 Word: <input name="q"> <input type="submit" name="go" value="Send"></form>
 HTML
 export LECTORN_INI="$work/config/lectorn.ini"
+export e2e_lib="$(dirname "$(readlink -f "$0")")/lib.sh"
 export program work
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
+  . "$e2e_lib"
   "$program" "$work/form.htm" > "$work/app.log" 2>&1 &
   pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --onlyvisible --name "Form Book" 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "e2e: no window"; cat "$work/app.log"; exit 1; }
+  win=$(wait_window "Form Book") || { echo "e2e: no window"; cat "$work/app.log"; exit 1; }
   sleep 0.5
   # A click on the text gives the viewer the keys; Tab walks into the form.
   xdotool mousemove --window "$win" 150 75 click 1
@@ -35,13 +31,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   xdotool key --clearmodifiers Tab
   xdotool type --delay 20 "lectorn"
   xdotool key --clearmodifiers Tab space
-  results=""
-  for _ in $(seq 1 50); do
-    results=$(xdotool search --onlyvisible --name "Submit Results" 2>/dev/null | head -n 1 || true)
-    [ -n "$results" ] && break
-    sleep 0.1
-  done
-  [ -n "$results" ] || { echo "e2e: no Submit Results window"; cat "$work/app.log"; exit 1; }
+  results=$(wait_window "Submit Results" 50) || { echo "e2e: no Submit Results window"; cat "$work/app.log"; exit 1; }
   echo "e2e: window \"$(xdotool getwindowname "$results")\""
   xdotool windowactivate --sync "$results" 2>/dev/null || xdotool windowfocus --sync "$results"
   sleep 0.3

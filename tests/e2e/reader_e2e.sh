@@ -16,19 +16,15 @@ cat > "$work/second.htm" <<'HTML'
 <title>Second Page</title><h1>You have arrived</h1><p>The second page.
 HTML
 export LECTORN_INI="$work/config/lectorn.ini"
+export e2e_lib="$(dirname "$(readlink -f "$0")")/lib.sh"
 export program work
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
+  . "$e2e_lib"
   "$program" "$work/first.htm" > "$work/app.log" 2>&1 &
   pid=$!
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --onlyvisible --name "First Book" 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "e2e: no window"; cat "$work/app.log"; exit 1; }
+  win=$(wait_window "First Book") || { echo "e2e: no window"; cat "$work/app.log"; exit 1; }
   echo "e2e: window \"$(xdotool getwindowname "$win")\""
   sleep 0.5
   xdotool mousemove --window "$win" 150 75 click 1

@@ -24,20 +24,16 @@ cat > "$work/books/second.htm" <<'HTML'
 <title>Moved On</title><h1>You have arrived</h1>
 HTML
 export LECTORN_INI="$work/config/lectorn.ini"
+export e2e_lib="$(dirname "$(readlink -f "$0")")/lib.sh"
 export program work
 
 cd "$work/elsewhere"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
+  . "$e2e_lib"
   "$program" "$work/books/first.htm" > "$work/app.log" 2>&1 &
   pid=$!
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --onlyvisible --name "Waiting Room" 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "e2e: no window"; cat "$work/app.log"; kill "$pid"; exit 1; }
+  win=$(wait_window "Waiting Room") || { echo "e2e: no window"; cat "$work/app.log"; kill "$pid"; exit 1; }
   echo "e2e: window \"$(xdotool getwindowname "$win")\""
   title=""
   for _ in $(seq 1 80); do
