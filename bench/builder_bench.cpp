@@ -56,6 +56,13 @@ void BuildAndLayOut(benchmark::State& state, const std::string& name, bool useSt
     }
 }
 
+// Bytes in use from the heap, blocks malloc maps on its own included (a large book's block
+// list is one of them).
+std::size_t HeapInUse() {
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // What a block costs in memory, laid out: a megabyte of empty lines read as plain text (one
 // block a line), and the real books. Reports the heap's growth per block.
 void BytesPerBlock(benchmark::State& state, const std::string& name) {
@@ -63,7 +70,7 @@ void BytesPerBlock(benchmark::State& state, const std::string& name) {
     TCanvas canvas(scratch);
     double perBlock = 0;
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = HeapInUse();
         TSectionList doc;
         doc.SetDefaultFonts("Verdana", "Courier New", 12, clBlack, clBlue, clWhite);
         TAnchorList anchors;
@@ -73,7 +80,7 @@ void BytesPerBlock(benchmark::State& state, const std::string& name) {
             Parse(doc, anchors, name);
         doc.ArrangeBlocks(canvas, 0, 800, 0);
         perBlock =
-            double(mallinfo2().uordblks - before) / double(std::max<std::size_t>(doc.Count(), 1));
+            double(HeapInUse() - before) / double(std::max<std::size_t>(doc.Count(), 1));
     }
     state.counters["bytes_per_block"] = perBlock;
 }
