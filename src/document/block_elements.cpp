@@ -175,10 +175,16 @@ TDListItem::TDListItem(int level, const TUrlTarget* urlTarget, const TMyFont& fo
 
 TOListItem::TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font,
                        char32_t numberStyle, int number, TFontStyles activeStyle)
-    : TUListItem(level, urlTarget, font, activeStyle), Style(numberStyle) {
-    ListFont = &FontRuns[0]->RunFont;
-    ItemNumber = number;
+    : TUListItem(level, urlTarget, font, activeStyle), Style(numberStyle), ItemNumber(number),
+      ListFont(&FontRuns[0]->RunFont) {
     ListType = TListType::Ordered;
+}
+
+void TOListItem::ReapplyFonts() {
+    TMyFont font(*ListFont);
+    font.ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
+    ListFont = &TFontSet::Intern(font);
+    TUListItem::ReapplyFonts();
 }
 
 } // namespace lectorn

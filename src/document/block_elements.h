@@ -80,8 +80,15 @@ public:
     TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& font, char32_t numberStyle,
                int number, TFontStyles activeStyle = 0);
     char32_t NumberStyle() const override { return Style; }
+    int ListItemNumber() const override { return ItemNumber; }
+    const TRunFont& ListNumberFont() const override { return *ListFont; }
+    void ReapplyFonts() override;
     const char* KindName() const override { return "TOListItem"; }
     char32_t Style; // "1", "a", "A", "i" or "I" (others are kept and show decimals)
+    int ItemNumber;
+    // The first font as it was at creation, for the number: later font changes of the item's
+    // text leave it as it was.
+    const TRunFont* ListFont;
 };
 
 } // namespace lectorn

@@ -55,6 +55,8 @@ TArranged TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStar
     IndexCount = curs - CursorStart;
     FTops.clear();
     FMaxBottoms.clear();
+    FTops.reserve(Count());
+    FMaxBottoms.reserve(Count());
     int lowest = y;
     for (const auto& block : *this) {
         FTops.push_back(block->DocTop);

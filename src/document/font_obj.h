@@ -6,9 +6,9 @@
 #include "document/run_font.h"
 #include "host/inline_objects.h"
 #include "html/attributes.h"
+#include "util/small_vector.h"
 
 #include <memory>
-#include <vector>
 
 namespace lectorn {
 
@@ -48,8 +48,8 @@ private:
 };
 
 // Ordered by Pos; the first run starts at 0. Lookups are binary searches, so paragraphs with
-// many font or link changes stay linear to lay out. Runs are held in place, one allocation
-// for all of a block's runs.
+// many font or link changes stay linear to lay out. A block's only run is held in the list
+// itself, more runs in one allocation for all of them.
 class TFontList {
 public:
     TFontObj* Add(TFontObj run) {
@@ -90,7 +90,7 @@ public:
     void ReapplyFonts(const TDocumentDefaults& list);
 
 private:
-    std::vector<TFontObj> FRuns;
+    TSmallVector<TFontObj> FRuns;
 };
 
 } // namespace lectorn

@@ -63,7 +63,7 @@ void TSection::AppendText(std::u32string_view s) {
         for (std::size_t i = 0; i < Chars.size() && onlyMarkers; ++i)
             onlyMarkers = Chars[i] == kImageMarker;
         const bool onlyFloats =
-            onlyMarkers && std::all_of(InlineImages.begin(), InlineImages.end(),
+            onlyMarkers && std::all_of(InlineImages().begin(), InlineImages().end(),
                                        [](const auto& img) { return img->Floats(); });
         if (onlyFloats)
             s.remove_prefix(1);
@@ -102,14 +102,14 @@ void TSection::SetLinkState(Symbol symbol, const TDocumentDefaults& list,
 
 TInlineImage* TSection::PlaceImage(std::unique_ptr<TInlineImage> image) {
     image->Pos = IndexCount;
-    TInlineImage* result = InlineImages.Add(std::move(image));
+    TInlineImage* result = Objects().Images.Add(std::move(image));
     AppendRaw(std::u32string(1, kImageMarker));
     return result;
 }
 
 TInlineControl* TSection::PlaceControl(std::unique_ptr<TInlineControl> control) {
     control->Pos = IndexCount;
-    TInlineControl* result = InlineControls.Add(std::move(control));
+    TInlineControl* result = Objects().Controls.Add(std::move(control));
     AppendRaw(std::u32string(1, kControlMarker));
     return result;
 }
@@ -131,24 +131,47 @@ TJustify TSection::Complete() {
     return result;
 }
 
+namespace {
+
+template <class T> const TFreeList<T>& NoObjects() {
+    static const TFreeList<T> none;
+    return none;
+}
+
+} // namespace
+
+const TFreeList<TInlineImage>& TSection::InlineImages() const {
+    return FObjects ? FObjects->Images : NoObjects<TInlineImage>();
+}
+
+const TFreeList<TInlineControl>& TSection::InlineControls() const {
+    return FObjects ? FObjects->Controls : NoObjects<TInlineControl>();
+}
+
+TSection::TInlineObjects& TSection::Objects() {
+    if (!FObjects)
+        FObjects = std::make_unique<TInlineObjects>();
+    return *FObjects;
+}
+
 TInlineImage* TSection::ImageAt(int pos) const {
-    auto it = FirstAtOrAfter(InlineImages, pos);
-    return (it != InlineImages.end() && (*it)->Pos == pos) ? it->get() : nullptr;
+    auto it = FirstAtOrAfter(InlineImages(), pos);
+    return (it != InlineImages().end() && (*it)->Pos == pos) ? it->get() : nullptr;
 }
 
 TInlineControl* TSection::ControlAt(int pos) const {
-    auto it = FirstAtOrAfter(InlineControls, pos);
-    return (it != InlineControls.end() && (*it)->Pos == pos) ? it->get() : nullptr;
+    auto it = FirstAtOrAfter(InlineControls(), pos);
+    return (it != InlineControls().end() && (*it)->Pos == pos) ? it->get() : nullptr;
 }
 
 int TSection::NextImagePos(int pos) const {
-    auto it = FirstAtOrAfter(InlineImages, pos);
-    return it == InlineImages.end() ? IndexCount : (*it)->Pos;
+    auto it = FirstAtOrAfter(InlineImages(), pos);
+    return it == InlineImages().end() ? IndexCount : (*it)->Pos;
 }
 
 int TSection::NextControlPos(int pos) const {
-    auto it = FirstAtOrAfter(InlineControls, pos);
-    return it == InlineControls.end() ? IndexCount : (*it)->Pos;
+    auto it = FirstAtOrAfter(InlineControls(), pos);
+    return it == InlineControls().end() ? IndexCount : (*it)->Pos;
 }
 
 int TSection::StretchAt(int pos) const {
@@ -397,8 +420,8 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
     int d;
     LineRec line = LineBands(p, n, d);
     const int l = line.BandHeight;
-    for (auto it = FirstAtOrAfter(InlineImages, p); it != InlineImages.end() && (*it)->Pos < p + n;
-         ++it) {
+    for (auto it = FirstAtOrAfter(InlineImages(), p);
+         it != InlineImages().end() && (*it)->Pos < p + n; ++it) {
         const TInlineImage* img = it->get();
         const int h = img->BoxHeight();
         switch (img->Placement()) {
@@ -419,8 +442,8 @@ void TSection::DoLine(int& p, int n, int& y, IndentManager& indenter,
             break;
         }
     }
-    for (auto it = FirstAtOrAfter(InlineControls, p);
-         it != InlineControls.end() && (*it)->Pos < p + n; ++it) {
+    for (auto it = FirstAtOrAfter(InlineControls(), p);
+         it != InlineControls().end() && (*it)->Pos < p + n; ++it) {
         TInlineControl* ctl = it->get();
         const int h = ctl->Height();
         line.SpaceBefore = std::max(line.SpaceBefore, ctl->OnBaseline() ? h - (l - d) : h - l);
@@ -475,8 +498,7 @@ bool TSection::PlanLines(int width) {
     IndentManager unused;
     std::vector<TInlineImage*> none;
     LineList.clear();
-    if (LineList.capacity() == 0)
-        LineList.reserve(std::size_t(IndexCount / 100 + 1));
+    LineList.reserve(std::size_t(IndexCount / 100 + 1));
     for (int p = 0; p < IndexCount;) {
         const int n = LineLength<true>(p == 0 ? width - FirstIndent() : width, p, 0, unused, none);
         if (n == kUnmeasured)
@@ -518,8 +540,7 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
         LineList.clear();
     // A reading width takes about a hundred characters a line: start from that guess rather
     // than growing the list from nothing.
-    if (LineList.capacity() == 0)
-        LineList.reserve(std::size_t(IndexCount / 100 + 1));
+    LineList.reserve(std::size_t(IndexCount / 100 + 1));
     indenter.SetListLevel(y, Level);
     if (IndexCount == 0) {
         FlowHeight = CoverHeight = ClearSpace(y, indenter);
@@ -527,13 +548,13 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
     }
     StartIndent = indenter.LeftEdgeAt(y);
     int maxWidth = indenter.ColumnWidth;
-    for (const auto& img : InlineImages) {
+    for (const auto& img : InlineImages()) {
         int index;
         img->Arrange(*OwnerDocument, canvas, indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
                      FontRuns.RunAtIndex(img->Pos, index)->Context());
         maxWidth = std::max(maxWidth, img->BoxWidth() + Indent);
     }
-    for (const auto& ctl : InlineControls)
+    for (const auto& ctl : InlineControls())
         if (ctl->HasWindow())
             maxWidth = std::max(maxWidth, ctl->Width() + Indent);
 
@@ -594,7 +615,7 @@ TWidthBounds TSection::WidthBounds(TCanvas& canvas) {
     if (Chars.empty())
         return {};
     int min = 0, max = 0;
-    for (const auto& img : InlineImages) {
+    for (const auto& img : InlineImages()) {
         int index;
         img->Arrange(*OwnerDocument, canvas, 0, FontRuns.RunAtIndex(img->Pos, index)->Context());
         if (img->WidthIsPercent())
@@ -621,11 +642,6 @@ TWidthBounds TSection::WidthBounds(TCanvas& canvas) {
 
 void TSection::ReapplyFonts() {
     FontRuns.ReapplyFonts(*OwnerDocument);
-    if (ListFont) {
-        TMyFont font(*ListFont);
-        font.ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
-        ListFont = &TFontSet::Intern(font);
-    }
     UpdateSpacing();
 }
 
@@ -657,7 +673,8 @@ void TSection::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
     out += " level=" + std::to_string(Level) + " justify=" + std::to_string(int(Justify));
     if (ListType != TListType::Paragraph)
-        out += " list=" + std::to_string(int(ListType)) + " item=" + std::to_string(ItemNumber);
+        out +=
+            " list=" + std::to_string(int(ListType)) + " item=" + std::to_string(ListItemNumber());
     out += '\n';
     // Font runs: where each starts, its face, size in points, styles, colour value and link.
     for (const auto& run : FontRuns) {
@@ -696,7 +713,7 @@ void TSection::Dump(std::string& out, int depth) const {
         out += '\n';
     }
     // Images: their box, where they stand, and a float's X in the cell.
-    for (const auto& img : InlineImages) {
+    for (const auto& img : InlineImages()) {
         out.append(std::size_t(depth) * 2 + 2, ' ');
         out += "image pos=" + std::to_string(img->Pos) + " box=" + std::to_string(img->BoxWidth()) +
                "x" + std::to_string(img->BoxHeight()) +

@@ -9,7 +9,8 @@
 #include "document/section_base.h"
 #include "document/section_text.h"
 #include "html/symbols.h"
-#include "util/sparse_list.h"
+#include "util/free_list.h"
+#include "util/small_vector.h"
 
 #include <vector>
 
@@ -77,9 +78,7 @@ public:
     int ClearSpace(int y, const IndentManager& indenter) const;
 
     // Whether the lines can be planned ahead: plain text, without images and controls.
-    bool CanPlanLines() const {
-        return IndexCount > 0 && InlineImages.Empty() && InlineControls.Empty();
-    }
+    bool CanPlanLines() const { return IndexCount > 0 && !FObjects; }
     // The width a plan assumes: the cell's width less the list indentation, as it is when
     // no float narrows it; preformatted text has its fixed width.
     int PlannedWidth(int cellWidth) const;
@@ -96,18 +95,21 @@ public:
     }
     virtual bool ShowsBullet() const { return true; }
     virtual char32_t NumberStyle() const { return U'1'; }
+    // An ordered item's number and the font it is drawn in; 0 and the first run's font for
+    // all other blocks.
+    virtual int ListItemNumber() const { return 0; }
+    virtual const TRunFont& ListNumberFont() const { return FontRuns[0]->RunFont; }
+
+    // In text order; empty for most paragraphs.
+    const TFreeList<TInlineImage>& InlineImages() const;
+    const TFreeList<TInlineControl>& InlineControls() const;
 
     int Level; // first: it fills the block header's last word
     TSectionText Chars;
     TFontList FontRuns;
-    TSparseList<TInlineImage> InlineImages;     // in text order
-    TSparseList<TInlineControl> InlineControls; // in text order
+    // Its one line is held in place: most blocks of a plain-text book have one.
+    TSmallVector<LineRec> LineList;
     int Indent;
-    int ItemNumber = 0;
-    std::vector<LineRec> LineList;
-    // The first font as it was at creation, for an ordered item's number; only ordered items
-    // have one (a book holds thousands of paragraphs that never draw a number).
-    const TRunFont* ListFont = nullptr;
     TListType ListType = TListType::Paragraph;
     TJustify Justify;
     TClearSide ClearSide = TClearSide::None;
@@ -120,6 +122,15 @@ public:
 
 protected:
     void AppendRaw(std::u32string_view s);
+
+    // The images and controls, made with the first of them: a pointer for the many
+    // paragraphs that have neither.
+    struct TInlineObjects {
+        TFreeList<TInlineImage> Images;
+        TFreeList<TInlineControl> Controls;
+    };
+    TInlineObjects& Objects();
+    std::unique_ptr<TInlineObjects> FObjects;
 
     // For preformatted text: the width of the whole text, worked out with the planned lines
     // (it depends on no width), or -1.

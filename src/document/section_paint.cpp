@@ -109,8 +109,8 @@ void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y
     const int xl = StartIndent + x;
     const int wy = y - doc.ViewTop;
     if (ListType == TListType::Ordered) {
-        const std::u32string label = ListLabel(ItemNumber, NumberStyle());
-        canvas.Font.Assign(ListFont ? *ListFont : FontRuns[0]->RunFont);
+        const std::u32string label = ListLabel(ListItemNumber(), NumberStyle());
+        canvas.Font.Assign(ListNumberFont());
         canvas.SetBkMode(TRANSPARENT);
         canvas.SetTextAlign(TA_RIGHT | TA_BASELINE);
         canvas.TextOut(xl - 5, wy - line.Descent, label);
@@ -231,7 +231,7 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
 
 std::optional<TImageHit> TSection::ImageObjAtPoint(int x, int y) {
     // Images record where they were drawn in document coordinates.
-    for (const auto& img : InlineImages)
+    for (const auto& img : InlineImages())
         if (const std::optional<TPoint> at = img->HitAt(x, y + DocTop))
             return TImageHit{img.get(), at->X, at->Y};
     return std::nullopt;

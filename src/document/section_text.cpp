@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,57 +41,84 @@ bool Narrow(const char32_t* in, std::size_t n, char16_t* out) {
 
 } // namespace
 
+TSectionText::~TSectionText() {
+    FreeStorage();
+}
+
+void TSectionText::FreeStorage() {
+    if (Wide())
+        delete FUnits32;
+    else if (!Local())
+        delete[] FUnits16;
+}
+
 void TSectionText::Reallocate16(std::size_t capacity) {
-    auto units = std::make_unique_for_overwrite<char16_t[]>(capacity);
-    if (FSize != 0)
-        std::memcpy(units.get(), FUnits16.get(), FSize * sizeof(char16_t));
-    FUnits16 = std::move(units);
-    FCapacity16 = capacity;
+    capacity = std::min(capacity, std::size_t(INT32_MAX));
+    // Default-initialised: nothing is filled that is about to be overwritten.
+    char16_t* units = capacity > kLocalUnits ? new char16_t[capacity] : nullptr;
+    const char16_t* old = Units16();
+    if (units) {
+        if (FSize != 0)
+            std::memcpy(units, old, FSize * sizeof(char16_t));
+        FreeStorage();
+        FUnits16 = units;
+        FCapacity16 = std::uint32_t(capacity);
+    } else if (!Local()) {
+        char16_t local[kLocalUnits];
+        std::memcpy(local, old, FSize * sizeof(char16_t));
+        FreeStorage();
+        std::memcpy(FLocal, local, sizeof local);
+        FCapacity16 = kLocalUnits;
+    }
 }
 
 void TSectionText::append(std::u32string_view s) {
-    if (!FUnits32) {
+    // Cursor indexes are ints.
+    if (s.size() > std::size_t(INT32_MAX) - FSize)
+        throw std::length_error("section text too long");
+    if (!Wide()) {
         if (FSize + s.size() > FCapacity16)
-            Reallocate16(std::max(FSize + s.size(), 2 * FCapacity16));
-        if (Narrow(s.data(), s.size(), FUnits16.get() + FSize)) {
-            FSize += s.size();
+            Reallocate16(std::max(FSize + s.size(), 2 * std::size_t(FCapacity16)));
+        if (Narrow(s.data(), s.size(), Units16() + FSize)) {
+            FSize += std::uint32_t(s.size());
             return;
         }
         Widen();
     }
     FUnits32->append(s);
-    FSize = FUnits32->size();
+    FSize = std::uint32_t(FUnits32->size());
 }
 
 void TSectionText::Widen() {
     auto wide = std::make_unique<std::u32string>();
-    wide->reserve(std::max(FCapacity16, FSize + 1));
-    wide->assign(FUnits16.get(), FUnits16.get() + FSize);
-    FUnits32 = std::move(wide);
-    FUnits16.reset();
-    FCapacity16 = 0;
+    wide->reserve(std::max(std::size_t(FCapacity16), std::size_t(FSize) + 1));
+    const char16_t* units = Units16();
+    wide->assign(units, units + FSize);
+    FreeStorage();
+    FUnits32 = wide.release();
+    FCapacity16 = kWideText;
 }
 
 void TSectionText::reserve(std::size_t n) {
-    if (FUnits32)
+    if (Wide())
         FUnits32->reserve(n);
     else if (n > FCapacity16)
         Reallocate16(n);
 }
 
 void TSectionText::shrink_to_fit() {
-    if (FUnits32)
+    if (Wide())
         FUnits32->shrink_to_fit();
-    else if (FCapacity16 > FSize)
+    else if (!Local() && FCapacity16 > FSize)
         Reallocate16(FSize);
 }
 
 std::size_t TSectionText::find(std::u32string_view s, std::size_t from) const {
     if (s.empty())
-        return from <= FSize ? from : std::u32string::npos;
+        return from <= size() ? from : std::u32string::npos;
     return Visit([&](const auto* units) -> std::size_t {
         const char32_t first = s[0];
-        for (std::size_t i = from; i + s.size() <= FSize; ++i) {
+        for (std::size_t i = from; i + s.size() <= size(); ++i) {
             if (units[i] != first)
                 continue;
             std::size_t k = 1;
@@ -103,8 +132,8 @@ std::size_t TSectionText::find(std::u32string_view s, std::size_t from) const {
 }
 
 std::u32string TSectionText::substr(std::size_t pos, std::size_t n) const {
-    pos = std::min(pos, FSize);
-    n = std::min(n, FSize - pos);
+    pos = std::min(pos, size());
+    n = std::min(n, size() - pos);
     return Visit([&](const auto* units) { return std::u32string(units + pos, units + pos + n); });
 }
 

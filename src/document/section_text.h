@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,11 +14,16 @@ namespace lectorn {
 // way index i is the i-th code point.
 class TSectionText {
 public:
+    TSectionText() = default;
+    TSectionText(const TSectionText&) = delete;
+    TSectionText& operator=(const TSectionText&) = delete;
+    ~TSectionText();
+
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
-    char32_t operator[](std::size_t i) const { return FUnits32 ? (*FUnits32)[i] : FUnits16[i]; }
+    char32_t operator[](std::size_t i) const { return Wide() ? (*FUnits32)[i] : Units16()[i]; }
     char32_t back() const { return (*this)[FSize - 1]; }
-    std::size_t capacity() const { return FUnits32 ? FUnits32->capacity() : FCapacity16; }
+    std::size_t capacity() const { return Wide() ? FUnits32->capacity() : FCapacity16; }
 
     void append(std::u32string_view s);
     void reserve(std::size_t n);
@@ -32,20 +37,35 @@ public:
     // Calls f with a pointer to the units (const char16_t* or const char32_t*), for loops
     // that walk many characters.
     template <class F> decltype(auto) Visit(F&& f) const {
-        return FUnits32 ? f(static_cast<const char32_t*>(FUnits32->data()))
-                        : f(static_cast<const char16_t*>(FUnits16.get()));
+        return Wide() ? f(static_cast<const char32_t*>(FUnits32->data())) : f(Units16());
     }
 
 private:
-    void Widen();
-    void Reallocate16(std::size_t capacity);
+    // A text this short (an empty line's space, a word) is held in place of the pointer.
+    static constexpr std::uint32_t kLocalUnits = 4;
+    // FCapacity16 of a text held in 32-bit units.
+    static constexpr std::uint32_t kWideText = 0;
 
-    // The 16-bit units are a plain buffer: growing it fills nothing it is about to overwrite.
-    std::unique_ptr<char16_t[]> FUnits16;
-    std::size_t FCapacity16 = 0;
-    // Made at the first code point beyond the plane; null while the text is narrow.
-    std::unique_ptr<std::u32string> FUnits32;
-    std::size_t FSize = 0;
+    bool Wide() const { return FCapacity16 == kWideText; }
+    bool Local() const { return FCapacity16 == kLocalUnits; }
+    const char16_t* Units16() const { return Local() ? FLocal : FUnits16; }
+    char16_t* Units16() { return Local() ? FLocal : FUnits16; }
+    void Widen();
+    // Moves the 16-bit units to storage for capacity of them (in place when it is small).
+    void Reallocate16(std::size_t capacity);
+    void FreeStorage();
+
+    // Which member is in use follows from FCapacity16: kLocalUnits in place, kWideText the
+    // 32-bit string, any other the 16-bit heap block (always larger than kLocalUnits). The
+    // 16-bit units are a plain buffer: growing it fills nothing it is about to overwrite.
+    union {
+        char16_t FLocal[kLocalUnits] = {};
+        char16_t* FUnits16;
+        std::u32string* FUnits32; // made at the first code point beyond the plane
+    };
+    // 32 bits like the cursor indexes that count the text.
+    std::uint32_t FSize = 0;
+    std::uint32_t FCapacity16 = kLocalUnits;
 };
 
 } // namespace lectorn

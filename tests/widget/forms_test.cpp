@@ -270,8 +270,8 @@ TEST_F(FormsInView, AnImageInputSendsThePointClickedOnce) {
              name + "\"> <input type=submit></form>");
         const TImageObj* image = nullptr;
         for (const auto& block : V->SectionList)
-            if (auto* s = dynamic_cast<TSection*>(block.get()); s && !s->InlineImages.Empty())
-                image = dynamic_cast<const TImageObj*>(s->InlineImages[0]);
+            if (auto* s = dynamic_cast<TSection*>(block.get()); s && !s->InlineImages().Empty())
+                image = dynamic_cast<const TImageObj*>(s->InlineImages()[0]);
         ASSERT_TRUE(image);
         ASSERT_TRUE(image->SubmitControl);
         const QPoint p(image->DrawLeft + 12, image->DrawTop - V->SectionList.ViewTop + 34);

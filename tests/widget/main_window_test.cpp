@@ -200,10 +200,17 @@ TEST_F(MainWindow, ASmallBookAfterALargeOneDoesNotKeepItsHeap) {
     // Without the book's sheet: the fonts it asks for stay with the process once made (a
     // second round of the two books ends where the first did), which is not the heap.
     w->Viewer->SetUseBookStyles(false);
+    // Measured on the second round: what the first book's reading makes once for the
+    // process (faces, caches) is no heap a book keeps, and the lighter the blocks, the more
+    // of the first round's growth it is.
+    const std::string largeBook = std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm";
+    const std::string smallBook = Write("small.htm", "<p>a short page");
+    w->OpenBook(largeBook, 0);
+    w->OpenBook(smallBook, 0);
     const long before = ResidentMiB();
-    w->OpenBook(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm", 0);
+    w->OpenBook(largeBook, 0);
     const long large = ResidentMiB();
-    w->OpenBook(Write("small.htm", "<p>a short page"), 0);
+    w->OpenBook(smallBook, 0);
     const long small = ResidentMiB();
     std::printf("resident: %ld MiB before, %ld with the large book, %ld after a small one\n",
                 before, large, small);

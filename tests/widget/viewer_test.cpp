@@ -953,7 +953,7 @@ TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
 void CollectImages(const TCell& cell, std::vector<TImageObj*>& images) {
     for (std::size_t i = 0; i < cell.Count(); ++i) {
         if (auto* section = dynamic_cast<TSection*>(cell[i])) {
-            for (const auto& img : section->InlineImages)
+            for (const auto& img : section->InlineImages())
                 images.push_back(dynamic_cast<TImageObj*>(img.get()));
         } else if (auto* table = dynamic_cast<ThtmlTable*>(cell[i])) {
             CollectImages(table->Caption.Cell, images);

@@ -55,5 +55,34 @@ TEST(SectionText, FindsFromAPositionAndGrowsAcrossAppends) {
     EXPECT_EQ(text.str().substr(990), U"one \u2019two\u2019 \U0001f600");
 }
 
+TEST(SectionText, KeepsItsUnitsAcrossMovesInAndOutOfPlace) {
+    // A short text is held in place: growing past it, shrinking back into it and widening
+    // from it each move the units, which must all come along.
+    TSectionText text;
+    text.append(U"ab");
+    EXPECT_EQ(text.capacity(), 4u);
+    text.append(U"cd");
+    EXPECT_EQ(text.str(), U"abcd");
+    text.append(U"e");
+    EXPECT_EQ(text.str(), U"abcde");
+    EXPECT_GE(text.capacity(), 5u);
+    text.reserve(400);
+    EXPECT_EQ(text.capacity(), 400u);
+    text.shrink_to_fit();
+    EXPECT_EQ(text.capacity(), 5u);
+    EXPECT_EQ(text.str(), U"abcde");
+
+    TSectionText fromHeap;
+    fromHeap.reserve(384);
+    fromHeap.append(U"\u2019 ");
+    fromHeap.shrink_to_fit();
+    EXPECT_EQ(fromHeap.capacity(), 4u);
+    EXPECT_EQ(fromHeap.str(), U"\u2019 ");
+    fromHeap.append(U"\U0001f600");
+    EXPECT_EQ(fromHeap.str(), U"\u2019 \U0001f600");
+    fromHeap.shrink_to_fit();
+    EXPECT_EQ(fromHeap.find(U"\U0001f600", 0), 2u);
+}
+
 } // namespace
 } // namespace lectorn
