@@ -1122,6 +1122,13 @@ TParseResult RunParse(TSectionList& document, TAnchorList& anchors, std::string_
     return builder.Result;
 }
 
+// A book's block list is its largest single allocation, up to half of it room to grow. Given
+// back once the book's bytes are: the trimmed copy then takes their place rather than adding
+// to the most the book ever holds.
+void TrimBlockList(TSectionList& document) {
+    document.ShrinkToFit();
+}
+
 std::string ReadBook(const std::string& fileName) {
     auto bytes = ReadFileBytes(fileName);
     if (!bytes)
@@ -1133,26 +1140,35 @@ std::string ReadBook(const std::string& fileName) {
 
 TParseResult ParseHtmlFile(TSectionList& document, TAnchorList& anchors,
                            const std::string& fileName, const TParseHandlers& handlers) {
-    const std::string bytes = ReadBook(fileName);
     const std::size_t slash = fileName.rfind('/');
     std::string folder = slash == std::string::npos ? "./" : fileName.substr(0, slash + 1);
-    return RunParse(document, anchors, bytes, TSourceKind::File, TInput::Html, handlers, false,
-                    std::move(folder));
+    TParseResult result = RunParse(document, anchors, ReadBook(fileName), TSourceKind::File,
+                                   TInput::Html, handlers, false, std::move(folder));
+    TrimBlockList(document);
+    return result;
 }
 
 TParseResult ParseHtmlBuffer(TSectionList& document, TAnchorList& anchors, std::string_view buffer,
                              const TParseHandlers& handlers) {
-    return RunParse(document, anchors, buffer, TSourceKind::Buffer, TInput::Html, handlers, true);
+    TParseResult result =
+        RunParse(document, anchors, buffer, TSourceKind::Buffer, TInput::Html, handlers, true);
+    TrimBlockList(document);
+    return result;
 }
 
 TParseResult ParseTextFile(TSectionList& document, TAnchorList& anchors,
                            const std::string& fileName) {
-    const std::string bytes = ReadBook(fileName);
-    return RunParse(document, anchors, bytes, TSourceKind::File, TInput::Text, {}, false);
+    TParseResult result = RunParse(document, anchors, ReadBook(fileName), TSourceKind::File,
+                                   TInput::Text, {}, false);
+    TrimBlockList(document);
+    return result;
 }
 
 TParseResult ParseTextBuffer(TSectionList& document, TAnchorList& anchors, std::string_view text) {
-    return RunParse(document, anchors, text, TSourceKind::Buffer, TInput::Text, {}, false);
+    TParseResult result =
+        RunParse(document, anchors, text, TSourceKind::Buffer, TInput::Text, {}, false);
+    TrimBlockList(document);
+    return result;
 }
 
 } // namespace lectorn

@@ -48,6 +48,9 @@ public:
         FItems.clear();
     }
 
+    // Gives back the room growing the list left beyond its items.
+    void ShrinkToFit() { FItems.shrink_to_fit(); }
+
     std::size_t Count() const { return FItems.size(); }
     bool Empty() const { return FItems.empty(); }
     T* operator[](std::size_t index) const { return FItems[index].get(); }
