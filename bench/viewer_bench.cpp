@@ -24,6 +24,8 @@ namespace {
 const char* const kBooks[] = {"frankenstein_20080617-84-h.htm", "moby-dick_2701-h.htm",
                               "war-and-peace_2600-h.htm", "huck-finn_76-h/76-h.htm"};
 const std::string kLargest = "war-and-peace_2600-h.htm";
+// The same book as plain text: a block a line.
+const std::string kLargestText = "war-and-peace_2600-0.txt";
 // Words of the book's closing pages.
 const std::u32string kNearTheEnd = U"unknown remainder of what we know";
 
@@ -48,6 +50,8 @@ std::unique_ptr<ThtmlQuen> ShownViewer(const Load& load, bool useStyles = true) 
 }
 
 std::unique_ptr<ThtmlQuen> OpenViewer(const std::string& name, bool useStyles = true) {
+    if (name.ends_with(".txt"))
+        return ShownViewer([&](ThtmlQuen& v) { v.LoadPlainFile(BookPath(name)); }, useStyles);
     return ShownViewer([&](ThtmlQuen& v) { v.LoadHtmlFile(BookPath(name)); }, useStyles);
 }
 
@@ -113,6 +117,13 @@ void ViewerRelayout(benchmark::State& state) {
     RelayoutViewer(state, *OpenViewer(kLargest));
 }
 BENCHMARK(ViewerRelayout)->Unit(benchmark::kMillisecond);
+
+void ViewerRelayoutText(benchmark::State& state) {
+    RelayoutViewer(state, *OpenViewer(kLargestText));
+}
+BENCHMARK(ViewerRelayoutText)
+    ->Name("ViewerRelayout/" + kLargestText)
+    ->Unit(benchmark::kMillisecond);
 
 void TextDocumentRelayout(benchmark::State& state) {
     RelayoutTextDocument(state, BookHtml(kLargest));
@@ -318,6 +329,9 @@ const bool kRegistered = [] {
                                      TextDocumentOpen, std::string(book))
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark(("ViewerOpen/" + kLargestText).c_str(), ViewerOpen, kLargestText,
+                                 true)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ViewerOpen/" + kLargest + "/without-styles").c_str(),
                                  ViewerOpen, kLargest, false)
         ->Unit(benchmark::kMillisecond);

@@ -228,7 +228,11 @@ int TSection::StretchWidth(int start, int n) const {
     const TFontObj* run = FontRuns.RunAtIndex(start, index);
     const int width = Chars.Visit([&](const auto* units) {
         using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units)>>;
-        return run->RunFont.TextWidth(std::basic_string_view<Unit>(units + start, std::size_t(n)));
+        if constexpr (std::is_same_v<Unit, unsigned char>)
+            return run->RunFont.TextWidth(units + start, std::size_t(n));
+        else
+            return run->RunFont.TextWidth(
+                std::basic_string_view<Unit>(units + start, std::size_t(n)));
     });
     return width - run->RunFont.Overhang;
 }

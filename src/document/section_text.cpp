@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,105 +13,137 @@
 namespace lectorn {
 namespace {
 
-// Copies n code points to 16-bit units; returns false, with out partly written, when one of
-// them is beyond the Basic Multilingual Plane.
-bool Narrow(const char32_t* in, std::size_t n, char16_t* out) {
+// The width code of the narrowest units that hold every code point of s.
+int WidthCodeOf(std::u32string_view s) {
+    const char32_t* in = s.data();
+    const std::size_t n = s.size();
     std::size_t i = 0;
-    char32_t beyond = 0;
+    char32_t all = 0;
 #if defined(__SSE2__)
-    // Eight at a time: signed saturation packs 0..0xffff exactly once shifted by 0x8000.
-    const __m128i bias32 = _mm_set1_epi32(0x8000);
-    const __m128i bias16 = _mm_set1_epi16(-0x8000);
-    __m128i high = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
-        high = _mm_or_si128(high, _mm_or_si128(a, b));
-        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(a, bias32), _mm_sub_epi32(b, bias32));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(packed, bias16));
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi32(high, 16), _mm_setzero_si128())) != 0xffff)
-        return false;
+    __m128i any = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4)
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    any = _mm_or_si128(any, _mm_srli_si128(any, 8));
+    any = _mm_or_si128(any, _mm_srli_si128(any, 4));
+    all = char32_t(_mm_cvtsi128_si32(any));
 #endif
-    for (; i < n; ++i) {
-        out[i] = static_cast<char16_t>(in[i]);
-        beyond |= in[i] >> 16;
+    for (; i < n; ++i)
+        all |= in[i];
+    return all < 0x100 ? 0 : all < 0x10000 ? 1 : 2;
+}
+
+// Copies n code points to units of a width that holds them. Eight or sixteen at a time
+// where a book's text goes: from the reader's code points to bytes or 16-bit units, and
+// from bytes to 16-bit units when a paragraph meets its first character beyond them.
+template <class From, class To> void CopyUnits(const From* in, std::size_t n, To* out) {
+    std::size_t i = 0;
+    if constexpr (std::is_same_v<From, To>) {
+        std::memcpy(out, in, n * sizeof(To));
+        return;
     }
-    return beyond == 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<From, char32_t> && std::is_same_v<To, char16_t>) {
+        // Signed saturation packs 0..0xffff exactly once shifted by 0x8000.
+        const __m128i bias32 = _mm_set1_epi32(0x8000);
+        const __m128i bias16 = _mm_set1_epi16(-0x8000);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
+            const __m128i packed =
+                _mm_packs_epi32(_mm_sub_epi32(a, bias32), _mm_sub_epi32(b, bias32));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(packed, bias16));
+        }
+    } else if constexpr (std::is_same_v<From, char32_t> && std::is_same_v<To, unsigned char>) {
+        // Values below 256 pass both saturations unchanged.
+        for (; i + 16 <= n; i += 16) {
+            const auto* p = reinterpret_cast<const __m128i*>(in + i);
+            const __m128i lo = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+            const __m128i hi = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        }
+    } else if constexpr (std::is_same_v<From, unsigned char> && std::is_same_v<To, char16_t>) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(a, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(a, zero));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = static_cast<To>(in[i]);
+}
+
+// Calls f with a null pointer of the unit type of widthCode.
+template <class F> void WithUnit(int widthCode, F&& f) {
+    if (widthCode == 0)
+        f(static_cast<unsigned char*>(nullptr));
+    else if (widthCode == 1)
+        f(static_cast<char16_t*>(nullptr));
+    else
+        f(static_cast<char32_t*>(nullptr));
 }
 
 } // namespace
 
 TSectionText::~TSectionText() {
-    FreeStorage();
+    if (FShape & kOnHeap)
+        ::operator delete(FHeap);
 }
 
-void TSectionText::FreeStorage() {
-    if (Wide())
-        delete FUnits32;
-    else if (!Local())
-        delete[] FUnits16;
-}
-
-void TSectionText::Reallocate16(std::size_t capacity) {
-    capacity = std::min(capacity, std::size_t(INT32_MAX));
-    // Default-initialised: nothing is filled that is about to be overwritten.
-    char16_t* units = capacity > kLocalUnits ? new char16_t[capacity] : nullptr;
-    const char16_t* old = Units16();
-    if (units) {
-        if (FSize != 0)
-            std::memcpy(units, old, FSize * sizeof(char16_t));
-        FreeStorage();
-        FUnits16 = units;
-        FCapacity16 = std::uint32_t(capacity);
-    } else if (!Local()) {
-        char16_t local[kLocalUnits];
-        std::memcpy(local, old, FSize * sizeof(char16_t));
-        FreeStorage();
-        std::memcpy(FLocal, local, sizeof local);
-        FCapacity16 = kLocalUnits;
-    }
+void TSectionText::Reshape(int widthCode, std::size_t capacity) {
+    capacity = std::clamp(capacity, std::size_t(FSize), kMaxSize);
+    const std::size_t unitBytes = std::size_t(1) << widthCode;
+    const bool onHeap = capacity * unitBytes > kLocalBytes;
+    if (!onHeap)
+        capacity = kLocalBytes / unitBytes;
+    // Plain storage: nothing is filled that is about to be overwritten.
+    const std::size_t bytes = capacity * unitBytes;
+    void* fresh = onHeap ? ::operator new(bytes) : nullptr;
+    unsigned char local[kLocalBytes];
+    void* target = onHeap ? fresh : local;
+    Visit([&](const auto* units) {
+        WithUnit(widthCode, [&](auto* unitType) {
+            using To = std::remove_pointer_t<decltype(unitType)>;
+            CopyUnits(units, FSize, static_cast<To*>(target));
+        });
+    });
+    if (FShape & kOnHeap)
+        ::operator delete(FHeap);
+    if (onHeap)
+        FHeap = fresh;
+    else
+        std::memcpy(FLocal, local, kLocalBytes);
+    FShape =
+        std::uint32_t(widthCode) << kWidthShift | (onHeap ? kOnHeap : 0) | std::uint32_t(capacity);
 }
 
 void TSectionText::append(std::u32string_view s) {
-    // Cursor indexes are ints.
-    if (s.size() > std::size_t(INT32_MAX) - FSize)
-        throw std::length_error("section text too long");
-    if (!Wide()) {
-        if (FSize + s.size() > FCapacity16)
-            Reallocate16(std::max(FSize + s.size(), 2 * std::size_t(FCapacity16)));
-        if (Narrow(s.data(), s.size(), Units16() + FSize)) {
-            FSize += std::uint32_t(s.size());
-            return;
-        }
-        Widen();
-    }
-    FUnits32->append(s);
-    FSize = std::uint32_t(FUnits32->size());
-}
-
-void TSectionText::Widen() {
-    auto wide = std::make_unique<std::u32string>();
-    wide->reserve(std::max(std::size_t(FCapacity16), std::size_t(FSize) + 1));
-    const char16_t* units = Units16();
-    wide->assign(units, units + FSize);
-    FreeStorage();
-    FUnits32 = wide.release();
-    FCapacity16 = kWideText;
+    if (s.size() > kMaxSize - FSize)
+        throw std::length_error("A paragraph is too long to be shown");
+    const int widthCode = std::max(WidthCode(), WidthCodeOf(s));
+    const std::size_t needed = FSize + s.size();
+    if (needed > capacity())
+        Reshape(widthCode, std::max(needed, 2 * capacity()));
+    else if (widthCode != WidthCode())
+        // Room made on the heap stays; a text in place stays there while it fits.
+        Reshape(widthCode, (FShape & kOnHeap) ? capacity() : needed);
+    void* units = (FShape & kOnHeap) ? FHeap : FLocal;
+    WithUnit(widthCode, [&](auto* unitType) {
+        using To = std::remove_pointer_t<decltype(unitType)>;
+        CopyUnits(s.data(), s.size(), static_cast<To*>(units) + FSize);
+    });
+    FSize = std::uint32_t(needed);
 }
 
 void TSectionText::reserve(std::size_t n) {
-    if (Wide())
-        FUnits32->reserve(n);
-    else if (n > FCapacity16)
-        Reallocate16(n);
+    if (n > capacity())
+        Reshape(WidthCode(), n);
 }
 
 void TSectionText::shrink_to_fit() {
-    if (Wide())
-        FUnits32->shrink_to_fit();
-    else if (!Local() && FCapacity16 > FSize)
-        Reallocate16(FSize);
+    if ((FShape & kOnHeap) && capacity() > FSize)
+        Reshape(WidthCode(), FSize);
 }
 
 std::size_t TSectionText::find(std::u32string_view s, std::size_t from) const {

@@ -8,10 +8,11 @@
 
 namespace lectorn {
 
-// Held in 16-bit units while every code point is in the Basic Multilingual Plane, as in
-// nearly every book, and in 32-bit units from the first one beyond it: a book's text is most
-// of its memory, and the page faults of fresh memory are a large part of opening it. Either
-// way index i is the i-th code point.
+// Held in the narrowest units its code points fit: bytes while every one is below 256 (a line
+// of plain English), 16-bit units while every one is in the Basic Multilingual Plane, as in
+// nearly every book, 32-bit units from the first one beyond it. A book's text is most of its
+// memory, and the page faults of fresh memory are a large part of opening it. Either way
+// index i is the i-th code point.
 class TSectionText {
 public:
     TSectionText() = default;
@@ -21,9 +22,10 @@ public:
 
     std::size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
-    char32_t operator[](std::size_t i) const { return Wide() ? (*FUnits32)[i] : Units16()[i]; }
+    char32_t operator[](std::size_t i) const;
     char32_t back() const { return (*this)[FSize - 1]; }
-    std::size_t capacity() const { return Wide() ? FUnits32->capacity() : FCapacity16; }
+    // In code points.
+    std::size_t capacity() const { return FShape & kCapacityMask; }
 
     void append(std::u32string_view s);
     void reserve(std::size_t n);
@@ -34,38 +36,47 @@ public:
     std::u32string substr(std::size_t pos, std::size_t n) const;
     std::u32string str() const { return substr(0, FSize); }
 
-    // Calls f with a pointer to the units (const char16_t* or const char32_t*), for loops
-    // that walk many characters.
+    // Calls f with a pointer to the units (const unsigned char*, const char16_t* or
+    // const char32_t*), for loops that walk many characters.
     template <class F> decltype(auto) Visit(F&& f) const {
-        return Wide() ? f(static_cast<const char32_t*>(FUnits32->data())) : f(Units16());
+        const void* units = (FShape & kOnHeap) ? FHeap : FLocal;
+        switch (FShape >> kWidthShift) {
+        case 0:
+            return f(static_cast<const unsigned char*>(units));
+        case 1:
+            return f(static_cast<const char16_t*>(units));
+        default:
+            return f(static_cast<const char32_t*>(units));
+        }
     }
 
+    // The most code points a text holds.
+    static constexpr std::size_t kMaxSize = (std::size_t(1) << 29) - 1;
+
 private:
+    // FShape: the units' width (0 bytes, 1 16-bit, 2 32-bit) in the top two bits, whether
+    // they are on the heap below them, and the capacity in units in the rest.
+    static constexpr int kWidthShift = 30;
+    static constexpr std::uint32_t kOnHeap = std::uint32_t(1) << 29;
+    static constexpr std::uint32_t kCapacityMask = kOnHeap - 1;
     // A text this short (an empty line's space, a word) is held in place of the pointer.
-    static constexpr std::uint32_t kLocalUnits = 4;
-    // FCapacity16 of a text held in 32-bit units.
-    static constexpr std::uint32_t kWideText = 0;
+    static constexpr std::size_t kLocalBytes = 8;
 
-    bool Wide() const { return FCapacity16 == kWideText; }
-    bool Local() const { return FCapacity16 == kLocalUnits; }
-    const char16_t* Units16() const { return Local() ? FLocal : FUnits16; }
-    char16_t* Units16() { return Local() ? FLocal : FUnits16; }
-    void Widen();
-    // Moves the 16-bit units to storage for capacity of them (in place when it is small).
-    void Reallocate16(std::size_t capacity);
-    void FreeStorage();
+    int WidthCode() const { return int(FShape >> kWidthShift); }
+    // Moves the units to storage for capacity units of widthCode (in place when they fit),
+    // widening them when widthCode is wider.
+    void Reshape(int widthCode, std::size_t capacity);
 
-    // Which member is in use follows from FCapacity16: kLocalUnits in place, kWideText the
-    // 32-bit string, any other the 16-bit heap block (always larger than kLocalUnits). The
-    // 16-bit units are a plain buffer: growing it fills nothing it is about to overwrite.
     union {
-        char16_t FLocal[kLocalUnits] = {};
-        char16_t* FUnits16;
-        std::u32string* FUnits32; // made at the first code point beyond the plane
+        unsigned char FLocal[kLocalBytes] = {};
+        void* FHeap;
     };
-    // 32 bits like the cursor indexes that count the text.
     std::uint32_t FSize = 0;
-    std::uint32_t FCapacity16 = kLocalUnits;
+    std::uint32_t FShape = kLocalBytes;
 };
+
+inline char32_t TSectionText::operator[](std::size_t i) const {
+    return Visit([i](const auto* units) -> char32_t { return units[i]; });
+}
 
 } // namespace lectorn

@@ -68,7 +68,7 @@ void TCanvas::TextOut(int x, int y, std::u32string_view text) {
     QPainter& p = *FImpl->Painter;
     const TFontHandle& handle = Font.Handle();
     const TTextMetric& m = handle.Metrics;
-    const int width = handle.TextWidth(text);
+    const int width = handle.TextWidth(text.data(), text.size());
     int left = x;
     if ((FTextAlign & TA_CENTER) == TA_CENTER)
         left = x - width / 2;

@@ -69,16 +69,18 @@ std::int32_t TFontHandle::MeasuredAdvanceUnits(char32_t c) const {
     return it == FOthers.end() ? -1 : it->second;
 }
 
-template <class Unit> int TFontHandle::TextWidth(std::basic_string_view<Unit> text) const {
+template <class Unit> int TFontHandle::TextWidth(const Unit* text, std::size_t n) const {
     std::int64_t sum = 0;
-    for (char32_t c : text) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t c = text[i];
         const std::int32_t cached = c < 256 ? FLatin[c] : -1;
         sum += cached >= 0 ? cached : AdvanceUnits(c);
     }
     return RoundUnits(sum);
 }
-template int TFontHandle::TextWidth(std::u32string_view text) const;
-template int TFontHandle::TextWidth(std::u16string_view text) const;
+template int TFontHandle::TextWidth(const char32_t* text, std::size_t n) const;
+template int TFontHandle::TextWidth(const char16_t* text, std::size_t n) const;
+template int TFontHandle::TextWidth(const unsigned char* text, std::size_t n) const;
 
 std::shared_ptr<const TFontHandle> AcquireFontHandle(const std::string& family, int pixelSize,
                                                      TFontStyles style) {
@@ -186,11 +188,15 @@ int TFont::FontHeight() const {
 }
 
 int TFont::TextWidth(std::u32string_view text) const {
-    return Handle().TextWidth(text);
+    return Handle().TextWidth(text.data(), text.size());
 }
 
 int TFont::TextWidth(std::u16string_view text) const {
-    return Handle().TextWidth(text);
+    return Handle().TextWidth(text.data(), text.size());
+}
+
+int TFont::TextWidth(const unsigned char* latin1, std::size_t n) const {
+    return Handle().TextWidth(latin1, n);
 }
 
 std::int32_t TFont::AdvanceUnitsOf(char32_t c) const {

@@ -72,6 +72,7 @@ public:
     // Width of the text: the sum of its characters' advances, rounded once.
     int TextWidth(std::u32string_view text) const;
     int TextWidth(std::u16string_view text) const; // each unit one character (no surrogates)
+    int TextWidth(const unsigned char* latin1, std::size_t n) const; // code points 0..255
     std::int32_t AdvanceUnitsOf(char32_t c) const;
     // Advances of the characters 0..255 in advance units, for loops that measure character
     // by character. Characters are measured on first use: a negative entry is to be had

@@ -23,8 +23,9 @@ public:
     const std::int32_t* LatinTable() const;
     // The cached advance, or a negative number when c is not measured yet.
     std::int32_t MeasuredAdvanceUnits(char32_t c) const;
-    // Characters one per unit: char32_t, or char16_t for text without surrogates.
-    template <class Unit> int TextWidth(std::basic_string_view<Unit> text) const;
+    // Characters one per unit: char32_t, char16_t for text without surrogates, or unsigned
+    // char for text of code points 0..255.
+    template <class Unit> int TextWidth(const Unit* text, std::size_t n) const;
 
     QFont Font;
     QFontMetricsF MetricsF;

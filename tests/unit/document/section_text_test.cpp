@@ -18,24 +18,32 @@ std::u32string TextWith(std::size_t n, std::size_t at, char32_t c) {
 }
 
 TEST(SectionText, HoldsEveryCodePointAtItsIndex) {
-    // Lengths around the eight-at-a-time copy, code points at the ends of the 16-bit
-    // range and beyond it, placed in the first block, a later one and the tail.
+    // Lengths around the eight- and sixteen-at-a-time copies, code points at the ends of the
+    // byte and 16-bit ranges and beyond them, placed in the first block, a later one and the
+    // tail; the text appended whole, and in two pieces that widen what the first one held.
     for (std::size_t n : {1u, 7u, 8u, 9u, 17u, 40u})
         for (std::size_t at : {std::size_t(0), n / 2, n - 1})
-            for (char32_t c : {U'\u00e9', U'\u2019', U'\uffff', U'\U00010000', U'\U0001f600'}) {
-                const std::u32string expected = TextWith(n, at, c);
-                TSectionText text;
-                text.append(U"x");
-                text.append(expected);
-                text.append(U"yz");
-                const std::u32string all = U"x" + expected + U"yz";
-                ASSERT_EQ(text.size(), all.size());
-                EXPECT_EQ(text.str(), all) << "n=" << n << " at=" << at << " c=" << unsigned(c);
-                EXPECT_EQ(text[at + 1], c);
-                EXPECT_EQ(text.back(), U'z');
-                EXPECT_EQ(text.substr(at + 1, 2), all.substr(at + 1, 2));
-                EXPECT_EQ(text.find(std::u32string(1, c), 0), at + 1);
-            }
+            for (char32_t c :
+                 {U'\u00ff', U'\u0100', U'\u2019', U'\uffff', U'\U00010000', U'\U0001f600'})
+                for (bool split : {false, true}) {
+                    const std::u32string expected = TextWith(n, at, c);
+                    TSectionText text;
+                    text.append(U"x");
+                    if (split) {
+                        text.append(std::u32string_view(expected).substr(0, at));
+                        text.append(std::u32string_view(expected).substr(at));
+                    } else {
+                        text.append(expected);
+                    }
+                    text.append(U"yz");
+                    const std::u32string all = U"x" + expected + U"yz";
+                    ASSERT_EQ(text.size(), all.size());
+                    EXPECT_EQ(text.str(), all) << "n=" << n << " at=" << at << " c=" << unsigned(c);
+                    EXPECT_EQ(text[at + 1], c);
+                    EXPECT_EQ(text.back(), U'z');
+                    EXPECT_EQ(text.substr(at + 1, 2), all.substr(at + 1, 2));
+                    EXPECT_EQ(text.find(std::u32string(1, c), 0), at + 1);
+                }
 }
 
 TEST(SectionText, FindsFromAPositionAndGrowsAcrossAppends) {
@@ -56,32 +64,47 @@ TEST(SectionText, FindsFromAPositionAndGrowsAcrossAppends) {
 }
 
 TEST(SectionText, KeepsItsUnitsAcrossMovesInAndOutOfPlace) {
-    // A short text is held in place: growing past it, shrinking back into it and widening
-    // from it each move the units, which must all come along.
+    // Eight bytes are held in place: eight Latin-1 characters, four of 16 bits or two beyond.
+    // Growing past them, widening within them or out of them, and shrinking back into them
+    // each move the units, which must all come along.
+    struct TStep {
+        std::u32string Append;
+        bool Shrink;
+        std::size_t Capacity; // after the step
+    };
+    const TStep steps[] = {
+        {U"abcdefgh", false, 8},    // bytes, in place
+        {U"\u00e9", false, 16},     // past them: 9 on the heap, doubled
+        {U"\u2019", false, 16},     // widened on the heap
+        {U"", true, 10},            // given back
+        {U"\U0001f600", false, 20}, // widened and grown
+        {U"", true, 11},
+    };
     TSectionText text;
-    text.append(U"ab");
-    EXPECT_EQ(text.capacity(), 4u);
-    text.append(U"cd");
-    EXPECT_EQ(text.str(), U"abcd");
-    text.append(U"e");
-    EXPECT_EQ(text.str(), U"abcde");
-    EXPECT_GE(text.capacity(), 5u);
-    text.reserve(400);
-    EXPECT_EQ(text.capacity(), 400u);
-    text.shrink_to_fit();
-    EXPECT_EQ(text.capacity(), 5u);
-    EXPECT_EQ(text.str(), U"abcde");
+    std::u32string expected;
+    for (const TStep& step : steps) {
+        text.append(step.Append);
+        expected += step.Append;
+        if (step.Shrink)
+            text.shrink_to_fit();
+        EXPECT_EQ(text.str(), expected);
+        EXPECT_EQ(text.capacity(), step.Capacity) << text.size();
+        EXPECT_EQ(text.back(), expected.back());
+    }
 
-    TSectionText fromHeap;
-    fromHeap.reserve(384);
-    fromHeap.append(U"\u2019 ");
-    fromHeap.shrink_to_fit();
-    EXPECT_EQ(fromHeap.capacity(), 4u);
-    EXPECT_EQ(fromHeap.str(), U"\u2019 ");
-    fromHeap.append(U"\U0001f600");
-    EXPECT_EQ(fromHeap.str(), U"\u2019 \U0001f600");
-    fromHeap.shrink_to_fit();
-    EXPECT_EQ(fromHeap.find(U"\U0001f600", 0), 2u);
+    // Back into place from the heap, then widened there and out of it.
+    TSectionText word;
+    word.reserve(384);
+    word.append(U"a\u00e9");
+    word.shrink_to_fit();
+    EXPECT_EQ(word.capacity(), 8u);
+    word.append(U"\u2019");
+    EXPECT_EQ(word.capacity(), 4u);
+    EXPECT_EQ(word.str(), U"a\u00e9\u2019");
+    word.append(U"\U0001f600");
+    EXPECT_EQ(word.str(), U"a\u00e9\u2019\U0001f600");
+    EXPECT_EQ(word.find(U"\U0001f600", 0), 3u);
+    EXPECT_EQ(word[1], U'\u00e9');
 }
 
 } // namespace
