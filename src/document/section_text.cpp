@@ -1,9 +1,10 @@
 #include "document/section_text.h"
 
+#include "platform/exceptions.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -119,8 +120,9 @@ void TSectionText::Reshape(int widthCode, std::size_t capacity) {
 }
 
 void TSectionText::append(std::u32string_view s) {
+    // What was read up to it stays; the reader says why the rest is missing.
     if (s.size() > kMaxSize - FSize)
-        throw std::length_error("A paragraph is too long to be shown");
+        throw Exception(kParagraphTooLongMessage);
     const int widthCode = std::max(WidthCode(), WidthCodeOf(s));
     const std::size_t needed = FSize + s.size();
     if (needed > capacity())

@@ -1,12 +1,18 @@
 // The text of a section: one code point per cursor index.
 #pragma once
 
+#include "util/limits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace lectorn {
+
+inline constexpr const char* kParagraphTooLongMessage =
+    "A paragraph of more than 536870911 characters cannot be shown";
+static_assert(kMaxParagraphLength == 536870911, "the message names the limit");
 
 // Held in the narrowest units its code points fit: bytes while every one is below 256 (a line
 // of plain English), 16-bit units while every one is in the Basic Multilingual Plane, as in
@@ -50,8 +56,9 @@ public:
         }
     }
 
-    // The most code points a text holds.
-    static constexpr std::size_t kMaxSize = (std::size_t(1) << 29) - 1;
+    // The most code points a text holds (what its capacity field counts); appending past it
+    // raises an Exception with kParagraphTooLongMessage.
+    static constexpr std::size_t kMaxSize = std::size_t(kMaxParagraphLength);
 
 private:
     // FShape: the units' width (0 bytes, 1 16-bit, 2 32-bit) in the top two bits, whether
@@ -59,6 +66,7 @@ private:
     static constexpr int kWidthShift = 30;
     static constexpr std::uint32_t kOnHeap = std::uint32_t(1) << 29;
     static constexpr std::uint32_t kCapacityMask = kOnHeap - 1;
+    static_assert(kMaxSize <= kCapacityMask);
     // A text this short (an empty line's space, a word) is held in place of the pointer.
     static constexpr std::size_t kLocalBytes = 8;
 

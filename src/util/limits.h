@@ -13,6 +13,9 @@ constexpr int kMaxEntityDigits = 6;
 constexpr int kMaxEntityNameLength = 7;
 // Characters kept of one attribute value (the rest is read and dropped).
 constexpr int kMaxAttributeValueLength = 1 << 20;
+// Characters of one paragraph (or preformatted line); text past it is not read, and the
+// reader says so. Far beyond any book, and what a paragraph's text can count.
+constexpr long kMaxParagraphLength = (1L << 29) - 1;
 // Open block constructs (lists, BLOCKQUOTE, CENTER, DIV, tables) nested inside each other;
 // deeper start tags are read as content of the innermost one, so no book exhausts the stack.
 constexpr int kMaxBlockNesting = 200;
