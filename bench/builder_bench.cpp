@@ -79,8 +79,7 @@ void BytesPerBlock(benchmark::State& state, const std::string& name) {
         else
             Parse(doc, anchors, name);
         doc.ArrangeBlocks(canvas, 0, 800, 0);
-        perBlock =
-            double(HeapInUse() - before) / double(std::max<std::size_t>(doc.Count(), 1));
+        perBlock = double(HeapInUse() - before) / double(std::max<std::size_t>(doc.Count(), 1));
     }
     state.counters["bytes_per_block"] = perBlock;
 }

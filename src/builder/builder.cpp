@@ -1158,8 +1158,8 @@ TParseResult ParseHtmlBuffer(TSectionList& document, TAnchorList& anchors, std::
 
 TParseResult ParseTextFile(TSectionList& document, TAnchorList& anchors,
                            const std::string& fileName) {
-    TParseResult result = RunParse(document, anchors, ReadBook(fileName), TSourceKind::File,
-                                   TInput::Text, {}, false);
+    TParseResult result =
+        RunParse(document, anchors, ReadBook(fileName), TSourceKind::File, TInput::Text, {}, false);
     TrimBlockList(document);
     return result;
 }
