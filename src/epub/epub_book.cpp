@@ -344,11 +344,11 @@ std::string BookTitle(const TEpubMetadata& meta) {
     return title;
 }
 
-std::string JoinedBook(const std::string& title, const TEpubMetadata& meta,
-                       const std::vector<TItemPart>& parts, std::vector<std::string>& notices) {
+std::string JoinedBook(const TEpubMetadata& meta, const std::vector<TItemPart>& parts,
+                       std::vector<std::string>& notices) {
     std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
                        "content=\"text/html; charset=utf-8\">\n<title>";
-    AppendEscaped(html, title, false);
+    AppendEscaped(html, BookTitle(meta), false);
     html += "</title>\n";
     auto metaLine = [&](const char* name, const std::string& content) {
         if (content.empty())
@@ -472,7 +472,7 @@ TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& bookN
                                          linear[i]->Path, {}, 0});
     if (linear.empty())
         parts.push_back({{}, {}, {}, "This EPUB book names nothing to read."});
-    book.Html = JoinedBook(BookTitle(package.Metadata), package.Metadata, parts, book.Notices);
+    book.Html = JoinedBook(package.Metadata, parts, book.Notices);
     return book;
 }
 
@@ -489,10 +489,9 @@ std::optional<std::string> ReadEpubItem(const TEpubContainer& container, const s
         if (item.Path == entry)
             mediaType = item.MediaType;
     TItemWriter(container, entry, links, parts[0]).Write(mediaType);
-    const std::string title = parts[0].Title.empty() ? BookTitle(package.Metadata)
-                                                     : parts[0].Title;
+    // Named as its book: items' own titles are often the book's, or nothing much.
     std::vector<std::string> notices;
-    return JoinedBook(title, package.Metadata, parts, notices);
+    return JoinedBook(package.Metadata, parts, notices);
 }
 
 TEpubBook ReadEpubBook(const std::string& path) {
