@@ -5,13 +5,16 @@
 #include "util/string_helpers.h"
 #include "viewer/html_viewer.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace lectorn {
 namespace {
 
 std::string AbsoluteName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    // As the viewer names the file it shows.
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath())
+        .toStdString();
 }
 
 // The book and entry of a part's name; none for the name of a file (which may hold "!/").
@@ -135,9 +138,10 @@ std::optional<int> TEpubViewerSource::IndexOf(const TSpinePlace& place) const {
 }
 
 bool TEpubViewerSource::IsBookLink(const std::string& src) const {
+    // Only the links the shown book's own items were given: its parts, and the book from them.
     const std::string name = src.substr(0, src.find('#'));
-    const auto part = PartOf(name);
-    return !name.empty() && IsEpubFile(part ? part->first : name);
+    const std::string parts = EpubPartName(FBook, {});
+    return FContainer && (name == FBook || name.compare(0, parts.size(), parts) == 0);
 }
 
 } // namespace lectorn

@@ -38,8 +38,8 @@ public:
     std::optional<TSpinePlace> SpinePlaceOf(int index) const;
     // The cursor index of a spine place in the shown book; none for an item it lacks.
     std::optional<int> IndexOf(const TSpinePlace& place) const;
-    // A link the viewer does not follow itself: to an EPUB book or an entry of one (which
-    // loads with LoadHtmlFile).
+    // A link the viewer does not follow itself: from the shown EPUB book to one of its parts,
+    // or back (which loads with LoadHtmlFile).
     bool IsBookLink(const std::string& src) const;
 
 private:

@@ -582,6 +582,7 @@ void TForm1::ReloadButtonClick() {
     if (spine)
         if (const auto index = Epub->IndexOf(*spine))
             Viewer->SetReadingPlace({*index, place.LineOffset});
+    ShowContents();
     ReloadButton->setEnabled(!Viewer->CurrentFileName().empty());
     Viewer->setFocus();
 }

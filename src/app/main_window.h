@@ -150,6 +150,8 @@ private:
     // Recent books, the View menu, schemes and the reading place.
     void BuildReadingCommands(const TIniFile& ini);
     void DocumentShown(bool anchorNamed);
+    // The contents panel lists the shown book's headings, or an EPUB's table of contents.
+    void ShowContents();
     // Keeps a book's place (an EPUB's also as spine item and character); an EPUB's item
     // shown on its own has none of its own.
     void KeepPlace(const std::string& file, const TReadingPlace& place);

@@ -167,6 +167,10 @@ void TForm1::DocumentShown(bool anchorNamed) {
         Places->NoteOpened(file, Viewer->Title());
     FShownAtSavedPlace = !anchorNamed && !part && GoToSavedPlace();
     Places->Save();
+    ShowContents();
+}
+
+void TForm1::ShowContents() {
     Contents->SetHeadings(Epub->ShowsBook() ? Epub->Headings() : HeadingsOf(Viewer->SectionList));
     Contents->Follow(Viewer->ReadingPlace().Index);
 }

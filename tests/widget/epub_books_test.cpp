@@ -535,6 +535,33 @@ TEST(EpubBooks, ThePlaceIsKeptAsSpineItemAndCharacter) {
         w->OpenHtmlBook(book);
         EXPECT_EQ(TextAt(*w->Viewer, w->Viewer->PlaceAtTop().Index, 30), text);
     }
+
+    // Turning the book's styles off shows what its sheet hid in the first item; the view stays
+    // at the same text of the second, and the contents follow the new layout.
+    std::string hidden, second;
+    for (int i = 0; i < 100; ++i)
+        hidden += "<p>Hidden line " + std::to_string(i) + ".</p>";
+    for (int i = 0; i < 200; ++i)
+        second += "<p>Second item line " + std::to_string(i) + ".</p>";
+    const std::string styled = dir.filePath("s.epub").toStdString();
+    std::ofstream(styled, std::ios::binary) << test::MakeEpub(
+        {{"a.xhtml", test::Xhtml("<h1>One</h1><div class=\"h\">" + hidden + "</div>",
+                                 "<style>.h { display: none }</style>")},
+         {"b.xhtml", test::Xhtml("<h1>Two</h1>" + second)}});
+    auto w = Window(dir);
+    w->OpenHtmlBook(styled);
+    ASSERT_TRUE(w->Viewer->GoToAnchor(EpubAnchorName("OEBPS/b.xhtml", "")));
+    const int start = w->Viewer->PlaceAtTop().Index;
+    w->Viewer->SetReadingPlace({start + 500, 0});
+    text = TextAt(*w->Viewer, w->Viewer->PlaceAtTop().Index, 30);
+    EXPECT_EQ(ViewerText(*w->Viewer).indexOf("Hidden"), -1);
+    w->BookStyles->trigger();
+    ASSERT_FALSE(w->Viewer->UseBookStyles());
+    EXPECT_NE(ViewerText(*w->Viewer).indexOf("Hidden"), -1);
+    EXPECT_GT(w->Viewer->IndexCount(), start + 1000);
+    EXPECT_EQ(TextAt(*w->Viewer, w->Viewer->PlaceAtTop().Index, 30), text);
+    ASSERT_EQ(w->Contents->Headings().size(), 2u);
+    EXPECT_EQ(TextAt(*w->Viewer, w->Contents->Headings()[1].Index, 3), "Two");
 }
 
 // The Info menu names the book's language and identifier beside its title and author.
