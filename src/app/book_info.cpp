@@ -8,9 +8,9 @@ namespace {
 
 // The detail items' hints, in menu order.
 constexpr const char* kHints[TBookInfo::kDetailCount] = {
-    "Author", "Title / Chapter", "Book",    "Type",        "Publisher", "Year",  "Date",
-    "ISBN",   "Preparer",        "Subject", "Description", "Source",    "Rights",
-    "Language", "Identifier"};
+    "Author",    "Title / Chapter", "Book",    "Type",        "Publisher", "Year",   "Date",
+    "ISBN",      "Preparer",        "Subject", "Description", "Source",    "Rights", "Language",
+    "Identifier"};
 
 enum : int {
     kAuthor,
@@ -35,13 +35,14 @@ struct TKey {
     const char* Name;
     int Item;
 };
-constexpr TKey kKeys[] = {
-    {"AUTHOR", kAuthor},       {"CREATOR", kAuthor},  {"TITLE", kTitle},
-    {"BOOKTITLE", kBooktitle}, {"YEAR", kYear},       {"TYPE", kType},
-    {"DATE", kDate},           {"SENDER", kSender},   {"PUBLISHER", kPublisher},
-    {"ISBN", kISBN},           {"SUBJECT", kSubject}, {"DESCRIPTION", kDescription},
-    {"SOURCE", kSource},       {"RIGHTS", kRights},   {"LANGUAGE", kLanguage},
-    {"IDENTIFIER", kIdentifier}};
+constexpr TKey kKeys[] = {{"AUTHOR", kAuthor},       {"CREATOR", kAuthor},
+                          {"TITLE", kTitle},         {"BOOKTITLE", kBooktitle},
+                          {"YEAR", kYear},           {"TYPE", kType},
+                          {"DATE", kDate},           {"SENDER", kSender},
+                          {"PUBLISHER", kPublisher}, {"ISBN", kISBN},
+                          {"SUBJECT", kSubject},     {"DESCRIPTION", kDescription},
+                          {"SOURCE", kSource},       {"RIGHTS", kRights},
+                          {"LANGUAGE", kLanguage},   {"IDENTIFIER", kIdentifier}};
 
 } // namespace
 
@@ -81,7 +82,7 @@ void TBookInfo::ViewerMeta(const std::string&, const std::string& Name,
     for (const TKey& key : kKeys) {
         if (name == key.Name) {
             // A bare number, language code or URN says little without its name.
-            const char* label = key.Item == kISBN       ? "ISBN: "
+            const char* label = key.Item == kISBN         ? "ISBN: "
                                 : key.Item == kLanguage   ? "Language: "
                                 : key.Item == kIdentifier ? "Identifier: "
                                                           : "";

@@ -839,10 +839,10 @@ void TForm1::SaveSettings() {
     TIniFile ini(FIniFileName);
     TReaderSettings s;
     // The full path of the book shown, so the next start finds it whatever was clicked.
-    s.LastBook = Epub->ShowsPart()                  ? Epub->Book()
+    s.LastBook = Epub->ShowsPart()                    ? Epub->Book()
                  : !Viewer->CurrentFileName().empty() ? Viewer->CurrentFileName()
-                 : !Edit1->text().isEmpty()         ? Edit1->text().toStdString()
-                                                    : LastBook;
+                 : !Edit1->text().isEmpty()           ? Edit1->text().toStdString()
+                                                      : LastBook;
     s.Top = y();
     s.Left = x();
     s.Width = width();

@@ -100,8 +100,8 @@ struct TBookLinks {
 
 class TItemWriter {
 public:
-    TItemWriter(const TEpubContainer& container, const std::string& path,
-                const TBookLinks& links, TItemPart& part)
+    TItemWriter(const TEpubContainer& container, const std::string& path, const TBookLinks& links,
+                TItemPart& part)
         : FContainer(container), FPath(path), FLinks(links), FPart(part), FBody(part.Body) {}
 
     void Write(const std::string& mediaType) {

@@ -8,26 +8,26 @@
 #include "app/main_window.h"
 #include "app/reading_places.h"
 #include "epub/epub_book.h"
+#include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "unit/epub/epub_fixture.h"
-#include "platform/encoding.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
-#include <QTest>
-#include <QBuffer>
-#include <QByteArray>
-#include <QDir>
-#include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -347,9 +347,9 @@ TEST(EpubBooks, TheContentsPanelListsEachBooksOwnEntriesAndJumpsToThem) {
     // Moby-Dick's chapters start where their entries say.
     w->OpenHtmlBook(EpubPath("moby-dick.epub"));
     const auto& headings = w->Contents->Headings();
-    const auto loomings =
-        std::find_if(headings.begin(), headings.end(),
-                     [](const THeading& h) { return h.Text == "Chapter 1. Loomings."; });
+    const auto loomings = std::find_if(headings.begin(), headings.end(), [](const THeading& h) {
+        return h.Text == "Chapter 1. Loomings.";
+    });
     ASSERT_NE(loomings, headings.end());
     EXPECT_EQ(TextAt(*w->Viewer, loomings->Index, 20), "Chapter 1. Loomings.");
     // An HTML book keeps its headings.
@@ -373,10 +373,12 @@ std::string NotesBook(const QTemporaryDir& dir) {
         text += "<p>Line " + std::to_string(i) + " of the story.</p>";
     const std::string path = dir.filePath("notes.epub").toStdString();
     std::ofstream(path, std::ios::binary) << test::MakeEpub(
-        {{"a.xhtml", test::Xhtml(text + "<p id=\"back\">See <a href=\"n.xhtml#n2\">the note</a>.</p>" + text)}},
+        {{"a.xhtml",
+          test::Xhtml(text + "<p id=\"back\">See <a href=\"n.xhtml#n2\">the note</a>.</p>" +
+                      text)}},
         {{"OEBPS/n.xhtml",
           test::Xhtml("<p>Note one.</p><p><img src=\"p.png\" alt=\"\"/></p><p id=\"n2\">Note two "
-                "<a href=\"a.xhtml#back\">back</a>.</p><script>alert(1)</script>")},
+                      "<a href=\"a.xhtml#back\">back</a>.</p><script>alert(1)</script>")},
          {"OEBPS/p.png", png.toStdString()}},
         "<item id=\"n\" href=\"n.xhtml\" media-type=\"application/xhtml+xml\"/>",
         "<itemref idref=\"n\" linear=\"no\"/>");
@@ -430,7 +432,8 @@ TEST(EpubBooks, ALinkToAnItemOutsideTheFlowOpensItAndBackReturns) {
     EXPECT_FALSE(w->Places->PlaceOf(book + "!/OEBPS/n.xhtml").has_value());
     QFile ini(dir.filePath("lectorn.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ini.readAll().contains(QByteArray("last=") + QByteArray::fromStdString(book) + "\n"));
+    EXPECT_TRUE(
+        ini.readAll().contains(QByteArray("last=") + QByteArray::fromStdString(book) + "\n"));
     // A part the book does not have is a message, and the note stays.
     EXPECT_ANY_THROW(v.LoadHtmlFile(book + "!/OEBPS/a.xhtml"));
     EXPECT_EQ(v.CurrentFileName(), book + "!/OEBPS/n.xhtml");
@@ -459,16 +462,16 @@ void WritePlaces(const QTemporaryDir& dir, const QJsonObject& place) {
 TEST(EpubBooks, ThePlaceIsKeptAsSpineItemAndCharacter) {
     QTemporaryDir dir;
     // As the viewer names it.
-    const std::string moby = QDir::cleanPath(QString::fromStdString(EpubPath("moby-dick.epub")))
-                                 .toStdString();
+    const std::string moby =
+        QDir::cleanPath(QString::fromStdString(EpubPath("moby-dick.epub"))).toStdString();
     int index = 0;
     {
         auto w = Window(dir, moby);
         w->FormShow();
         const auto& headings = w->Contents->Headings();
-        const auto chapter =
-            std::find_if(headings.begin(), headings.end(),
-                         [](const THeading& h) { return h.Text.rfind("Chapter 10.", 0) == 0; });
+        const auto chapter = std::find_if(headings.begin(), headings.end(), [](const THeading& h) {
+            return h.Text.rfind("Chapter 10.", 0) == 0;
+        });
         ASSERT_NE(chapter, headings.end());
         index = chapter->Index + 3000;
         w->Viewer->SetReadingPlace({index, 0});
