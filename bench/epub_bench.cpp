@@ -1,7 +1,10 @@
 // Opening an EPUB to its first screen next to opening the same novel's HTML edition: the
-// container, the XML and the joined book are what the EPUB adds. Peak memory of the two is
+// container, the XML and the joined book are what the EPUB adds; as the reader opens it, the
+// pictures of its first screen (read from the container) too. Peak memory of the two is
 // bench/epub_memory.sh's.
+#include "app/epub_viewer_source.h"
 #include "epub/epub_book.h"
+#include "images/bitmap_cache.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
@@ -17,10 +20,17 @@ namespace {
 const std::string kEpub = std::string(LECTORN_TESTDATA) + "/epub/moby-dick.epub";
 const std::string kHtml = std::string(LECTORN_TESTDATA) + "/books/moby-dick_2701-h.htm";
 
-void OpenToFirstScreen(benchmark::State& state, const std::string& book) {
+// AsRead: through the reader's EPUB source, which hands the viewer the book's pictures;
+// otherwise the joined book alone, whose pictures are the missing-picture placeholder.
+void OpenToFirstScreen(benchmark::State& state, const std::string& book, bool asRead) {
     for (auto _ : state) {
+        // A cold open, as the reader's first: no picture of the last round left in the cache.
+        ImageCache.DropUnused();
         auto v = std::make_unique<ThtmlQuen>();
-        v->OnBookSource = EpubBookSource;
+        if (asRead)
+            new TEpubViewerSource(*v);
+        else
+            v->OnBookSource = EpubBookSource;
         v->SetDefFontName("Verdana");
         v->SetDefBackground(clWhite);
         v->resize(800, 600);
@@ -37,8 +47,10 @@ void JoinEpub(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadEpubBook(kEpub).Html.size());
 }
 
-BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpub, kEpub)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickHtml, kHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpub, kEpub, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpubAsRead, kEpub, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickHtml, kHtml, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(JoinEpub)->Unit(benchmark::kMillisecond);
 
 } // namespace

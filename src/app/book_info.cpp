@@ -8,8 +8,9 @@ namespace {
 
 // The detail items' hints, in menu order.
 constexpr const char* kHints[TBookInfo::kDetailCount] = {
-    "Author", "Title / Chapter", "Book",    "Type",        "Publisher", "Year",  "Date",
-    "ISBN",   "Preparer",        "Subject", "Description", "Source",    "Rights"};
+    "Author",    "Title / Chapter", "Book",    "Type",        "Publisher", "Year",   "Date",
+    "ISBN",      "Preparer",        "Subject", "Description", "Source",    "Rights", "Language",
+    "Identifier"};
 
 enum : int {
     kAuthor,
@@ -24,7 +25,9 @@ enum : int {
     kSubject,
     kDescription,
     kSource,
-    kRights
+    kRights,
+    kLanguage,
+    kIdentifier
 };
 
 // META NAME values in the order they are compared, with the item each fills.
@@ -32,12 +35,14 @@ struct TKey {
     const char* Name;
     int Item;
 };
-constexpr TKey kKeys[] = {
-    {"AUTHOR", kAuthor},       {"CREATOR", kAuthor},  {"TITLE", kTitle},
-    {"BOOKTITLE", kBooktitle}, {"YEAR", kYear},       {"TYPE", kType},
-    {"DATE", kDate},           {"SENDER", kSender},   {"PUBLISHER", kPublisher},
-    {"ISBN", kISBN},           {"SUBJECT", kSubject}, {"DESCRIPTION", kDescription},
-    {"SOURCE", kSource},       {"RIGHTS", kRights}};
+constexpr TKey kKeys[] = {{"AUTHOR", kAuthor},       {"CREATOR", kAuthor},
+                          {"TITLE", kTitle},         {"BOOKTITLE", kBooktitle},
+                          {"YEAR", kYear},           {"TYPE", kType},
+                          {"DATE", kDate},           {"SENDER", kSender},
+                          {"PUBLISHER", kPublisher}, {"ISBN", kISBN},
+                          {"SUBJECT", kSubject},     {"DESCRIPTION", kDescription},
+                          {"SOURCE", kSource},       {"RIGHTS", kRights},
+                          {"LANGUAGE", kLanguage},   {"IDENTIFIER", kIdentifier}};
 
 } // namespace
 
@@ -66,6 +71,8 @@ TBookInfo::TBookInfo(QMenu& menu) {
     Description1 = Items[kDescription];
     Source1 = Items[kSource];
     Rights1 = Items[kRights];
+    Language1 = Items[kLanguage];
+    Identifier1 = Items[kIdentifier];
     Note = menu.addAction("NOTE:  Info Feature Incomplete in this Version");
 }
 
@@ -74,7 +81,12 @@ void TBookInfo::ViewerMeta(const std::string&, const std::string& Name,
     const QString name = QString::fromStdString(Name).toUpper();
     for (const TKey& key : kKeys) {
         if (name == key.Name) {
-            SetCaption(key.Item, key.Item == kISBN ? "ISBN: " + Content : Content);
+            // A bare number, language code or URN says little without its name.
+            const char* label = key.Item == kISBN         ? "ISBN: "
+                                : key.Item == kLanguage   ? "Language: "
+                                : key.Item == kIdentifier ? "Identifier: "
+                                                          : "";
+            SetCaption(key.Item, label + Content);
             break;
         }
     }

@@ -58,9 +58,13 @@ void TContentsPanel::SetHeadings(std::vector<THeading> headings) {
 }
 
 void TContentsPanel::Follow(int placeIndex) {
-    auto it = std::upper_bound(FHeadings.begin(), FHeadings.end(), placeIndex,
-                               [](int v, const THeading& h) { return v < h.Index; });
-    const int row = int(it - FHeadings.begin()) - 1;
+    // The nearest heading at or before the place, the later of equals (a section that starts
+    // its chapter): a book's own table of contents need not be in text order.
+    int row = -1;
+    for (std::size_t i = 0; i < FHeadings.size(); ++i)
+        if (FHeadings[i].Index <= placeIndex &&
+            (row < 0 || FHeadings[i].Index >= FHeadings[std::size_t(row)].Index))
+            row = int(i);
     const QSignalBlocker block(List);
     if (row >= 0)
         List->setCurrentRow(row);

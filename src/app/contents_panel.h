@@ -1,5 +1,6 @@
-// A side panel listing the book's headings (levels 1 to 3, indented by level): it follows the
-// reading place and jumps to a heading on a click or Enter.
+// A side panel listing the book's headings (levels 1 to 3, indented by level), or an EPUB's
+// own table of contents (nested as deep as it is): it follows the reading place and jumps to
+// a heading on a click or Enter.
 #pragma once
 
 #include <QDockWidget>

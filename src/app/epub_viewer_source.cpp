@@ -1,27 +1,81 @@
 #include "app/epub_viewer_source.h"
 
 #include "epub/epub_book.h"
+#include "platform/encoding.h"
 #include "util/string_helpers.h"
 #include "viewer/html_viewer.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace lectorn {
+namespace {
+
+std::string AbsoluteName(const std::string& path) {
+    // As the viewer names the file it shows.
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath())
+        .toStdString();
+}
+
+// The book and entry of a part's name; none for the name of a file (which may hold "!/").
+std::optional<std::pair<std::string, std::string>> PartOf(const std::string& name) {
+    if (QFileInfo(QString::fromStdString(name)).isFile())
+        return std::nullopt;
+    return SplitEpubPartName(name);
+}
+
+} // namespace
 
 TEpubViewerSource::TEpubViewerSource(ThtmlQuen& viewer) : QObject(&viewer), FViewer(viewer) {
     viewer.OnBookSource = [this](const std::string& path) { return BookSource(path); };
 }
 
+bool TEpubViewerSource::ShowsBook() const {
+    return FContainer && FPart.empty() && FViewer.CurrentFileName() == FBook;
+}
+
+bool TEpubViewerSource::ShowsPart() const {
+    return FContainer && !FPart.empty() && FViewer.CurrentFileName() == EpubPartName(FBook, FPart);
+}
+
 std::optional<std::string> TEpubViewerSource::BookSource(const std::string& path) {
-    if (!IsEpubFile(path)) {
+    const auto part = PartOf(path);
+    const std::string file = AbsoluteName(part ? part->first : path);
+    if (!IsEpubFile(file)) {
         // Other books' pictures are files beside them.
         FViewer.OnImageRequest = nullptr;
         FContainer.reset();
+        FBook.clear();
+        FPart.clear();
         return std::nullopt;
     }
-    auto container = TEpubContainer::OpenFile(path);
-    const std::string prefix = path + "!/";
-    std::string html = ReadEpubBook(*container, prefix).Html;
-    FContainer = std::move(container);
-    FPrefix = prefix;
+    // Nothing changes until the new document is read: an error leaves the shown one as it was.
+    std::unique_ptr<TEpubContainer> opened;
+    if (!FContainer || file != FBook)
+        opened = TEpubContainer::OpenFile(file);
+    const TEpubContainer& container = opened ? *opened : *FContainer;
+    std::string html;
+    TEpubBook book;
+    if (part) {
+        auto item = ReadEpubItem(container, file, part->second);
+        if (!item)
+            return std::nullopt; // no item outside the flow: the viewer says it is missing
+        html = std::move(*item);
+    } else {
+        book = ReadEpubBook(container, file);
+        html = std::move(book.Html);
+    }
+    if (opened) {
+        FContainer = std::move(opened);
+        FItems.clear();
+        FContents.clear();
+    }
+    FBook = file;
+    FPart = part ? part->second : std::string();
+    if (!part) {
+        FItems = std::move(book.Items);
+        FContents = std::move(book.Contents);
+    }
     FViewer.OnImageRequest = [this](const std::string& src, TMemoryStream*& stream) {
         Picture(src, stream);
     };
@@ -31,13 +85,63 @@ std::optional<std::string> TEpubViewerSource::BookSource(const std::string& path
 void TEpubViewerSource::Picture(const std::string& src, TMemoryStream*& stream) {
     // SVG is not drawn: the missing-picture placeholder stands for it, as for any entry the
     // container lacks.
-    if (!FContainer || src.compare(0, FPrefix.size(), FPrefix) != 0 ||
-        UpperExtension(src) == ".SVG")
+    const std::string prefix = EpubPartName(FBook, {});
+    if (!FContainer || src.compare(0, prefix.size(), prefix) != 0 || UpperExtension(src) == ".SVG")
         return;
-    if (auto bytes = FContainer->Read(src.substr(FPrefix.size()))) {
+    if (auto bytes = FContainer->Read(src.substr(prefix.size()))) {
         FPicture.Data = std::move(*bytes);
         stream = &FPicture;
     }
+}
+
+std::optional<int> TEpubViewerSource::AnchorIndex(const std::string& name) const {
+    const auto it = FViewer.AnchorList.find(UpperAscii(FromUtf8(name)));
+    if (it == FViewer.AnchorList.end())
+        return std::nullopt;
+    return it->second->CursorStart;
+}
+
+std::vector<THeading> TEpubViewerSource::Headings() const {
+    std::vector<THeading> headings;
+    if (!ShowsBook())
+        return headings;
+    for (const TEpubTocEntry& e : FContents)
+        if (const auto index = AnchorIndex(EpubAnchorName(e.Path, e.Fragment)))
+            headings.push_back({e.Level + 1, e.Title, *index});
+    return headings;
+}
+
+std::optional<TSpinePlace> TEpubViewerSource::SpinePlaceOf(int index) const {
+    if (!ShowsBook() || index < 0)
+        return std::nullopt;
+    // Item starts rise through the book: the last one at or before the index holds it.
+    std::optional<TSpinePlace> place;
+    for (const std::string& item : FItems) {
+        const auto start = AnchorIndex(EpubAnchorName(item, {}));
+        if (!start)
+            continue;
+        if (*start > index)
+            break;
+        place = TSpinePlace{item, index - *start};
+    }
+    return place;
+}
+
+std::optional<int> TEpubViewerSource::IndexOf(const TSpinePlace& place) const {
+    if (!ShowsBook() || place.Char < 0)
+        return std::nullopt;
+    for (const std::string& item : FItems)
+        if (item == place.Item)
+            if (const auto start = AnchorIndex(EpubAnchorName(item, {})))
+                return *start + place.Char;
+    return std::nullopt;
+}
+
+bool TEpubViewerSource::IsBookLink(const std::string& src) const {
+    // Only the links the shown book's own items were given: its parts, and the book from them.
+    const std::string name = src.substr(0, src.find('#'));
+    const std::string parts = EpubPartName(FBook, {});
+    return FContainer && (name == FBook || name.compare(0, parts.size(), parts) == 0);
 }
 
 } // namespace lectorn

@@ -325,7 +325,7 @@ void TForm1::WireViewer() {
         HotSpotClick(src, handled);
     };
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
-    new TEpubViewerSource(*Viewer);
+    Epub = new TEpubViewerSource(*Viewer);
     Viewer->OnProcessing = [this](bool on) {
         ProcessingHandler(on);
         if (!on)
@@ -519,6 +519,14 @@ void TForm1::OpenImageFileClick() {
 
 void TForm1::HotSpotClick(const std::string& src, bool& handled) {
     handled = false;
+    // An EPUB book's item outside the flow, or the book from it: names the viewer can load
+    // but does not follow as links.
+    if (Epub->IsBookLink(src)) {
+        handled = true;
+        NoteFollowedLink(src);
+        Guard([&] { Viewer->LoadHtmlFile(src); });
+        return;
+    }
     const std::string scheme = LinkScheme(src);
     if (!scheme.empty() && scheme != "file") {
         if (IsDesktopLink(src)) {
@@ -567,7 +575,14 @@ void TForm1::NoteFollowedLink(const std::string& src) {
 
 void TForm1::ReloadButtonClick() {
     ReloadButton->setEnabled(false);
+    // New styles may change an EPUB's other items: its place is kept within its spine item.
+    const TReadingPlace place = Viewer->ReadingPlace();
+    const auto spine = Epub->SpinePlaceOf(place.Index);
     Viewer->Reload();
+    if (spine)
+        if (const auto index = Epub->IndexOf(*spine))
+            Viewer->SetReadingPlace({*index, place.LineOffset});
+    ShowContents();
     ReloadButton->setEnabled(!Viewer->CurrentFileName().empty());
     Viewer->setFocus();
 }
@@ -824,9 +839,10 @@ void TForm1::SaveSettings() {
     TIniFile ini(FIniFileName);
     TReaderSettings s;
     // The full path of the book shown, so the next start finds it whatever was clicked.
-    s.LastBook = !Viewer->CurrentFileName().empty() ? Viewer->CurrentFileName()
-                 : !Edit1->text().isEmpty()         ? Edit1->text().toStdString()
-                                                    : LastBook;
+    s.LastBook = Epub->ShowsPart()                    ? Epub->Book()
+                 : !Viewer->CurrentFileName().empty() ? Viewer->CurrentFileName()
+                 : !Edit1->text().isEmpty()           ? Edit1->text().toStdString()
+                                                      : LastBook;
     s.Top = y();
     s.Left = x();
     s.Width = width();

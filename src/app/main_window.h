@@ -35,6 +35,8 @@ class TSubmitForm;
 class TReadingPlaces;
 class TRecentBooksMenu;
 class TContentsPanel;
+struct TReadingPlace;
+class TEpubViewerSource;
 struct TScheme;
 class ThtmlQuen;
 struct TRightClickParameters;
@@ -131,6 +133,7 @@ public:
     QAction *ZoomIn, *ZoomOut, *ZoomReset, *FullScreenItem, *LeaveFullScreen, *ContentsItem;
     std::vector<QAction*> SchemeItems;
     TContentsPanel* Contents = nullptr;
+    TEpubViewerSource* Epub = nullptr; // the viewer's EPUB books
     QTimer* PlaceTimer; // saves the place once scrolling has stopped
     TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
     std::string NewWindowFile;
@@ -147,6 +150,11 @@ private:
     // Recent books, the View menu, schemes and the reading place.
     void BuildReadingCommands(const TIniFile& ini);
     void DocumentShown(bool anchorNamed);
+    // The contents panel lists the shown book's headings, or an EPUB's table of contents.
+    void ShowContents();
+    // Keeps a book's place (an EPUB's also as spine item and character); an EPUB's item
+    // shown on its own has none of its own.
+    void KeepPlace(const std::string& file, const TReadingPlace& place);
     // Checks the scheme the colours make, if any.
     void MarkScheme();
     void WireViewer();

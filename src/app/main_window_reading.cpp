@@ -1,6 +1,7 @@
 // The main window's reading commands: every book's place, recent books, the View menu
 // (contents, zoom, full screen), colour schemes and the progress shown in the status line.
 #include "app/contents_panel.h"
+#include "app/epub_viewer_source.h"
 #include "app/main_window.h"
 #include "app/reading_places.h"
 #include "app/recent_books.h"
@@ -138,7 +139,7 @@ void TForm1::BuildReadingCommands(const TIniFile& ini) {
         follow->start();
     };
     Viewer->OnDocumentLeave = [this](const std::string& file, const TReadingPlace& place) {
-        Places->SetPlace(file, place);
+        KeepPlace(file, place);
         Places->Save();
     };
     Viewer->OnDocumentShown = [this](bool anchorNamed) { DocumentShown(anchorNamed); };
@@ -160,29 +161,44 @@ void TForm1::MarkScheme() {
 
 void TForm1::DocumentShown(bool anchorNamed) {
     const std::string file = Viewer->CurrentFileName();
-    Places->NoteOpened(file, Viewer->Title());
-    FShownAtSavedPlace = !anchorNamed && GoToSavedPlace();
+    // An EPUB's item outside the flow is a page of its book, not a book of its own.
+    const bool part = Epub->ShowsPart();
+    if (!part)
+        Places->NoteOpened(file, Viewer->Title());
+    FShownAtSavedPlace = !anchorNamed && !part && GoToSavedPlace();
     Places->Save();
-    Contents->SetHeadings(HeadingsOf(Viewer->SectionList));
+    ShowContents();
+}
+
+void TForm1::ShowContents() {
+    Contents->SetHeadings(Epub->ShowsBook() ? Epub->Headings() : HeadingsOf(Viewer->SectionList));
     Contents->Follow(Viewer->ReadingPlace().Index);
 }
 
 bool TForm1::GoToSavedPlace() {
     const std::string file = Viewer->CurrentFileName();
-    if (file.empty())
+    if (file.empty() || Epub->ShowsPart())
         return false;
-    const auto place = Places->PlaceOf(file);
-    if (!place)
+    const auto saved = Places->SavedPlaceOf(file);
+    if (!saved)
         return false;
-    Viewer->SetReadingPlace(*place);
+    TReadingPlace place = saved->Place;
+    if (saved->Spine)
+        if (const auto index = Epub->IndexOf(*saved->Spine))
+            place.Index = *index;
+    Viewer->SetReadingPlace(place);
     return true;
+}
+
+void TForm1::KeepPlace(const std::string& file, const TReadingPlace& place) {
+    if (file.empty() || Epub->ShowsPart())
+        return;
+    Places->SetPlace(file, place, Epub->SpinePlaceOf(place.Index));
 }
 
 void TForm1::SavePlace() {
     PlaceTimer->stop();
-    const std::string file = Viewer->CurrentFileName();
-    if (!file.empty())
-        Places->SetPlace(file, Viewer->ReadingPlace());
+    KeepPlace(Viewer->CurrentFileName(), Viewer->ReadingPlace());
     Places->Save();
 }
 

@@ -72,6 +72,9 @@ TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
             e.Place.Index = o.value("index").toInt(-1);
             // An offset is a part of a line: anything larger is no place of ours.
             e.Place.LineOffset = std::clamp(o.value("offset").toInt(0), -kMaxOffset, kMaxOffset);
+            // Written beside the whole book's index, which older files and programs keep to.
+            if (const QString item = o.value("item").toString(); !item.isEmpty())
+                e.Spine = TSpinePlace{item.toStdString(), std::max(o.value("char").toInt(0), 0)};
             e.Title = o.value("title").toString().toStdString();
             e.Time = std::int64_t(o.value("time").toDouble(0));
             into[book] = e;
@@ -101,23 +104,29 @@ TReadingPlaces::TContents TReadingPlaces::Merged() const {
 }
 
 std::optional<TReadingPlace> TReadingPlaces::PlaceOf(const std::string& book) {
+    const auto saved = SavedPlaceOf(book);
+    return saved ? std::optional(saved->Place) : std::nullopt;
+}
+
+std::optional<TSavedPlace> TReadingPlaces::SavedPlaceOf(const std::string& book) {
     const TContents c = Merged();
     const auto it = c.Places.find(book);
     if (it == c.Places.end() || !it->second.Place.Valid())
         return std::nullopt;
-    return it->second.Place;
+    return TSavedPlace{it->second.Place, it->second.Spine};
 }
 
-void TReadingPlaces::SetPlace(const std::string& book, const TReadingPlace& place) {
+void TReadingPlaces::SetPlace(const std::string& book, const TReadingPlace& place,
+                              const std::optional<TSpinePlace>& spine) {
     if (book.empty() || !place.Valid())
         return;
-    FPlaces[book] = {place, {}, Now()};
+    FPlaces[book] = {place, spine, {}, Now()};
 }
 
 void TReadingPlaces::NoteOpened(const std::string& book, const std::string& title) {
     if (book.empty())
         return;
-    FRecent[book] = {{}, title, Now()};
+    FRecent[book] = {{}, {}, title, Now()};
 }
 
 void TReadingPlaces::ForgetRecent(const std::string& book) {
@@ -158,6 +167,10 @@ bool TReadingPlaces::Save() {
             if (places) {
                 o["index"] = e.Place.Index;
                 o["offset"] = e.Place.LineOffset;
+                if (e.Spine) {
+                    o["item"] = QString::fromStdString(e.Spine->Item);
+                    o["char"] = e.Spine->Char;
+                }
             } else {
                 o["title"] = QString::fromStdString(e.Title);
             }

@@ -13,6 +13,21 @@
 
 namespace lectorn {
 
+// A place in a book of parts (an EPUB's spine items): the item and the cursor index within
+// it, which a change of styles in the other items leaves where it was.
+struct TSpinePlace {
+    std::string Item; // its entry name
+    int Char = 0;
+    bool operator==(const TSpinePlace&) const = default;
+};
+
+// A book's saved place: the place in the whole book, and for a book of parts the same place as
+// spine item and character, which is the one to go to when the book still has that item.
+struct TSavedPlace {
+    TReadingPlace Place;
+    std::optional<TSpinePlace> Spine;
+};
+
 struct TRecentBook {
     std::string File;
     std::string Title;
@@ -27,7 +42,9 @@ public:
 
     // The saved place of a book (a full path), as the file now holds it or this window set it.
     std::optional<TReadingPlace> PlaceOf(const std::string& book);
-    void SetPlace(const std::string& book, const TReadingPlace& place);
+    std::optional<TSavedPlace> SavedPlaceOf(const std::string& book);
+    void SetPlace(const std::string& book, const TReadingPlace& place,
+                  const std::optional<TSpinePlace>& spine = std::nullopt);
     // A book was opened: it heads the recent books.
     void NoteOpened(const std::string& book, const std::string& title);
     // Takes a book off the recent books.
@@ -43,6 +60,7 @@ public:
 private:
     struct TEntry {
         TReadingPlace Place;
+        std::optional<TSpinePlace> Spine;
         std::string Title;
         std::int64_t Time = 0;
     };

@@ -91,12 +91,18 @@ struct TItemPart {
     std::string Notice;
 };
 
+// What links lead to: the spine's items in and outside the flow, and the book's name.
+struct TBookLinks {
+    std::string Book;
+    std::unordered_set<std::string> Linear, Outside;
+    bool InFlow = true; // writing the joined book, else an item outside the flow on its own
+};
+
 class TItemWriter {
 public:
-    TItemWriter(const TEpubContainer& container, const std::string& path,
-                const std::string& picturePrefix, TItemPart& part)
-        : FContainer(container), FPath(path), FPicturePrefix(picturePrefix), FPart(part),
-          FBody(part.Body) {}
+    TItemWriter(const TEpubContainer& container, const std::string& path, const TBookLinks& links,
+                TItemPart& part)
+        : FContainer(container), FPath(path), FLinks(links), FPart(part), FBody(part.Body) {}
 
     void Write(const std::string& mediaType) {
         Anchor(FPath, {});
@@ -135,9 +141,17 @@ private:
         TEpubRef ref = ResolveRef(FPath, href);
         if (ref.Path.empty())
             ref.Path = FPath;
-        // Every other reference stays inside the book: one to an item outside the flow, or to
-        // no item, leads nowhere rather than to a file on the disk.
-        return "#" + EpubAnchorName(ref.Path, ref.Fragment);
+        // Every other reference stays inside the book: one to no item leads nowhere rather
+        // than to a file on the disk.
+        const std::string anchor = "#" + EpubAnchorName(ref.Path, ref.Fragment);
+        const bool here = FLinks.InFlow ? FLinks.Linear.count(ref.Path) > 0 : ref.Path == FPath;
+        if (here || FLinks.Book.empty())
+            return anchor;
+        if (FLinks.Outside.count(ref.Path))
+            return EpubPartName(FLinks.Book, ref.Path) + (ref.Fragment.empty() ? "" : anchor);
+        if (FLinks.Linear.count(ref.Path))
+            return FLinks.Book + anchor;
+        return anchor;
     }
 
     bool WriteXhtml(const std::string& bytes, std::string& error) {
@@ -258,10 +272,11 @@ private:
             if (attr == QLatin1String("href"))
                 AppendEscaped(FBody, LinkTarget(a.value().toString().toStdString()), true);
             else if (attr == QLatin1String("src") && !HasUrlScheme(a.value().toString().toStdString()))
-                AppendEscaped(FBody,
-                              FPicturePrefix +
-                                  ResolveRef(FPath, a.value().toString().toStdString()).Path,
-                              true);
+                AppendEscaped(
+                    FBody,
+                    EpubPartName(FLinks.Book,
+                                 ResolveRef(FPath, a.value().toString().toStdString()).Path),
+                    true);
             else
                 AppendEscaped(FBody, a.value(), true);
             FBody += "\"";
@@ -287,7 +302,7 @@ private:
 
     const TEpubContainer& FContainer;
     const std::string& FPath;
-    const std::string& FPicturePrefix;
+    const TBookLinks& FLinks;
     TItemPart& FPart;
     std::string& FBody;
 };
@@ -296,7 +311,7 @@ private:
 // is most of an open.
 std::vector<TItemPart> WriteItems(const TEpubContainer& container,
                                   const std::vector<const TEpubSpineItem*>& items,
-                                  const std::string& picturePrefix) {
+                                  const TBookLinks& links) {
     std::vector<TItemPart> parts(items.size());
     const unsigned threads =
         std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), 8u,
@@ -304,7 +319,7 @@ std::vector<TItemPart> WriteItems(const TEpubContainer& container,
     std::atomic<std::size_t> next{0};
     auto work = [&](const TEpubContainer& reader) {
         for (std::size_t i; (i = next++) < items.size();)
-            TItemWriter(reader, items[i]->Path, picturePrefix, parts[i]).Write(items[i]->MediaType);
+            TItemWriter(reader, items[i]->Path, links, parts[i]).Write(items[i]->MediaType);
     };
     if (threads <= 1) {
         work(container);
@@ -322,14 +337,18 @@ std::vector<TItemPart> WriteItems(const TEpubContainer& container,
     return parts;
 }
 
+std::string BookTitle(const TEpubMetadata& meta) {
+    std::string title = meta.Title;
+    for (std::size_t i = 0; i < meta.Creators.size(); ++i)
+        title += (i ? ", " : (title.empty() ? "" : " - ")) + meta.Creators[i];
+    return title;
+}
+
 std::string JoinedBook(const TEpubMetadata& meta, const std::vector<TItemPart>& parts,
                        std::vector<std::string>& notices) {
     std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
                        "content=\"text/html; charset=utf-8\">\n<title>";
-    std::string title = meta.Title;
-    for (std::size_t i = 0; i < meta.Creators.size(); ++i)
-        title += (i ? ", " : (title.empty() ? "" : " - ")) + meta.Creators[i];
-    AppendEscaped(html, title, false);
+    AppendEscaped(html, BookTitle(meta), false);
     html += "</title>\n";
     auto metaLine = [&](const char* name, const std::string& content) {
         if (content.empty())
@@ -388,7 +407,20 @@ std::string EpubAnchorName(const std::string& path, const std::string& fragment)
     return path + "#" + fragment;
 }
 
-TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& picturePrefix) {
+std::string EpubPartName(const std::string& book, const std::string& entry) {
+    return book.empty() ? entry : book + "!/" + entry;
+}
+
+std::optional<std::pair<std::string, std::string>> SplitEpubPartName(const std::string& name) {
+    const std::size_t cut = name.find("!/");
+    if (cut == std::string::npos)
+        return std::nullopt;
+    return std::make_pair(name.substr(0, cut), name.substr(cut + 2));
+}
+
+namespace {
+
+TEpubPackage ReadPackage(const TEpubContainer& container) {
     const auto containerXml = container.Read(kContainerXml);
     if (!containerXml)
         throw EEpubError(std::string("The EPUB book has no ") + kContainerXml +
@@ -399,15 +431,34 @@ TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& pictu
         throw EEpubError("The EPUB book's package document " +
                          (packagePath.empty() ? std::string("is not named") : packagePath +
                                                                                    " is missing"));
-    const TEpubPackage package = ParsePackage(*packageXml, packagePath);
+    return ParsePackage(*packageXml, packagePath);
+}
+
+TBookLinks LinksOf(const TEpubPackage& package, const std::string& book) {
+    TBookLinks links;
+    links.Book = book;
+    for (const auto& item : package.Spine)
+        (item.Linear ? links.Linear : links.Outside).insert(item.Path);
+    // An item both in and outside the flow is read in it.
+    for (const auto& path : links.Linear)
+        links.Outside.erase(path);
+    return links;
+}
+
+} // namespace
+
+TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& bookName) {
+    const TEpubPackage package = ReadPackage(container);
     std::vector<const TEpubSpineItem*> linear;
     for (const auto& item : package.Spine)
         if (item.Linear)
             linear.push_back(&item);
-    std::vector<TItemPart> parts = WriteItems(container, linear, picturePrefix);
+    std::vector<TItemPart> parts = WriteItems(container, linear, LinksOf(package, bookName));
 
     TEpubBook book;
     book.Metadata = package.Metadata;
+    for (const TEpubSpineItem* item : linear)
+        book.Items.push_back(item->Path);
     if (!package.NavPath.empty())
         if (const auto nav = container.Read(package.NavPath))
             book.Contents = ParseNavToc(*nav, package.NavPath);
@@ -423,6 +474,24 @@ TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& pictu
         parts.push_back({{}, {}, {}, "This EPUB book names nothing to read."});
     book.Html = JoinedBook(package.Metadata, parts, book.Notices);
     return book;
+}
+
+std::optional<std::string> ReadEpubItem(const TEpubContainer& container, const std::string& book,
+                                        const std::string& entry) {
+    const TEpubPackage package = ReadPackage(container);
+    TBookLinks links = LinksOf(package, book);
+    if (!links.Outside.count(entry))
+        return std::nullopt;
+    links.InFlow = false;
+    std::vector<TItemPart> parts(1);
+    std::string mediaType;
+    for (const auto& item : package.Spine)
+        if (item.Path == entry)
+            mediaType = item.MediaType;
+    TItemWriter(container, entry, links, parts[0]).Write(mediaType);
+    // Named as its book: items' own titles are often the book's, or nothing much.
+    std::vector<std::string> notices;
+    return JoinedBook(package.Metadata, parts, notices);
 }
 
 TEpubBook ReadEpubBook(const std::string& path) {

@@ -19,17 +19,30 @@ struct TEpubBook {
     TEpubMetadata Metadata;
     // The navigation document's toc, else the NCX's navMap, else the spine in order.
     std::vector<TEpubTocEntry> Contents;
+    std::vector<std::string> Items;   // the entry names of the linear spine items, in order
     std::vector<std::string> Notices; // items skipped or unreadable
 };
 
 // The anchor name of an item's start (empty fragment) or of a place in it.
 std::string EpubAnchorName(const std::string& path, const std::string& fragment);
 
+// How the viewer names an entry of a book file: "book.epub!/entry" (the entry alone for no
+// book), which keeps the pictures of two books apart in a cache of pictures by name.
+std::string EpubPartName(const std::string& book, const std::string& entry);
+// The book and the entry of a part name; none for a name without "!/".
+std::optional<std::pair<std::string, std::string>> SplitEpubPartName(const std::string& name);
+
 // Both raise EEpubError when the container or its package document cannot be read.
-// Pictures' SRC values are their entry names after PicturePrefix (which keeps the pictures of
-// two books apart in a cache of pictures by name).
-TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& picturePrefix = {});
+// Book is the book file's name for the viewer: pictures' SRC values are their part names, and
+// links to spine items outside the flow lead to their part names (with no book they lead
+// nowhere).
+TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& book = {});
 TEpubBook ReadEpubBook(const std::string& path);
+// A spine item outside the flow (linear="no") as a document of its own, written as the book's
+// items are; its links into the flow lead to Book and an anchor. None when Entry is no such
+// item. Raises EEpubError as ReadEpubBook does.
+std::optional<std::string> ReadEpubItem(const TEpubContainer& container, const std::string& book,
+                                        const std::string& entry);
 
 // The HTML of an EPUB file, none for any other file: how the viewer is given EPUB books.
 std::optional<std::string> EpubBookSource(const std::string& path);

@@ -384,17 +384,27 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     }
     FRefreshDelay = 0;
     const TProcessingScope processing(*this);
-    const auto found = FindFileIgnoringCase(fileName);
+    auto found = FindFileIgnoringCase(fileName);
+    // "file!/entry", where no file has that name, is an entry of the container file, which
+    // only OnBookSource can read.
+    std::string part;
+    if (const std::size_t cut = fileName.find("!/");
+        !found && kind == dkHTML && OnBookSource && cut != std::string::npos)
+        if ((found = FindFileIgnoringCase(fileName.substr(0, cut))))
+            part = fileName.substr(cut);
     if (!found)
         throw EInOutError(kCantLocateFileMessage + fileName);
     // Checked before the shown book is dropped, so that it stays.
     if (const auto problem = BookFileProblem(*found))
         throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
-    const bool otherFile = AbsolutePath(*found) != FCurrentFileName;
+    const std::string shownName = AbsolutePath(*found) + part;
+    const bool otherFile = shownName != FCurrentFileName;
     if (otherFile && !FCurrentFileName.empty() && OnDocumentLeave)
         OnDocumentLeave(FCurrentFileName, ReadingPlace());
     const std::optional<std::string> converted =
-        kind == dkHTML && OnBookSource ? OnBookSource(*found) : std::nullopt;
+        kind == dkHTML && OnBookSource ? OnBookSource(*found + part) : std::nullopt;
+    if (!part.empty() && !converted)
+        throw EInOutError(kCantLocateFileMessage + fileName);
     ResetDocument();
     if (OnBookMemory) {
         std::error_code sizeError;
@@ -405,7 +415,7 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     TParseResult result;
     std::exception_ptr error;
     try {
-        const TParsingScope parsing(*this, AbsolutePath(*found));
+        const TParsingScope parsing(*this, shownName);
         switch (kind) {
         case dkHTML:
             StopSound();
@@ -427,7 +437,7 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
         error = std::current_exception();
     }
     const std::string oldFile = FCurrentFileName;
-    FCurrentFileName = AbsolutePath(*found);
+    FCurrentFileName = shownName;
     FDocKind = kind;
     FinishLoad(result);
     if (!dest.empty()) {

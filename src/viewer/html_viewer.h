@@ -206,7 +206,8 @@ public:
     // available yet, or leave it null for the file on disk.
     std::function<void(const std::string& SRC, TMemoryStream*& Stream)> OnImageRequest;
     // The HTML of a book file that is not HTML itself (a publication in a container), or none
-    // to read the file as it is. Errors it raises leave the shown book as it was.
+    // to read the file as it is. Errors it raises leave the shown book as it was. It is also
+    // asked for "file!/entry", an entry of a container file, loaded under that name.
     std::function<std::optional<std::string>(const std::string& fileName)> OnBookSource;
     // A form was submitted; reported from the event queue after the click has finished.
     std::function<void(const std::string& Action, const std::string& Target,

@@ -107,12 +107,14 @@ TEST_F(BookFeatures, TheInfoMenuShowsTheDetailsOfTheBookOpened) {
                  "<meta name=isbn content=12345><meta name=rights content=\"\">"
                  "<meta name=Publisher content=\"Old\"><meta name=PUBLISHER content=\"New\">"
                  "<meta http-equiv=title content=\"not a name\"><meta name=colour content=red>"
-                 "<meta name=Year content=1999>text");
+                 "<meta name=Year content=1999><meta name=LANGUAGE content=de>"
+                 "<meta name=identifier content=\"urn:x:1\">text");
     auto w = Window();
     w->OpenHtmlBook(book);
     EXPECT_EQ(Details(*w),
               (Strings{"Author=Second Author", "Title / Chapter=Alpha & Co", "Book=Alpha & Co",
-                       "Publisher=New", "Year=1999", "ISBN=ISBN: 12345"}));
+                       "Publisher=New", "Year=1999", "ISBN=ISBN: 12345", "Language=Language: de",
+                       "Identifier=Identifier: urn:x:1"}));
     EXPECT_EQ(w->BookInfo->Booktitle1->text(), "Alpha && Co");
     EXPECT_EQ(w->BookInfo->Note->text(), "NOTE:  Info Feature Incomplete in this Version");
     EXPECT_TRUE(w->BookInfo->Note->isVisible());

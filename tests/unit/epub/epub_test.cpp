@@ -176,6 +176,46 @@ TEST(EpubBook, OneContinuousBookWithLinksBetweenItems) {
     EXPECT_TRUE(book.Notices.empty());
 }
 
+// Items outside the flow are linked by their part names and read on their own; their links
+// into the flow lead to the book's anchors. Without a book's name they lead nowhere.
+TEST(EpubBook, ItemsOutsideTheFlowAreLinkedAndReadOnTheirOwn) {
+    const auto container = TEpubContainer::OpenMemory(MakeEpub(
+        {{"a.xhtml", Xhtml("<p id=\"back\">In <a href=\"out.xhtml#n2\">note</a>"
+                           "<a href=\"out.xhtml\">notes</a><img src=\"p.png\"/></p>")}},
+        {{"OEBPS/out.xhtml",
+          Xhtml("<p id=\"n2\">Aside <a href=\"a.xhtml#back\">return</a><a href=\"#n2\">self</a>"
+                "<a href=\"../../x.xhtml\">away</a><img src=\"p.png\"/></p><script>x()</script>",
+                "<title>Notes</title>")}},
+        "<item id=\"o\" href=\"out.xhtml\" media-type=\"application/xhtml+xml\"/>",
+        "<itemref idref=\"o\" linear=\"no\"/>"));
+    const std::string book = "/b/x.epub";
+    const std::string h = ReadEpubBook(*container, book).Html;
+    EXPECT_NE(h.find("href=\"/b/x.epub!/OEBPS/out.xhtml#OEBPS/out.xhtml#n2\""), std::string::npos);
+    EXPECT_NE(h.find("href=\"/b/x.epub!/OEBPS/out.xhtml\""), std::string::npos);
+    EXPECT_NE(h.find("src=\"/b/x.epub!/OEBPS/p.png\""), std::string::npos);
+    EXPECT_EQ(ReadEpubBook(*container).Html.find("x.epub"), std::string::npos);
+    EXPECT_NE(ReadEpubBook(*container).Html.find("href=\"#OEBPS/out.xhtml#n2\""),
+              std::string::npos);
+
+    const auto item = ReadEpubItem(*container, book, "OEBPS/out.xhtml");
+    ASSERT_TRUE(item.has_value());
+    EXPECT_NE(item->find("<title>A Test - Ann Author</title>"), std::string::npos);
+    EXPECT_NE(item->find("<a name=\"OEBPS/out.xhtml#n2\"></a>"), std::string::npos);
+    EXPECT_NE(item->find("href=\"/b/x.epub#OEBPS/a.xhtml#back\""), std::string::npos);
+    EXPECT_NE(item->find("href=\"#OEBPS/out.xhtml#n2\""), std::string::npos);
+    EXPECT_NE(item->find("href=\"#?#\""), std::string::npos); // above the container: nowhere
+    EXPECT_NE(item->find("src=\"/b/x.epub!/OEBPS/p.png\""), std::string::npos);
+    EXPECT_EQ(item->find("In "), std::string::npos);
+    EXPECT_EQ(item->find("x()"), std::string::npos);
+    // Only items outside the flow are read on their own.
+    for (const char* other : {"OEBPS/a.xhtml", "OEBPS/content.opf", "META-INF/container.xml",
+                              "../OEBPS/out.xhtml", "OEBPS/missing.xhtml"})
+        EXPECT_FALSE(ReadEpubItem(*container, book, other).has_value()) << other;
+    EXPECT_EQ(SplitEpubPartName(EpubPartName(book, "OEBPS/out.xhtml")),
+              std::make_pair(book, std::string("OEBPS/out.xhtml")));
+    EXPECT_FALSE(SplitEpubPartName(book).has_value());
+}
+
 // A broken item shows a notice in its place; the rest reads on. Nothing that could run or
 // reach the disk is carried into the book.
 TEST(EpubBook, BrokenItemsAndActiveContent) {
