@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -353,6 +354,32 @@ TEST_F(FormsInView, OnlyTheControlsOfTheViewAreShownAndTheyMoveWithTheText) {
     QApplication::processEvents();
     EXPECT_GT(shown(), 5);
     EXPECT_FALSE(Widget<QLineEdit>(0)->isVisible());
+}
+
+TEST_F(FormsInView, ControlsScrolledInLineByLineLookAsInAWholePaint) {
+    // A control entering the view is painted with the uncovered strips of the steps that
+    // bring it in, and not again after: what shows must be what a whole paint shows.
+    static const char* const kKinds[] = {
+        "<input name=e value=text>", "<input type=checkbox checked>", "<input type=radio>",
+        "<select><option>one<option selected>two</select>", "<input type=submit>",
+        "<textarea rows=2 cols=20>a\nb</textarea>", "<select size=3><option>x<option>y</select>"};
+    std::string html;
+    for (int i = 0; i < 60; ++i)
+        html += "<p>Row " + std::to_string(i) + ": " + kKinds[i % 7] + " and words after it.";
+    Load(html);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(V.get()));
+    auto screen = [&] {
+        QApplication::processEvents();
+        return V->screen()->grabWindow(V->winId()).toImage();
+    };
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(V.get(), Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    const QImage scrolled = screen();
+    ASSERT_FALSE(scrolled.isNull());
+    V->repaint();
+    EXPECT_TRUE(scrolled == screen());
 }
 
 } // namespace
