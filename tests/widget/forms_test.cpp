@@ -356,9 +356,9 @@ TEST_F(FormsInView, OnlyTheControlsOfTheViewAreShownAndTheyMoveWithTheText) {
     EXPECT_FALSE(Widget<QLineEdit>(0)->isVisible());
 }
 
-TEST_F(FormsInView, ControlsScrolledInLineByLineLookAsInAWholePaint) {
-    // A control entering the view is painted with the uncovered strips of the steps that
-    // bring it in, and not again after: what shows must be what a whole paint shows.
+TEST_F(FormsInView, ControlsScrolledInLineByLineShowAtOnceAsInAWholePaint) {
+    // Each line step paints the uncovered strip once: the controls entering the view must be
+    // shown and painted by that one paint, as a whole paint shows them.
     static const char* const kKinds[] = {
         "<input name=e value=text>", "<input type=checkbox checked>", "<input type=radio>",
         "<select><option>one<option selected>two</select>", "<input type=submit>",
@@ -368,18 +368,21 @@ TEST_F(FormsInView, ControlsScrolledInLineByLineLookAsInAWholePaint) {
         html += "<p>Row " + std::to_string(i) + ": " + kKinds[i % 7] + " and words after it.";
     Load(html);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(V.get()));
-    auto screen = [&] {
-        QApplication::processEvents();
-        return V->screen()->grabWindow(V->winId()).toImage();
-    };
-    for (int step = 0; step < 40; ++step) {
+    auto screen = [&] { return V->screen()->grabWindow(V->winId()).toImage(); };
+    ASSERT_FALSE(screen().isNull());
+    const QRect panel = V->ViewPanel->rect();
+    for (int step = 1; step <= 40; ++step) {
         QTest::keyClick(V.get(), Qt::Key_Down);
-        QApplication::processEvents();
+        // The one paint the step asks for, and nothing posted after it.
+        QCoreApplication::sendPostedEvents(V.get(), QEvent::UpdateRequest);
+        for (QWidget* w : Widgets<QWidget>())
+            EXPECT_TRUE(w->parentWidget() != V->ViewPanel || !w->geometry().intersects(panel) ||
+                        w->isVisible())
+                << "after line step " << step;
+        const QImage scrolled = screen();
+        V->repaint();
+        ASSERT_TRUE(scrolled == screen()) << "after line step " << step;
     }
-    const QImage scrolled = screen();
-    ASSERT_FALSE(scrolled.isNull());
-    V->repaint();
-    EXPECT_TRUE(scrolled == screen());
 }
 
 } // namespace
