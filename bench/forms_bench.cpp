@@ -52,21 +52,28 @@ void FormsOpen(benchmark::State& state) {
 }
 BENCHMARK(FormsOpen)->Arg(0)->Arg(1)->ArgName("controls")->Unit(benchmark::kMillisecond);
 
-// One pass from the top to the end with the Down key, each step painted.
+// One pass from the top to the end with the Down key, each step painted; the steps taken.
+// Not inlined, so that an instruction count can be taken of the pass alone
+// (valgrind --tool=callgrind --toggle-collect='*ScrollThrough*').
+[[gnu::noinline]] int ScrollThrough(ThtmlQuen& v) {
+    v.SetVerticalPos(0);
+    QApplication::processEvents();
+    int steps = 0;
+    int last = -1;
+    while (v.VerticalPos() != last) {
+        last = v.VerticalPos();
+        QTest::keyClick(&v, Qt::Key_Down);
+        QApplication::processEvents();
+        ++steps;
+    }
+    return steps;
+}
+
 void FormsScrollThrough(benchmark::State& state) {
     auto v = OpenPage(FormsPage(state.range(0) != 0));
     int steps = 0;
-    for (auto _ : state) {
-        v->SetVerticalPos(0);
-        QApplication::processEvents();
-        int last = -1;
-        while (v->VerticalPos() != last) {
-            last = v->VerticalPos();
-            QTest::keyClick(v.get(), Qt::Key_Down);
-            QApplication::processEvents();
-            ++steps;
-        }
-    }
+    for (auto _ : state)
+        steps += ScrollThrough(*v);
     state.counters["lines"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
     state.counters["per_line_us"] =
         benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;

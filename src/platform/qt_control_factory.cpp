@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
@@ -26,12 +27,31 @@ std::u32string FromQ(const QString& s) {
     return s.toStdU32String();
 }
 
+} // namespace
+
+// The panel's paint in progress into its window's store, if any: a child shown by that paint
+// is painted with it, the panel's children being painted after the panel.
+class TPanelPaint : public QObject {
+public:
+    // A child of panel, so that windows outliving the factory see it gone.
+    explicit TPanelPaint(QWidget* panel) : QObject(panel) {}
+    // True when the paint in progress covers every pixel of rect.
+    bool Covers(const QRect& rect) const {
+        return Active && (QRegion(rect) - Region).isEmpty();
+    }
+
+    bool Active = false;
+    QRegion Region;
+};
+
+namespace {
+
 class TQtControlWindow : public TControlWindow, public QObject {
 public:
     // Windows wait out of sight in parking, a hidden child of panel: the panel then carries
     // only the controls on show, and scrolling it moves those alone.
-    TQtControlWindow(TControlKind kind, QWidget* panel, QWidget* parking)
-        : FPanel(panel), FParking(parking) {
+    TQtControlWindow(TControlKind kind, QWidget* panel, QWidget* parking, TPanelPaint* paint)
+        : FPanel(panel), FParking(parking), FPaint(paint) {
         QWidget* parent = parking;
         switch (kind) {
         case TControlKind::Edit:
@@ -92,8 +112,14 @@ public:
     void Place(int left, int top) override {
         if (FPanel && FWidget->parentWidget() != FPanel)
             FWidget->setParent(FPanel);
-        FWidget->move(left, top);
-        FWidget->show();
+        // Every paint places every control in view: one that stays put is left alone, since a
+        // move, even to the same point, makes the panel work out its covered parts again.
+        if (FWidget->pos() != QPoint(left, top))
+            FWidget->move(left, top);
+        if (FWidget->isHidden()) {
+            FWidget->show();
+            ForgetRepaintOfShow();
+        }
     }
     QWidget* Widget() const { return FWidget; }
     TPoint Position() const override { return {FWidget->x(), FWidget->y()}; }
@@ -247,8 +273,21 @@ private:
             handler();
     }
 
+    // A widget shown asks to be painted after the event in hand (and so do its parts). Shown by
+    // the panel's paint, over pixels that paint covers, it is painted with them already: a
+    // second paint of a control entering the view on a scroll would cost as much as the first.
+    void ForgetRepaintOfShow() {
+        if (!FPaint || !FPanel || !FPaint->Covers(FWidget->geometry() & FPanel->rect()))
+            return;
+        QCoreApplication::removePostedEvents(FWidget, QEvent::UpdateLater);
+        for (QWidget* part : FWidget->findChildren<QWidget*>())
+            if (!part->isWindow())
+                QCoreApplication::removePostedEvents(part, QEvent::UpdateLater);
+    }
+
     QPointer<QWidget> FPanel;
     QPointer<QWidget> FParking;
+    QPointer<TPanelPaint> FPaint;
     QPointer<QWidget> FWidget;
 };
 
@@ -260,12 +299,22 @@ QWidget* QtWidgetOf(const TControlWindow* window) {
 }
 
 TQtControlFactory::TQtControlFactory(QWidget* parent)
-    : FParent(parent), FParking(new QWidget(parent)) {
+    : FParent(parent), FParking(new QWidget(parent)), FPaint(new TPanelPaint(parent)) {
     FParking->hide();
 }
 
 std::unique_ptr<TControlWindow> TQtControlFactory::CreateControl(TControlKind kind) {
-    return std::make_unique<TQtControlWindow>(kind, FParent, FParking);
+    return std::make_unique<TQtControlWindow>(kind, FParent, FParking, FPaint);
+}
+
+void TQtControlFactory::PaintStarted(const QRegion& region) {
+    FPaint->Active = true;
+    FPaint->Region = region;
+}
+
+void TQtControlFactory::PaintEnded() {
+    FPaint->Active = false;
+    FPaint->Region = QRegion();
 }
 
 } // namespace lectorn

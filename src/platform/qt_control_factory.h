@@ -4,18 +4,26 @@
 #include "platform/control_window.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 namespace lectorn {
+
+class TPanelPaint;
 
 class TQtControlFactory : public TControlFactory {
 public:
     explicit TQtControlFactory(QWidget* parent);
     std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) override;
+    // The parent paints region into its window's store (not a picture elsewhere) until
+    // PaintEnded: the windows it shows meanwhile are painted by that paint and need no other.
+    void PaintStarted(const QRegion& region);
+    void PaintEnded();
 
 private:
     QWidget* FParent;
     QPointer<QWidget> FParking; // holds the windows not on show
+    QPointer<TPanelPaint> FPaint; // the parent's paint in progress
 };
 
 // The Qt widget of a window the factory made; null for any other window.

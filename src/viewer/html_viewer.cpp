@@ -128,6 +128,7 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     // The objects in the text reach the view through these.
     FControlFactory = std::make_unique<TQtControlFactory>(ViewPanel);
     SectionList.ControlFactory = FControlFactory.get();
+    ViewPanel->Controls = FControlFactory.get();
     // With an image-request handler, pictures are asked for by their SRC as written.
     SectionList.SourceExpander = [this](const std::u32string& name) {
         return OnImageRequest ? name : FromUtf8(ExpandSourceName(ToUtf8(name)));

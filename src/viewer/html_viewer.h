@@ -22,6 +22,7 @@ namespace lectorn {
 
 class TPaintPanel;
 class T32ScrollBar;
+class TQtControlFactory;
 
 enum TDocKind : std::uint8_t { dkHTML = 0, dkText = 1, dkImage = 2 };
 enum THTMLBorderStyle { htFocused = 0, htNone = 1, htSingle = 2 };
@@ -383,7 +384,7 @@ private:
     QTimer FDragTimer;
     std::unique_ptr<TBitmap> FMeasureBitmap;
     std::unique_ptr<TCanvas> FMeasureCanvas;
-    std::unique_ptr<TControlFactory> FControlFactory; // form control windows on ViewPanel
+    std::unique_ptr<TQtControlFactory> FControlFactory; // form control windows on ViewPanel
 };
 
 } // namespace lectorn

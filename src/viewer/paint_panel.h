@@ -6,6 +6,7 @@
 namespace lectorn {
 
 class ThtmlQuen;
+class TQtControlFactory;
 
 class TPaintPanel : public QWidget {
 public:
@@ -14,6 +15,8 @@ public:
     ThtmlQuen* Viewer;
     // Paint the background once at the next paint even where nothing else is drawn.
     bool EraseOnce = false;
+    // Makes the form controls on the panel; told of the paints that show them.
+    TQtControlFactory* Controls = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,8 +5,10 @@
 #include "viewer/shift_state.h"
 
 #include "platform/qt_canvas.h"
+#include "platform/qt_control_factory.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QPaintEvent>
 
@@ -20,6 +22,18 @@ TPaintPanel::TPaintPanel(QWidget* parent, ThtmlQuen* viewer) : QWidget(parent), 
 void TPaintPanel::paintEvent(QPaintEvent* event) {
     if (Viewer->LayingOut)
         return;
+    // The controls this paint shows are painted with it when it paints the window's store;
+    // a render into a picture paints them there only.
+    QBackingStore* store = backingStore();
+    struct TControlsPaint {
+        TQtControlFactory* Controls;
+        ~TControlsPaint() {
+            if (Controls)
+                Controls->PaintEnded();
+        }
+    } controlsPaint{store && redirected(nullptr) == store->paintDevice() ? Controls : nullptr};
+    if (controlsPaint.Controls)
+        controlsPaint.Controls->PaintStarted(event->region());
     // Qt composes every paint in a back buffer and shows it at once, so nothing flickers.
     QPainter painter(this);
     auto canvas = CanvasOnPainter(painter);

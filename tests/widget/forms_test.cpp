@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -353,6 +354,35 @@ TEST_F(FormsInView, OnlyTheControlsOfTheViewAreShownAndTheyMoveWithTheText) {
     QApplication::processEvents();
     EXPECT_GT(shown(), 5);
     EXPECT_FALSE(Widget<QLineEdit>(0)->isVisible());
+}
+
+TEST_F(FormsInView, ControlsScrolledInLineByLineShowAtOnceAsInAWholePaint) {
+    // Each line step paints the uncovered strip once: the controls entering the view must be
+    // shown and painted by that one paint, as a whole paint shows them.
+    static const char* const kKinds[] = {
+        "<input name=e value=text>", "<input type=checkbox checked>", "<input type=radio>",
+        "<select><option>one<option selected>two</select>", "<input type=submit>",
+        "<textarea rows=2 cols=20>a\nb</textarea>", "<select size=3><option>x<option>y</select>"};
+    std::string html;
+    for (int i = 0; i < 60; ++i)
+        html += "<p>Row " + std::to_string(i) + ": " + kKinds[i % 7] + " and words after it.";
+    Load(html);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(V.get()));
+    auto screen = [&] { return V->screen()->grabWindow(V->winId()).toImage(); };
+    ASSERT_FALSE(screen().isNull());
+    const QRect panel = V->ViewPanel->rect();
+    for (int step = 1; step <= 40; ++step) {
+        QTest::keyClick(V.get(), Qt::Key_Down);
+        // The one paint the step asks for, and nothing posted after it.
+        QCoreApplication::sendPostedEvents(V.get(), QEvent::UpdateRequest);
+        for (QWidget* w : Widgets<QWidget>())
+            EXPECT_TRUE(w->parentWidget() != V->ViewPanel || !w->geometry().intersects(panel) ||
+                        w->isVisible())
+                << "after line step " << step;
+        const QImage scrolled = screen();
+        V->repaint();
+        ASSERT_TRUE(scrolled == screen()) << "after line step " << step;
+    }
 }
 
 } // namespace
