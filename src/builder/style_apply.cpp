@@ -32,6 +32,8 @@ constexpr std::size_t kMaxTagNames = 4096;
 // Different element paths whose style is kept; past that many, new ones are worked out
 // each time.
 constexpr std::size_t kMaxContexts = 20000;
+// Paths of plain elements (no id, no class) kept in the short list of their parent's path.
+constexpr std::size_t kMaxPlainChildren = 32;
 constexpr int kNoPathYet = -1, kNoPath = -3, kRootPath = -2;
 
 constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
@@ -66,18 +68,18 @@ std::uint8_t TagKind(std::u32string_view tag) {
 
 // Whether a start tag `next` ends an open `open` whose end tag was left out.
 bool EndsImplied(std::u32string_view open, std::u32string_view next, std::uint8_t nextKind) {
-    if (open == U"P")
-        return (nextKind & kBuilderBlock) && next != U"HTML" && next != U"BODY";
-    if (open == U"LI")
-        return next == U"LI";
-    if (open == U"DT" || open == U"DD")
-        return next == U"DT" || next == U"DD";
-    if (open == U"OPTION")
-        return next == U"OPTION";
-    if (open == U"TD" || open == U"TH")
-        return next == U"TD" || next == U"TH" || next == U"TR";
-    if (open == U"TR")
-        return next == U"TR";
+    if (open == U"P"sv)
+        return (nextKind & kBuilderBlock) && next != U"HTML"sv && next != U"BODY"sv;
+    if (open == U"LI"sv)
+        return next == U"LI"sv;
+    if (open == U"DT"sv || open == U"DD"sv)
+        return next == U"DT"sv || next == U"DD"sv;
+    if (open == U"OPTION"sv)
+        return next == U"OPTION"sv;
+    if (open == U"TD"sv || open == U"TH"sv)
+        return next == U"TD"sv || next == U"TH"sv || next == U"TR"sv;
+    if (open == U"TR"sv)
+        return next == U"TR"sv;
     return false;
 }
 
@@ -135,6 +137,14 @@ double Pixels(const std::optional<TCssLength>& l, int fontSize) {
         return l->Value * kNominalColumnWidth / 100;
     }
     return 0;
+}
+
+// std::lround of a length, without the library call paragraphs would pay each.
+int RoundedPixels(double px) {
+    if (!(px >= 0 && px < 1e9))
+        return int(std::lround(std::clamp(px, -1e9, 1e9)));
+    const int whole = int(px);
+    return whole + (px - whole >= 0.5 ? 1 : 0);
 }
 
 // The sheet text of a STYLE element without the markers books wrap it in for XHTML.
@@ -209,7 +219,7 @@ bool TStyleApplier::TagRead(TTokenizer& t) {
 }
 
 TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
-    if (t.CurrentSymbol == symUnlistedTag && t.TagName == U"STYLE") {
+    if (t.CurrentSymbol == symUnlistedTag && t.TagName == U"STYLE"sv) {
         if (!t.TagIsEnd)
             ReadStyleElement(t);
         return TAction::Consumed;
@@ -234,54 +244,33 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
 TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     std::uint8_t kind;
     const std::u32string_view tag = Intern(t, kind);
-    if (tag == U"LINK" && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate"))
+    if (tag == U"LINK"sv && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate"))
         LoadLinkedSheet(t.TagHref);
     CloseImplied(tag, kind);
     const bool styled = !FSheet.Empty() || !t.TagStyle.empty();
     const bool isVoid = (kind & kVoidTag) || t.TagSelfClosing;
-    if (!styled && isVoid)
+    if (!styled && (isVoid || FPath.size() >= kMaxOpenElements))
         return TAction::Keep;
-
-    if (!styled && FPath.size() >= kMaxOpenElements)
-        return TAction::Keep;
-    FPath.push_back(TCssElement{tag, t.TagId, SplitClasses(t.TagClass)});
-    TOpen open;
+    // Made in place, and most elements have neither id nor class to copy.
+    TCssElement& element = FPath.emplace_back();
+    element.Tag = tag;
+    if (!t.TagId.empty())
+        element.Id = t.TagId;
+    if (!t.TagClass.empty())
+        element.Classes = SplitClasses(t.TagClass);
+    const int parent = styled ? ContextOfInnermost() : kNoPathYet;
+    TOpen& open = FOpen.emplace_back();
     open.Kind = kind;
-    if (styled) {
-        // Books repeat one STYLE attribute on many elements: it is read once.
-        if (!t.TagStyle.empty() && t.TagStyle != FInlineText) {
-            FInlineText = t.TagStyle;
-            FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
-        }
-        const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
-        open.Context = PathOf(ContextOfInnermost(), FPath.back());
-        TSharedStyle* shared =
-            open.Context >= 0 && !hasInline ? &FShared[std::size_t(open.Context)] : nullptr;
-        if (shared && shared->Generation == FSheetGeneration) {
-            if (shared->HasStyle) {
-                FStyles.push_back(shared->Style);
-                open.Style = int(FStyles.size()) - 1;
-            }
-        } else if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle)) {
-            // The scratch style stays empty when nothing applies, as it does for most
-            // elements.
-            FStyles.push_back(std::move(FScratchStyle));
-            FScratchStyle = TCssStyle();
-            open.Style = int(FStyles.size()) - 1;
-        }
-        if (shared && shared->Generation != FSheetGeneration) {
-            shared->Generation = FSheetGeneration;
-            shared->HasStyle = open.Style >= 0;
-            shared->Style = shared->HasStyle ? FStyles.back() : TCssStyle();
-        }
-    }
-    const TCssStyle* style = open.Style >= 0 ? &FStyles.back() : nullptr;
+    if (styled)
+        open.Style = StyleOfNew(t, parent, open);
+    const TCssStyle* style = open.Style;
     const TCssDisplay display = style && style->Display ? *style->Display : TCssDisplay::Inline;
     const bool pre = style && style->Pre.value_or(false);
     if (display == TCssDisplay::None || isVoid || FPath.size() > kMaxOpenElements) {
+        if (open.OwnStyle)
+            FOwnStyles.pop_back();
+        FOpen.pop_back();
         FPath.pop_back();
-        if (style)
-            FStyles.pop_back();
         if (display == TCssDisplay::None)
             return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
         return TAction::Keep;
@@ -298,29 +287,79 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     open.Block = builderBlock || madeBlock;
     open.BreakAround = madeBlock && !builderBlock;
     open.ParentSize = FTarget.TopFont().BaseSize;
-    FOpen.push_back(std::move(open));
     FPending = int(FOpen.size()) - 1;
     t.NotifySymbolDone = true;
     return TAction::Keep;
 }
 
+const TCssStyle* TStyleApplier::StyleOfNew(const TTokenizer& t, int parent, TOpen& open) {
+    // Books repeat one STYLE attribute on many elements: it is read once.
+    if (!t.TagStyle.empty() && t.TagStyle != FInlineText) {
+        FInlineText = t.TagStyle;
+        FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
+    }
+    const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
+    open.Context = PathOf(parent, FPath.back());
+    if (open.Context >= 0 && !hasInline) {
+        TSharedStyle& shared = *FShared[std::size_t(open.Context)];
+        if (shared.Generation != FSheetGeneration) {
+            shared.Generation = FSheetGeneration;
+            shared.Style = TCssStyle();
+            shared.HasStyle = FSheet.StyleOf(FPath, nullptr, shared.Style);
+        }
+        return shared.HasStyle ? &shared.Style : nullptr;
+    }
+    TCssStyle& own = FOwnStyles.emplace_back();
+    if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, own)) {
+        open.OwnStyle = true;
+        return &own;
+    }
+    FOwnStyles.pop_back();
+    return nullptr;
+}
+
 int TStyleApplier::PathOf(int parent, const TCssElement& e) {
     if (parent == kNoPath)
         return kNoPath;
+    if (e.Id.empty() && e.Classes.empty()) {
+        std::vector<TChildPath>& children =
+            parent == kRootPath ? FRootChildren : FShared[std::size_t(parent)]->PlainChildren;
+        for (const TChildPath& c : children)
+            if (c.Tag == e.Tag.data())
+                return c.Context;
+        // A list that was never full holds every plain path of this parent.
+        if (children.size() < kMaxPlainChildren) {
+            const int context = NewPath();
+            if (context >= 0)
+                children.push_back(TChildPath{e.Tag.data(), context});
+            return context;
+        }
+    }
+    return KeyedPathOf(parent, e);
+}
+
+int TStyleApplier::KeyedPathOf(int parent, const TCssElement& e) {
     TContextKey key{parent, e.Tag.data(), e.Id, e.Classes};
     if (auto it = FContexts.find(key); it != FContexts.end())
         return it->second;
-    if (FContexts.size() >= kMaxContexts)
-        return kNoPath;
-    const int context = int(FShared.size());
-    FShared.emplace_back();
-    FContexts.emplace(std::move(key), context);
+    const int context = NewPath();
+    if (context >= 0)
+        FContexts.emplace(std::move(key), context);
     return context;
+}
+
+int TStyleApplier::NewPath() {
+    if (FShared.size() >= kMaxContexts)
+        return kNoPath;
+    FShared.push_back(std::make_unique<TSharedStyle>());
+    return int(FShared.size()) - 1;
 }
 
 int TStyleApplier::ContextOfInnermost() {
     if (FOpen.empty())
         return kRootPath;
+    if (FOpen.back().Context != kNoPathYet)
+        return FOpen.back().Context;
     // Elements opened before the first sheet have no path yet: they get theirs now, from
     // the outermost of them in.
     std::size_t j = FOpen.size();
@@ -334,7 +373,7 @@ int TStyleApplier::ContextOfInnermost() {
 
 void TStyleApplier::CloseImplied(std::u32string_view tag, std::uint8_t kind) {
     // Only blocks and OPTION end what books leave open; most tags are neither.
-    if (!(kind & kBuilderBlock) && tag != U"OPTION")
+    if (!(kind & kBuilderBlock) && tag != U"OPTION"sv)
         return;
     // Down from the innermost element to the first block that needs its end tag; what the
     // new tag ends on the way is closed (a P in an LI, then the LI, for a new LI).
@@ -361,7 +400,7 @@ TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, std::u32string_v
             return TAction::Keep;
         if (!t.IsTag)
             continue;
-        if (t.TagName == U"STYLE") {
+        if (t.TagName == U"STYLE"sv) {
             if (!t.TagIsEnd)
                 ReadStyleElement(t);
             continue;
@@ -447,15 +486,15 @@ void TStyleApplier::PopTo(std::size_t index) {
             Undo(open);
         if (FPending == int(FOpen.size()) - 1)
             FPending = -1;
-        if (open.Style >= 0)
-            FStyles.pop_back();
+        if (open.OwnStyle)
+            FOwnStyles.pop_back();
         FOpen.pop_back();
         FPath.pop_back();
     }
 }
 
 int TStyleApplier::LevelSteps(const TOpen& open) const {
-    const TCssStyle& s = FStyles[std::size_t(open.Style)];
+    const TCssStyle& s = *open.Style;
     const double px =
         Pixels(s.MarginLeft, open.ParentSize) + Pixels(s.PaddingLeft, open.ParentSize);
     return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
@@ -463,9 +502,9 @@ int TStyleApplier::LevelSteps(const TOpen& open) const {
 
 void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     open.Applied = true;
-    if (open.Style < 0)
+    if (!open.Style)
         return;
-    const TCssStyle& s = FStyles[std::size_t(open.Style)];
+    const TCssStyle& s = *open.Style;
     TSectionList& doc = FTarget.StyledDocument();
     if (open.BreakAround)
         FTarget.BreakParagraph();
@@ -538,7 +577,7 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         }
     }
     if (open.Block && s.TextIndent) {
-        const int px = int(std::lround(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0)));
+        const int px = RoundedPixels(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0));
         if (fresh)
             section->FirstLineIndent = px;
         else
@@ -546,9 +585,9 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         open.IndentPending = !fresh;
     }
     if (s.BackgroundColor) {
-        if (tag == U"BODY" || tag == U"HTML")
+        if (tag == U"BODY"sv || tag == U"HTML"sv)
             doc.SetPageColor(*s.BackgroundColor | kPaletteRelative);
-        else if (tag == U"TD" || tag == U"TH")
+        else if (tag == U"TD"sv || tag == U"TH"sv)
             FTarget.CellBackground(*s.BackgroundColor | kPaletteRelative);
     }
 }
@@ -559,8 +598,8 @@ void TStyleApplier::Realign(TSection& section, TJustify justify) {
                centred = justify == TJustify::Centre;
     if (centred && !wasCentred) {
         section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
-        section.StyleLevels = std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0,
-                                         section.Level);
+        section.StyleLevels =
+            std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0, section.Level);
     } else if (!centred && wasCentred) {
         section.Level += FTarget.ExtraLevel();
         section.StyleLevels += FTarget.ExtraLevel();
@@ -570,7 +609,9 @@ void TStyleApplier::Realign(TSection& section, TJustify justify) {
 }
 
 void TStyleApplier::Undo(TOpen& open) {
-    if (open.Style < 0)
+    // Most styles change nothing that needs undoing (a paragraph's own first-line indent).
+    if (!open.Style || !(open.IndentPending || open.FontPushed || open.SavedJustify ||
+                         open.SavedLevel || open.BreakAround))
         return;
     // An indent no paragraph took does not pass to the one after the element.
     if (open.IndentPending)
