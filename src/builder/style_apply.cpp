@@ -99,6 +99,17 @@ std::vector<std::u32string> SplitClasses(const std::u32string& text) {
     return out;
 }
 
+// Whether a STYLE or LINK element's media attribute takes in the screen.
+bool ForScreen(const std::u32string& media) {
+    return media.empty() || CssMediaApplies(media);
+}
+
+// Elements that stand before the body; any other start tag begins the content.
+bool InHead(std::u32string_view tag) {
+    return OneOf(tag, {U"HTML", U"HEAD", U"TITLE", U"META", U"LINK", U"BASE", U"SCRIPT",
+                       U"NOSCRIPT", U"STYLE", U"BGSOUND", U"FRAMESET", U"FRAME"});
+}
+
 bool HasWord(const std::u32string& text, std::u32string_view word) {
     for (const auto& w : SplitClasses(text))
         if (EqualsIgnoringAsciiCase(w, word))
@@ -180,18 +191,22 @@ std::u32string_view TStyleApplier::Intern(const TTokenizer& t, std::uint8_t& kin
         kind = FBySymbol[sym].Kind;
         return FBySymbol[sym].Name;
     }
-    const std::u32string& name = t.TagName;
+    const std::u32string_view name = InternName(t.TagName, kind);
+    if (bySymbol && !name.empty())
+        FBySymbol[sym] = TNamed{name, kind};
+    return name;
+}
+
+std::u32string_view TStyleApplier::InternName(std::u32string_view name, std::uint8_t& kind) {
     auto it = FTagNames.find(name);
     if (it == FTagNames.end()) {
         if (FTagNames.size() >= kMaxTagNames) {
             kind = 0;
             return {};
         }
-        it = FTagNames.emplace(name, TagKind(name)).first;
+        it = FTagNames.emplace(std::u32string(name), TagKind(name)).first;
     }
     kind = it->second;
-    if (bySymbol)
-        FBySymbol[sym] = TNamed{it->first, kind};
     return it->first;
 }
 
@@ -244,8 +259,17 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
 TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     std::uint8_t kind;
     const std::u32string_view tag = Intern(t, kind);
-    if (tag == U"LINK"sv && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate"))
+    if (tag == U"LINK"sv && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate") &&
+        ForScreen(t.TagMedia))
         LoadLinkedSheet(t.TagHref);
+    if (!FInBody) {
+        FInBody = !InHead(tag);
+        if (tag != U"BODY"sv && FInBody)
+            OpenImpliedBody();
+    } else if (FBodyImplied && tag == U"BODY"sv) {
+        // A BODY tag after the content began: the body it would open is open already.
+        return TAction::Keep;
+    }
     CloseImplied(tag, kind);
     const bool styled = !FSheet.Empty() || !t.TagStyle.empty();
     const bool isVoid = (kind & kVoidTag) || t.TagSelfClosing;
@@ -262,7 +286,7 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     TOpen& open = FOpen.emplace_back();
     open.Kind = kind;
     if (styled)
-        open.Style = StyleOfNew(t, parent, open);
+        open.Style = StyleOfNew(t.TagStyle, parent, open);
     const TCssStyle* style = open.Style;
     const TCssDisplay display = style && style->Display ? *style->Display : TCssDisplay::Inline;
     const bool pre = style && style->Pre.value_or(false);
@@ -292,13 +316,38 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     return TAction::Keep;
 }
 
-const TCssStyle* TStyleApplier::StyleOfNew(const TTokenizer& t, int parent, TOpen& open) {
+void TStyleApplier::OpenImpliedBody() {
+    FBodyImplied = true;
+    // The HEAD a book left open ends where its content begins.
+    for (std::size_t k = FPath.size(); k-- > 0;)
+        if (FPath[k].Tag == U"HEAD"sv) {
+            PopTo(k);
+            break;
+        }
+    if (FPath.size() >= kMaxOpenElements)
+        return;
+    std::uint8_t kind;
+    const std::u32string_view tag = InternName(U"BODY", kind);
+    FPath.emplace_back().Tag = tag;
+    const int parent = FSheet.Empty() ? kNoPathYet : ContextOfInnermost();
+    TOpen& open = FOpen.emplace_back();
+    open.Kind = kind;
+    if (!FSheet.Empty())
+        open.Style = StyleOfNew({}, parent, open);
+    open.Block = true;
+    open.ParentSize = FTarget.TopFont().BaseSize;
+    // Before the element that implied it is built.
+    Apply(open, tag);
+}
+
+const TCssStyle* TStyleApplier::StyleOfNew(std::u32string_view inlineText, int parent,
+                                           TOpen& open) {
     // Books repeat one STYLE attribute on many elements: it is read once.
-    if (!t.TagStyle.empty() && t.TagStyle != FInlineText) {
-        FInlineText = t.TagStyle;
+    if (!inlineText.empty() && inlineText != FInlineText) {
+        FInlineText = inlineText;
         FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
     }
-    const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
+    const bool hasInline = !inlineText.empty() && !FInlineStyle.Empty();
     open.Context = PathOf(parent, FPath.back());
     if (open.Context >= 0 && !hasInline) {
         TSharedStyle& shared = *FShared[std::size_t(open.Context)];
@@ -453,7 +502,8 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
         if (t.CurrentChar == U'>')
             t.NextChar();
     }
-    if (!FUseStyles || FSheetBytes + text.size() > kMaxSheetBytes)
+    // The start tag's attributes are still the tokenizer's: the content is read by hand.
+    if (!FUseStyles || !ForScreen(t.TagMedia) || FSheetBytes + text.size() > kMaxSheetBytes)
         return;
     FSheetBytes += text.size();
     DropCDataMarkers(text);

@@ -88,10 +88,15 @@ private:
 
     // The tag's name as the open elements hold it (kept for the parse), and its kind.
     std::u32string_view Intern(const TTokenizer& t, std::uint8_t& kind);
+    std::u32string_view InternName(std::u32string_view name, std::uint8_t& kind);
     TAction HandleTag(TTokenizer& t);
     TAction HandleStart(TTokenizer& t);
-    // The style of the element just opened, whose path's parent is parent.
-    const TCssStyle* StyleOfNew(const TTokenizer& t, int parent, TOpen& open);
+    // The style of the element just opened (with its STYLE attribute), whose path's parent
+    // is parent.
+    const TCssStyle* StyleOfNew(std::u32string_view inlineText, int parent, TOpen& open);
+    // A book without a BODY tag: the body opens, and takes its style, before the first
+    // element of the content.
+    void OpenImpliedBody();
     void ReadStyleElement(TTokenizer& t);
     void LoadLinkedSheet(const std::u32string& href);
     // Past a hidden element's content: Consumed at its end, Again at a tag that ends it
@@ -132,6 +137,8 @@ private:
     std::vector<TCssElement> FPath; // the open elements, root first
     std::vector<TOpen> FOpen;       // what each of them changed
     int FPending = -1;              // the element whose start tag is being built
+    bool FInBody = false;           // past the head
+    bool FBodyImplied = false;      // the body was opened without a BODY tag
     std::size_t FSheetBytes = 0;
     // The styles of the open elements that share none (a STYLE attribute, or too many
     // paths), innermost last; a deque, so that the open elements can point at them.
