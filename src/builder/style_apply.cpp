@@ -370,7 +370,12 @@ const TCssStyle* TStyleApplier::StyleOfNew(std::u32string_view inlineText, int p
 int TStyleApplier::PathOf(int parent, const TCssElement& e) {
     if (parent == kNoPath)
         return kNoPath;
-    if (e.Id.empty() && e.Classes.empty()) {
+    // Only the ids and classes the sheet names tell paths apart: an element of others
+    // shares the path of a plain one.
+    const bool id = !e.Id.empty() && FSheet.MentionsId(e.Id);
+    const bool classes = std::any_of(e.Classes.begin(), e.Classes.end(),
+                                     [&](const auto& c) { return FSheet.MentionsClass(c); });
+    if (!id && !classes) {
         std::vector<TChildPath>& children =
             parent == kRootPath ? FRootChildren : FShared[std::size_t(parent)]->PlainChildren;
         for (const TChildPath& c : children)
@@ -384,17 +389,41 @@ int TStyleApplier::PathOf(int parent, const TCssElement& e) {
             return context;
         }
     }
-    return KeyedPathOf(parent, e);
+    return KeyedPathOf(parent, e, id);
 }
 
-int TStyleApplier::KeyedPathOf(int parent, const TCssElement& e) {
-    TContextKey key{parent, e.Tag.data(), e.Id, e.Classes};
+int TStyleApplier::KeyedPathOf(int parent, const TCssElement& e, bool id) {
+    TContextKey key{parent, e.Tag.data(), id ? e.Id : std::u32string(), {}};
+    for (const auto& c : e.Classes)
+        if (FSheet.MentionsClass(c))
+            key.Classes.push_back(c);
     if (auto it = FContexts.find(key); it != FContexts.end())
         return it->second;
     const int context = NewPath();
     if (context >= 0)
         FContexts.emplace(std::move(key), context);
     return context;
+}
+
+void TStyleApplier::SheetAdded(std::size_t namesBefore) {
+    ++FSheetGeneration;
+    if (FSheet.NameCount() == namesBefore)
+        return; // the paths still tell apart what the sheets can; styles are worked out again
+    // A new id or class may set apart elements that shared a path: the paths are found
+    // again, the open elements' from the outermost in. What the open elements applied is
+    // undone by what they noted, not by their styles.
+    for (TOpen& open : FOpen) {
+        if (!open.OwnStyle) {
+            if (open.Style && !open.Applied)
+                FRetired.push_back(std::move(FShared[std::size_t(open.Context)]));
+            if (open.Applied)
+                open.Style = nullptr;
+        }
+        open.Context = kNoPathYet;
+    }
+    FShared.clear();
+    FContexts.clear();
+    FRootChildren.clear();
 }
 
 int TStyleApplier::NewPath() {
@@ -507,8 +536,9 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
         return;
     FSheetBytes += text.size();
     DropCDataMarkers(text);
+    const std::size_t names = FSheet.NameCount();
     FSheet.Add(text);
-    ++FSheetGeneration;
+    SheetAdded(names);
 }
 
 void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
@@ -525,8 +555,9 @@ void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
         return;
     FSheetBytes += bytes->size();
     const std::string wide = TranscodeWideInput(*bytes);
+    const std::size_t names = FSheet.NameCount();
     FSheet.Add(DecodeInput(wide.empty() ? *bytes : wide, FTarget.StyledDocument().Charset));
-    ++FSheetGeneration;
+    SheetAdded(names);
 }
 
 void TStyleApplier::PopTo(std::size_t index) {
@@ -555,12 +586,12 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     if (!open.Style)
         return;
     const TCssStyle& s = *open.Style;
-    TSectionList& doc = FTarget.StyledDocument();
     if (open.BreakAround)
         FTarget.BreakParagraph();
     if ((s.Italic || s.Bold || s.Decoration || s.FontSize || s.Family || s.Color) &&
         FTarget.PushStyleFont()) {
         open.FontPushed = true;
+        TSectionList& doc = FTarget.StyledDocument();
         TMyFont& f = FTarget.TopFont();
         TFontStyles style = f.Style();
         auto set = [&style](TFontStyles bit, bool on) {
@@ -636,7 +667,7 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     }
     if (s.BackgroundColor) {
         if (tag == U"BODY"sv || tag == U"HTML"sv)
-            doc.SetPageColor(*s.BackgroundColor | kPaletteRelative);
+            FTarget.StyledDocument().SetPageColor(*s.BackgroundColor | kPaletteRelative);
         else if (tag == U"TD"sv || tag == U"TH"sv)
             FTarget.CellBackground(*s.BackgroundColor | kPaletteRelative);
     }
@@ -660,8 +691,8 @@ void TStyleApplier::Realign(TSection& section, TJustify justify) {
 
 void TStyleApplier::Undo(TOpen& open) {
     // Most styles change nothing that needs undoing (a paragraph's own first-line indent).
-    if (!open.Style || !(open.IndentPending || open.FontPushed || open.SavedJustify ||
-                         open.SavedLevel || open.BreakAround))
+    if (!(open.IndentPending || open.FontPushed || open.SavedJustify || open.SavedLevel ||
+          open.BreakAround))
         return;
     // An indent no paragraph took does not pass to the one after the element.
     if (open.IndentPending)

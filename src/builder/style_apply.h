@@ -68,7 +68,8 @@ private:
     struct TOpen {
         std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
         // Its style, shared with the elements on its path (or its own, in FOwnStyles); null
-        // for the many elements no rule applies to.
+        // for the many elements no rule applies to, and once applied when the paths are
+        // found again.
         const TCssStyle* Style = nullptr;
         bool OwnStyle = false;
         // Its path (itself and the elements around it, as selectors see them) in
@@ -111,7 +112,9 @@ private:
     // The path of an element inside the path parent; the path of the innermost open element.
     int PathOf(int parent, const TCssElement& e);
     // The same for the elements of an id or a class (and plain ones past a full list).
-    int KeyedPathOf(int parent, const TCssElement& e);
+    int KeyedPathOf(int parent, const TCssElement& e, bool id);
+    // After a sheet is added to FSheet, which named namesBefore ids and classes before.
+    void SheetAdded(std::size_t namesBefore);
     int NewPath();
     int ContextOfInnermost();
     // A paragraph still empty takes another alignment, and the margins that go with it.
@@ -179,6 +182,8 @@ private:
     // Each apart, so that the open elements can point at their styles.
     std::vector<std::unique_ptr<TSharedStyle>> FShared;
     std::vector<TChildPath> FRootChildren;
+    // Styles of paths given up while an element not yet applied points at them.
+    std::vector<std::unique_ptr<TSharedStyle>> FRetired;
     int FSheetGeneration = 0;
     std::u32string FInlineText; // the last STYLE attribute read, and its declarations
     TCssInlineStyle FInlineStyle;

@@ -100,6 +100,17 @@ TEST_F(Styles, ElementsOnOnePathShareAStyleAndOnlyThey) {
     EXPECT_EQ(FontAt(U"z").Style(), fsItalic);
     EXPECT_EQ(FontAt(U"w").Style(), fsBold | fsItalic);
     EXPECT_EQ(FontAt(U"v").Style(), fsBold | fsItalic); // a later sheet is seen
+
+    // Classes no sheet names yet share a path; a later sheet naming one sets them apart,
+    // and what the open elements applied is still undone where they end.
+    Doc.Clear();
+    Parse("<style>div { font-weight: bold }</style><div class=a>w<p>x</p>"
+          "<style>.a p { font-style: italic }</style><p>y</p></div>after"
+          "<div class=b><p>z</p></div>");
+    EXPECT_EQ(FontAt(U"x").Style(), fsBold);
+    EXPECT_EQ(FontAt(U"y").Style(), fsBold | fsItalic);
+    EXPECT_EQ(FontAt(U"after").Style(), 0);
+    EXPECT_EQ(FontAt(U"z").Style(), fsBold);
 }
 
 TEST_F(Styles, AttributesAreTheWeakestRule) {
