@@ -136,7 +136,7 @@ int StepSize(int size, int step) {
     return kNormalSizes[std::clamp(i, 0, 6)];
 }
 
-double Pixels(const std::optional<TCssLength>& l, int fontSize) {
+inline double Pixels(const std::optional<TCssLength>& l, int fontSize) {
     if (!l)
         return 0;
     switch (l->Unit) {
@@ -563,7 +563,7 @@ void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
 void TStyleApplier::PopTo(std::size_t index) {
     while (FPath.size() > index) {
         TOpen& open = FOpen.back();
-        if (open.Applied)
+        if (open.Applied && open.ChangedAny())
             Undo(open);
         if (FPending == int(FOpen.size()) - 1)
             FPending = -1;
@@ -690,10 +690,6 @@ void TStyleApplier::Realign(TSection& section, TJustify justify) {
 }
 
 void TStyleApplier::Undo(TOpen& open) {
-    // Most styles change nothing that needs undoing (a paragraph's own first-line indent).
-    if (!(open.IndentPending || open.FontPushed || open.SavedJustify || open.SavedLevel ||
-          open.BreakAround))
-        return;
     // An indent no paragraph took does not pass to the one after the element.
     if (open.IndentPending)
         FTarget.NextFirstIndent() = 0;

@@ -84,6 +84,11 @@ private:
         bool FontPushed = false;
         std::optional<TJustify> SavedJustify;
         std::optional<int> SavedLevel;
+        // Whether applying it changed what its end must undo; most styles change nothing
+        // that lasts (a paragraph's own first-line indent).
+        bool ChangedAny() const {
+            return IndentPending || FontPushed || SavedJustify || SavedLevel || BreakAround;
+        }
     };
     enum class TAction { Keep, Consumed, Again };
 
