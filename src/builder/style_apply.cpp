@@ -373,8 +373,9 @@ int TStyleApplier::PathOf(int parent, const TCssElement& e) {
     // Only the ids and classes the sheet names tell paths apart: an element of others
     // shares the path of a plain one.
     const bool id = !e.Id.empty() && FSheet.MentionsId(e.Id);
-    const bool classes = std::any_of(e.Classes.begin(), e.Classes.end(),
-                                     [&](const auto& c) { return FSheet.MentionsClass(c); });
+    const bool classes =
+        !e.Classes.empty() && std::any_of(e.Classes.begin(), e.Classes.end(),
+                                          [&](const auto& c) { return FSheet.MentionsClass(c); });
     if (!id && !classes) {
         std::vector<TChildPath>& children =
             parent == kRootPath ? FRootChildren : FShared[std::size_t(parent)]->PlainChildren;
