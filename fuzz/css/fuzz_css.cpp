@@ -19,6 +19,7 @@ void Cascade(std::u32string_view text) {
     TStyleSheet sheet;
     sheet.Add(text);
     const auto declarations = ParseCssDeclarations(text);
+    (void)CssMediaApplies(text);
     const std::vector<TCssElement> path = {{U"BODY", {}, {}},
                                            {U"DIV", U"x", {U"a", U"b"}},
                                            {U"P", {}, {U"a"}},
@@ -28,15 +29,17 @@ void Cascade(std::u32string_view text) {
 }
 
 void BuildAndLayOut(std::string_view bytes) {
-    // The bytes twice: as the sheet, and as a STYLE attribute (quotes made harmless).
+    // The bytes three times: as the sheet, as a STYLE attribute and as a second sheet's media
+    // list (quotes made harmless).
     std::string attribute(bytes.substr(0, 4096));
     for (char& c : attribute)
         if (c == '"')
             c = '\'';
-    const std::string book = "<html><head><style>" + std::string(bytes) +
-                             "</style></head><body><div class=a id=x><p class=\"a b\" style=\"" +
-                             attribute + "\">text <span class=c id=y>span</span> more" +
-                             "<h1 class=b>head</h1><ul><li class=a>item</ul></div>after";
+    const std::string book =
+        "<html><head><style>" + std::string(bytes) + "</style><style media=\"" + attribute +
+        "\">b{color:red}</style></head><body><div class=a id=x><p class=\"a b\" style=\"" +
+        attribute + "\">text <span class=c id=y>span</span> more" +
+        "<h1 class=b>head</h1><ul><li class=a>item</ul></div>after";
     TSectionList doc;
     doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
     TAnchorList anchors;

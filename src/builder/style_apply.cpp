@@ -32,6 +32,8 @@ constexpr std::size_t kMaxTagNames = 4096;
 // Different element paths whose style is kept; past that many, new ones are worked out
 // each time.
 constexpr std::size_t kMaxContexts = 20000;
+// Paths of plain elements (no id, no class) kept in the short list of their parent's path.
+constexpr std::size_t kMaxPlainChildren = 32;
 constexpr int kNoPathYet = -1, kNoPath = -3, kRootPath = -2;
 
 constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
@@ -66,18 +68,18 @@ std::uint8_t TagKind(std::u32string_view tag) {
 
 // Whether a start tag `next` ends an open `open` whose end tag was left out.
 bool EndsImplied(std::u32string_view open, std::u32string_view next, std::uint8_t nextKind) {
-    if (open == U"P")
-        return (nextKind & kBuilderBlock) && next != U"HTML" && next != U"BODY";
-    if (open == U"LI")
-        return next == U"LI";
-    if (open == U"DT" || open == U"DD")
-        return next == U"DT" || next == U"DD";
-    if (open == U"OPTION")
-        return next == U"OPTION";
-    if (open == U"TD" || open == U"TH")
-        return next == U"TD" || next == U"TH" || next == U"TR";
-    if (open == U"TR")
-        return next == U"TR";
+    if (open == U"P"sv)
+        return (nextKind & kBuilderBlock) && next != U"HTML"sv && next != U"BODY"sv;
+    if (open == U"LI"sv)
+        return next == U"LI"sv;
+    if (open == U"DT"sv || open == U"DD"sv)
+        return next == U"DT"sv || next == U"DD"sv;
+    if (open == U"OPTION"sv)
+        return next == U"OPTION"sv;
+    if (open == U"TD"sv || open == U"TH"sv)
+        return next == U"TD"sv || next == U"TH"sv || next == U"TR"sv;
+    if (open == U"TR"sv)
+        return next == U"TR"sv;
     return false;
 }
 
@@ -95,6 +97,17 @@ std::vector<std::u32string> SplitClasses(const std::u32string& text) {
         i = j;
     }
     return out;
+}
+
+// Whether a STYLE or LINK element's media attribute takes in the screen.
+bool ForScreen(const std::u32string& media) {
+    return media.empty() || CssMediaApplies(media);
+}
+
+// Elements that stand before the body; any other start tag begins the content.
+bool InHead(std::u32string_view tag) {
+    return OneOf(tag, {U"HTML", U"HEAD", U"TITLE", U"META", U"LINK", U"BASE", U"SCRIPT",
+                       U"NOSCRIPT", U"STYLE", U"BGSOUND", U"FRAMESET", U"FRAME"});
 }
 
 bool HasWord(const std::u32string& text, std::u32string_view word) {
@@ -123,7 +136,7 @@ int StepSize(int size, int step) {
     return kNormalSizes[std::clamp(i, 0, 6)];
 }
 
-double Pixels(const std::optional<TCssLength>& l, int fontSize) {
+inline double Pixels(const std::optional<TCssLength>& l, int fontSize) {
     if (!l)
         return 0;
     switch (l->Unit) {
@@ -135,6 +148,14 @@ double Pixels(const std::optional<TCssLength>& l, int fontSize) {
         return l->Value * kNominalColumnWidth / 100;
     }
     return 0;
+}
+
+// std::lround of a length, without the library call paragraphs would pay each.
+int RoundedPixels(double px) {
+    if (!(px >= 0 && px < 1e9))
+        return int(std::lround(std::clamp(px, -1e9, 1e9)));
+    const int whole = int(px);
+    return whole + (px - whole >= 0.5 ? 1 : 0);
 }
 
 // The sheet text of a STYLE element without the markers books wrap it in for XHTML.
@@ -170,18 +191,22 @@ std::u32string_view TStyleApplier::Intern(const TTokenizer& t, std::uint8_t& kin
         kind = FBySymbol[sym].Kind;
         return FBySymbol[sym].Name;
     }
-    const std::u32string& name = t.TagName;
+    const std::u32string_view name = InternName(t.TagName, kind);
+    if (bySymbol && !name.empty())
+        FBySymbol[sym] = TNamed{name, kind};
+    return name;
+}
+
+std::u32string_view TStyleApplier::InternName(std::u32string_view name, std::uint8_t& kind) {
     auto it = FTagNames.find(name);
     if (it == FTagNames.end()) {
         if (FTagNames.size() >= kMaxTagNames) {
             kind = 0;
             return {};
         }
-        it = FTagNames.emplace(name, TagKind(name)).first;
+        it = FTagNames.emplace(std::u32string(name), TagKind(name)).first;
     }
     kind = it->second;
-    if (bySymbol)
-        FBySymbol[sym] = TNamed{it->first, kind};
     return it->first;
 }
 
@@ -209,7 +234,7 @@ bool TStyleApplier::TagRead(TTokenizer& t) {
 }
 
 TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
-    if (t.CurrentSymbol == symUnlistedTag && t.TagName == U"STYLE") {
+    if (t.CurrentSymbol == symUnlistedTag && t.TagName == U"STYLE"sv) {
         if (!t.TagIsEnd)
             ReadStyleElement(t);
         return TAction::Consumed;
@@ -234,54 +259,42 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
 TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     std::uint8_t kind;
     const std::u32string_view tag = Intern(t, kind);
-    if (tag == U"LINK" && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate"))
+    if (tag == U"LINK"sv && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate") &&
+        ForScreen(t.TagMedia))
         LoadLinkedSheet(t.TagHref);
+    if (!FInBody) {
+        FInBody = !InHead(tag);
+        if (tag != U"BODY"sv && FInBody)
+            OpenImpliedBody();
+    } else if (FBodyImplied && tag == U"BODY"sv) {
+        // A BODY tag after the content began: the body it would open is open already.
+        return TAction::Keep;
+    }
     CloseImplied(tag, kind);
     const bool styled = !FSheet.Empty() || !t.TagStyle.empty();
     const bool isVoid = (kind & kVoidTag) || t.TagSelfClosing;
-    if (!styled && isVoid)
+    if (!styled && (isVoid || FPath.size() >= kMaxOpenElements))
         return TAction::Keep;
-
-    if (!styled && FPath.size() >= kMaxOpenElements)
-        return TAction::Keep;
-    FPath.push_back(TCssElement{tag, t.TagId, SplitClasses(t.TagClass)});
-    TOpen open;
+    // Made in place, and most elements have neither id nor class to copy.
+    TCssElement& element = FPath.emplace_back();
+    element.Tag = tag;
+    if (!t.TagId.empty())
+        element.Id = t.TagId;
+    if (!t.TagClass.empty())
+        element.Classes = SplitClasses(t.TagClass);
+    const int parent = styled ? ContextOfInnermost() : kNoPathYet;
+    TOpen& open = FOpen.emplace_back();
     open.Kind = kind;
-    if (styled) {
-        // Books repeat one STYLE attribute on many elements: it is read once.
-        if (!t.TagStyle.empty() && t.TagStyle != FInlineText) {
-            FInlineText = t.TagStyle;
-            FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
-        }
-        const bool hasInline = !t.TagStyle.empty() && !FInlineStyle.Empty();
-        open.Context = PathOf(ContextOfInnermost(), FPath.back());
-        TSharedStyle* shared =
-            open.Context >= 0 && !hasInline ? &FShared[std::size_t(open.Context)] : nullptr;
-        if (shared && shared->Generation == FSheetGeneration) {
-            if (shared->HasStyle) {
-                FStyles.push_back(shared->Style);
-                open.Style = int(FStyles.size()) - 1;
-            }
-        } else if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, FScratchStyle)) {
-            // The scratch style stays empty when nothing applies, as it does for most
-            // elements.
-            FStyles.push_back(std::move(FScratchStyle));
-            FScratchStyle = TCssStyle();
-            open.Style = int(FStyles.size()) - 1;
-        }
-        if (shared && shared->Generation != FSheetGeneration) {
-            shared->Generation = FSheetGeneration;
-            shared->HasStyle = open.Style >= 0;
-            shared->Style = shared->HasStyle ? FStyles.back() : TCssStyle();
-        }
-    }
-    const TCssStyle* style = open.Style >= 0 ? &FStyles.back() : nullptr;
+    if (styled)
+        open.Style = StyleOfNew(t.TagStyle, parent, open);
+    const TCssStyle* style = open.Style;
     const TCssDisplay display = style && style->Display ? *style->Display : TCssDisplay::Inline;
     const bool pre = style && style->Pre.value_or(false);
     if (display == TCssDisplay::None || isVoid || FPath.size() > kMaxOpenElements) {
+        if (open.OwnStyle)
+            FOwnStyles.pop_back();
+        FOpen.pop_back();
         FPath.pop_back();
-        if (style)
-            FStyles.pop_back();
         if (display == TCssDisplay::None)
             return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
         return TAction::Keep;
@@ -298,29 +311,134 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     open.Block = builderBlock || madeBlock;
     open.BreakAround = madeBlock && !builderBlock;
     open.ParentSize = FTarget.TopFont().BaseSize;
-    FOpen.push_back(std::move(open));
     FPending = int(FOpen.size()) - 1;
     t.NotifySymbolDone = true;
     return TAction::Keep;
 }
 
+void TStyleApplier::OpenImpliedBody() {
+    FBodyImplied = true;
+    // The HEAD a book left open ends where its content begins.
+    for (std::size_t k = FPath.size(); k-- > 0;)
+        if (FPath[k].Tag == U"HEAD"sv) {
+            PopTo(k);
+            break;
+        }
+    if (FPath.size() >= kMaxOpenElements)
+        return;
+    std::uint8_t kind;
+    const std::u32string_view tag = InternName(U"BODY", kind);
+    FPath.emplace_back().Tag = tag;
+    const int parent = FSheet.Empty() ? kNoPathYet : ContextOfInnermost();
+    TOpen& open = FOpen.emplace_back();
+    open.Kind = kind;
+    if (!FSheet.Empty())
+        open.Style = StyleOfNew({}, parent, open);
+    open.Block = true;
+    open.ParentSize = FTarget.TopFont().BaseSize;
+    // Before the element that implied it is built.
+    Apply(open, tag);
+}
+
+const TCssStyle* TStyleApplier::StyleOfNew(std::u32string_view inlineText, int parent,
+                                           TOpen& open) {
+    // Books repeat one STYLE attribute on many elements: it is read once.
+    if (!inlineText.empty() && inlineText != FInlineText) {
+        FInlineText = inlineText;
+        FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
+    }
+    const bool hasInline = !inlineText.empty() && !FInlineStyle.Empty();
+    open.Context = PathOf(parent, FPath.back());
+    if (open.Context >= 0 && !hasInline) {
+        TSharedStyle& shared = *FShared[std::size_t(open.Context)];
+        if (shared.Generation != FSheetGeneration) {
+            shared.Generation = FSheetGeneration;
+            shared.Style = TCssStyle();
+            shared.HasStyle = FSheet.StyleOf(FPath, nullptr, shared.Style);
+        }
+        return shared.HasStyle ? &shared.Style : nullptr;
+    }
+    TCssStyle& own = FOwnStyles.emplace_back();
+    if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, own)) {
+        open.OwnStyle = true;
+        return &own;
+    }
+    FOwnStyles.pop_back();
+    return nullptr;
+}
+
 int TStyleApplier::PathOf(int parent, const TCssElement& e) {
     if (parent == kNoPath)
         return kNoPath;
-    TContextKey key{parent, e.Tag.data(), e.Id, e.Classes};
+    // Only the ids and classes the sheet names tell paths apart: an element of others
+    // shares the path of a plain one.
+    const bool id = !e.Id.empty() && FSheet.MentionsId(e.Id);
+    const bool classes =
+        !e.Classes.empty() && std::any_of(e.Classes.begin(), e.Classes.end(),
+                                          [&](const auto& c) { return FSheet.MentionsClass(c); });
+    if (!id && !classes) {
+        std::vector<TChildPath>& children =
+            parent == kRootPath ? FRootChildren : FShared[std::size_t(parent)]->PlainChildren;
+        for (const TChildPath& c : children)
+            if (c.Tag == e.Tag.data())
+                return c.Context;
+        // A list that was never full holds every plain path of this parent.
+        if (children.size() < kMaxPlainChildren) {
+            const int context = NewPath();
+            if (context >= 0)
+                children.push_back(TChildPath{e.Tag.data(), context});
+            return context;
+        }
+    }
+    return KeyedPathOf(parent, e, id);
+}
+
+int TStyleApplier::KeyedPathOf(int parent, const TCssElement& e, bool id) {
+    TContextKey key{parent, e.Tag.data(), id ? e.Id : std::u32string(), {}};
+    for (const auto& c : e.Classes)
+        if (FSheet.MentionsClass(c))
+            key.Classes.push_back(c);
     if (auto it = FContexts.find(key); it != FContexts.end())
         return it->second;
-    if (FContexts.size() >= kMaxContexts)
-        return kNoPath;
-    const int context = int(FShared.size());
-    FShared.emplace_back();
-    FContexts.emplace(std::move(key), context);
+    const int context = NewPath();
+    if (context >= 0)
+        FContexts.emplace(std::move(key), context);
     return context;
+}
+
+void TStyleApplier::SheetAdded(std::size_t namesBefore) {
+    ++FSheetGeneration;
+    if (FSheet.NameCount() == namesBefore)
+        return; // the paths still tell apart what the sheets can; styles are worked out again
+    // A new id or class may set apart elements that shared a path: the paths are found
+    // again, the open elements' from the outermost in. What the open elements applied is
+    // undone by what they noted, not by their styles.
+    for (TOpen& open : FOpen) {
+        if (!open.OwnStyle) {
+            if (open.Style && !open.Applied)
+                FRetired.push_back(std::move(FShared[std::size_t(open.Context)]));
+            if (open.Applied)
+                open.Style = nullptr;
+        }
+        open.Context = kNoPathYet;
+    }
+    FShared.clear();
+    FContexts.clear();
+    FRootChildren.clear();
+}
+
+int TStyleApplier::NewPath() {
+    if (FShared.size() >= kMaxContexts)
+        return kNoPath;
+    FShared.push_back(std::make_unique<TSharedStyle>());
+    return int(FShared.size()) - 1;
 }
 
 int TStyleApplier::ContextOfInnermost() {
     if (FOpen.empty())
         return kRootPath;
+    if (FOpen.back().Context != kNoPathYet)
+        return FOpen.back().Context;
     // Elements opened before the first sheet have no path yet: they get theirs now, from
     // the outermost of them in.
     std::size_t j = FOpen.size();
@@ -334,7 +452,7 @@ int TStyleApplier::ContextOfInnermost() {
 
 void TStyleApplier::CloseImplied(std::u32string_view tag, std::uint8_t kind) {
     // Only blocks and OPTION end what books leave open; most tags are neither.
-    if (!(kind & kBuilderBlock) && tag != U"OPTION")
+    if (!(kind & kBuilderBlock) && tag != U"OPTION"sv)
         return;
     // Down from the innermost element to the first block that needs its end tag; what the
     // new tag ends on the way is closed (a P in an LI, then the LI, for a new LI).
@@ -361,7 +479,7 @@ TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, std::u32string_v
             return TAction::Keep;
         if (!t.IsTag)
             continue;
-        if (t.TagName == U"STYLE") {
+        if (t.TagName == U"STYLE"sv) {
             if (!t.TagIsEnd)
                 ReadStyleElement(t);
             continue;
@@ -414,12 +532,14 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
         if (t.CurrentChar == U'>')
             t.NextChar();
     }
-    if (!FUseStyles || FSheetBytes + text.size() > kMaxSheetBytes)
+    // The start tag's attributes are still the tokenizer's: the content is read by hand.
+    if (!FUseStyles || !ForScreen(t.TagMedia) || FSheetBytes + text.size() > kMaxSheetBytes)
         return;
     FSheetBytes += text.size();
     DropCDataMarkers(text);
+    const std::size_t names = FSheet.NameCount();
     FSheet.Add(text);
-    ++FSheetGeneration;
+    SheetAdded(names);
 }
 
 void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
@@ -436,26 +556,27 @@ void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
         return;
     FSheetBytes += bytes->size();
     const std::string wide = TranscodeWideInput(*bytes);
+    const std::size_t names = FSheet.NameCount();
     FSheet.Add(DecodeInput(wide.empty() ? *bytes : wide, FTarget.StyledDocument().Charset));
-    ++FSheetGeneration;
+    SheetAdded(names);
 }
 
 void TStyleApplier::PopTo(std::size_t index) {
     while (FPath.size() > index) {
         TOpen& open = FOpen.back();
-        if (open.Applied)
+        if (open.Applied && open.ChangedAny())
             Undo(open);
         if (FPending == int(FOpen.size()) - 1)
             FPending = -1;
-        if (open.Style >= 0)
-            FStyles.pop_back();
+        if (open.OwnStyle)
+            FOwnStyles.pop_back();
         FOpen.pop_back();
         FPath.pop_back();
     }
 }
 
 int TStyleApplier::LevelSteps(const TOpen& open) const {
-    const TCssStyle& s = FStyles[std::size_t(open.Style)];
+    const TCssStyle& s = *open.Style;
     const double px =
         Pixels(s.MarginLeft, open.ParentSize) + Pixels(s.PaddingLeft, open.ParentSize);
     return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
@@ -463,15 +584,15 @@ int TStyleApplier::LevelSteps(const TOpen& open) const {
 
 void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     open.Applied = true;
-    if (open.Style < 0)
+    if (!open.Style)
         return;
-    const TCssStyle& s = FStyles[std::size_t(open.Style)];
-    TSectionList& doc = FTarget.StyledDocument();
+    const TCssStyle& s = *open.Style;
     if (open.BreakAround)
         FTarget.BreakParagraph();
     if ((s.Italic || s.Bold || s.Decoration || s.FontSize || s.Family || s.Color) &&
         FTarget.PushStyleFont()) {
         open.FontPushed = true;
+        TSectionList& doc = FTarget.StyledDocument();
         TMyFont& f = FTarget.TopFont();
         TFontStyles style = f.Style();
         auto set = [&style](TFontStyles bit, bool on) {
@@ -538,7 +659,7 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         }
     }
     if (open.Block && s.TextIndent) {
-        const int px = int(std::lround(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0)));
+        const int px = RoundedPixels(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0));
         if (fresh)
             section->FirstLineIndent = px;
         else
@@ -546,9 +667,9 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         open.IndentPending = !fresh;
     }
     if (s.BackgroundColor) {
-        if (tag == U"BODY" || tag == U"HTML")
-            doc.SetPageColor(*s.BackgroundColor | kPaletteRelative);
-        else if (tag == U"TD" || tag == U"TH")
+        if (tag == U"BODY"sv || tag == U"HTML"sv)
+            FTarget.StyledDocument().SetPageColor(*s.BackgroundColor | kPaletteRelative);
+        else if (tag == U"TD"sv || tag == U"TH"sv)
             FTarget.CellBackground(*s.BackgroundColor | kPaletteRelative);
     }
 }
@@ -559,8 +680,8 @@ void TStyleApplier::Realign(TSection& section, TJustify justify) {
                centred = justify == TJustify::Centre;
     if (centred && !wasCentred) {
         section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
-        section.StyleLevels = std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0,
-                                         section.Level);
+        section.StyleLevels =
+            std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0, section.Level);
     } else if (!centred && wasCentred) {
         section.Level += FTarget.ExtraLevel();
         section.StyleLevels += FTarget.ExtraLevel();
@@ -570,8 +691,6 @@ void TStyleApplier::Realign(TSection& section, TJustify justify) {
 }
 
 void TStyleApplier::Undo(TOpen& open) {
-    if (open.Style < 0)
-        return;
     // An indent no paragraph took does not pass to the one after the element.
     if (open.IndentPending)
         FTarget.NextFirstIndent() = 0;

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,17 +58,20 @@ public:
         if (FPending < 0)
             return std::nullopt;
         const TOpen& open = FOpen[std::size_t(FPending)];
-        if (!open.Block || open.Style < 0)
+        if (!open.Block || !open.Style)
             return std::nullopt;
-        return FStyles[std::size_t(open.Style)].TextAlign;
+        return open.Style->TextAlign;
     }
     const TStyleSheet& Sheet() const { return FSheet; }
 
 private:
     struct TOpen {
         std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
-        // Its style in FStyles; -1 for the many elements no rule applies to.
-        int Style = -1;
+        // Its style, shared with the elements on its path (or its own, in FOwnStyles); null
+        // for the many elements no rule applies to, and once applied when the paths are
+        // found again.
+        const TCssStyle* Style = nullptr;
+        bool OwnStyle = false;
         // Its path (itself and the elements around it, as selectors see them) in
         // FShared; -1 before it has one, -3 when none is kept.
         int Context = -1;
@@ -79,13 +84,25 @@ private:
         bool FontPushed = false;
         std::optional<TJustify> SavedJustify;
         std::optional<int> SavedLevel;
+        // Whether applying it changed what its end must undo; most styles change nothing
+        // that lasts (a paragraph's own first-line indent).
+        bool ChangedAny() const {
+            return IndentPending || FontPushed || SavedJustify || SavedLevel || BreakAround;
+        }
     };
     enum class TAction { Keep, Consumed, Again };
 
     // The tag's name as the open elements hold it (kept for the parse), and its kind.
     std::u32string_view Intern(const TTokenizer& t, std::uint8_t& kind);
+    std::u32string_view InternName(std::u32string_view name, std::uint8_t& kind);
     TAction HandleTag(TTokenizer& t);
     TAction HandleStart(TTokenizer& t);
+    // The style of the element just opened (with its STYLE attribute), whose path's parent
+    // is parent.
+    const TCssStyle* StyleOfNew(std::u32string_view inlineText, int parent, TOpen& open);
+    // A book without a BODY tag: the body opens, and takes its style, before the first
+    // element of the content.
+    void OpenImpliedBody();
     void ReadStyleElement(TTokenizer& t);
     void LoadLinkedSheet(const std::u32string& href);
     // Past a hidden element's content: Consumed at its end, Again at a tag that ends it
@@ -99,6 +116,11 @@ private:
     int LevelSteps(const TOpen& open) const;
     // The path of an element inside the path parent; the path of the innermost open element.
     int PathOf(int parent, const TCssElement& e);
+    // The same for the elements of an id or a class (and plain ones past a full list).
+    int KeyedPathOf(int parent, const TCssElement& e, bool id);
+    // After a sheet is added to FSheet, which named namesBefore ids and classes before.
+    void SheetAdded(std::size_t namesBefore);
+    int NewPath();
     int ContextOfInnermost();
     // A paragraph still empty takes another alignment, and the margins that go with it.
     void Realign(TSection& section, TJustify justify);
@@ -123,10 +145,12 @@ private:
     std::vector<TCssElement> FPath; // the open elements, root first
     std::vector<TOpen> FOpen;       // what each of them changed
     int FPending = -1;              // the element whose start tag is being built
+    bool FInBody = false;           // past the head
+    bool FBodyImplied = false;      // the body was opened without a BODY tag
     std::size_t FSheetBytes = 0;
-    // The styles of the open elements that have one, innermost last.
-    std::vector<TCssStyle> FStyles;
-    TCssStyle FScratchStyle;
+    // The styles of the open elements that share none (a STYLE attribute, or too many
+    // paths), innermost last; a deque, so that the open elements can point at them.
+    std::deque<TCssStyle> FOwnStyles;
     // Elements on one path share a style (books repeat the same paths thousands of times):
     // each path is its parent's path and the element's tag, id and classes.
     struct TContextKey {
@@ -146,13 +170,25 @@ private:
             return h;
         }
     };
+    // Most elements have neither id nor class: their paths are found from their parent's
+    // by the tag alone, in a short list, without a key to build and hash.
+    struct TChildPath {
+        const char32_t* Tag;
+        int Context;
+    };
     struct TSharedStyle {
         int Generation = -1; // of the sheet it was worked out with
         bool HasStyle = false;
         TCssStyle Style;
+        std::vector<TChildPath> PlainChildren;
     };
+    // The other paths, and the plain ones past a full list.
     std::unordered_map<TContextKey, int, TContextHash> FContexts;
-    std::vector<TSharedStyle> FShared;
+    // Each apart, so that the open elements can point at their styles.
+    std::vector<std::unique_ptr<TSharedStyle>> FShared;
+    std::vector<TChildPath> FRootChildren;
+    // Styles of paths given up while an element not yet applied points at them.
+    std::vector<std::unique_ptr<TSharedStyle>> FRetired;
     int FSheetGeneration = 0;
     std::u32string FInlineText; // the last STYLE attribute read, and its declarations
     TCssInlineStyle FInlineStyle;

@@ -32,14 +32,18 @@ public:
         return rules;
     }
 
-    std::vector<TCssDeclaration> Declarations() {
+    std::vector<TCssDeclaration> Declarations() { return DeclarationsOf(AllComponents()); }
+
+    bool MediaListApplies() { return MediaApplies(AllComponents()); }
+
+private:
+    std::vector<TCssComponent> AllComponents() {
         std::vector<TCssComponent> all;
         while (!AtEnd())
             all.push_back(ConsumeComponent(0));
-        return DeclarationsOf(all);
+        return all;
     }
 
-private:
     bool AtEnd() const { return FPos >= FTokens.size(); }
     const TCssToken& Peek() const { return FTokens[FPos]; }
 
@@ -138,36 +142,41 @@ private:
     }
 
     // A media query list applies when one of its queries is "all" or "screen" (with
-    // "only" before it, or nothing); conditions on features are not known, so do not apply.
+    // "only" before it, or nothing), or "not" and another type; conditions on features are
+    // not known, so do not apply. A list of blanks only is empty, and applies.
     static bool MediaApplies(const std::vector<TCssComponent>& prelude) {
-        bool any = false, ok = true, seen = false;
+        bool any = false, ok = true, seen = false, negated = false, empty = true;
         auto finish = [&] {
             if (seen && ok)
                 any = true;
             ok = true;
-            seen = false;
+            seen = negated = false;
         };
         for (const auto& c : prelude) {
             const TCssTokenType type = c.Token.Type;
             if (type == T::Whitespace)
                 continue;
+            empty = false;
             if (type == T::Comma) {
                 finish();
                 continue;
             }
-            if (type == T::Ident) {
+            if (type == T::Ident && !seen) {
                 const std::u32string word = LowerAscii(c.Token.Text);
-                if (word == U"only")
+                if (word == U"only" && !negated)
                     continue;
-                if ((word == U"all" || word == U"screen") && !seen) {
-                    seen = true;
+                if (word == U"not" && !negated) {
+                    negated = true;
                     continue;
                 }
+                seen = true;
+                ok = (word == U"all" || word == U"screen") != negated;
+                continue;
             }
             ok = false;
         }
         finish();
-        return any || prelude.empty();
+        return any || empty;
     }
 
     void ConsumeQualifiedRule(std::vector<TCssRuleText>& rules, int depth) {
@@ -258,6 +267,10 @@ private:
 
 std::vector<TCssRuleText> ParseCssRules(std::u32string_view sheet) {
     return TCssParser(sheet).Rules(true);
+}
+
+bool CssMediaApplies(std::u32string_view mediaList) {
+    return TCssParser(mediaList).MediaListApplies();
 }
 
 std::vector<TCssDeclaration> ParseCssDeclarations(std::u32string_view text) {

@@ -34,6 +34,10 @@ struct TCssRuleText {
 // The qualified rules of a style sheet, in order, those inside "@media all" or "@media
 // screen" included.
 std::vector<TCssRuleText> ParseCssRules(std::u32string_view sheet);
+// Whether a media query list (the media attribute of a STYLE or LINK element) takes in the
+// screen: one of its queries is "all" or "screen", or "not" another type. A list of nothing
+// is for every medium.
+bool CssMediaApplies(std::u32string_view mediaList);
 // The declarations of a STYLE attribute.
 std::vector<TCssDeclaration> ParseCssDeclarations(std::u32string_view text);
 

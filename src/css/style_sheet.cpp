@@ -18,6 +18,11 @@ void TStyleSheet::Add(std::u32string_view sheet) {
         const int index = int(FRules.size());
         FRules.push_back(std::move(rule));
         for (auto& s : *selectors) {
+            for (const TCssCompound& part : s.Parts) {
+                if (!part.Id.empty())
+                    FIds.insert(part.Id);
+                FClasses.insert(part.Classes.begin(), part.Classes.end());
+            }
             FEntries.push_back(TEntry{std::move(s), index, index});
             Index(int(FEntries.size()) - 1);
         }

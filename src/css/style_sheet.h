@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lectorn {
@@ -29,6 +30,11 @@ public:
     void Add(std::u32string_view sheet);
     bool Empty() const { return FEntries.empty(); }
     std::size_t RuleCount() const { return FRules.size(); }
+    // Whether a selector names the id or class: an element's others change no match.
+    bool MentionsId(std::u32string_view id) const { return FIds.find(id) != FIds.end(); }
+    bool MentionsClass(std::u32string_view c) const { return FClasses.find(c) != FClasses.end(); }
+    // How many ids and classes the selectors name; it grows as sheets bring new ones.
+    std::size_t NameCount() const { return FIds.size() + FClasses.size(); }
 
     // The style of the last element of path (the root first): the sheet's rules, then the
     // element's own STYLE declarations (inlineStyle, may be null), important ones last.
@@ -71,6 +77,7 @@ private:
     // Entries by what their last compound needs: an id, a class, a type, or nothing.
     TIndex FById, FByClass, FByTag;
     std::vector<int> FUniversal;
+    std::unordered_set<std::u32string, THash, std::equal_to<>> FIds, FClasses;
     // Scratch lists of StyleOf, kept to spare an allocation per element.
     mutable std::vector<int> FCandidates;
     mutable std::vector<const TEntry*> FMatched;

@@ -313,6 +313,7 @@ bool TTokenizer::ReadTag() {
     TagStyle.clear();
     TagRel.clear();
     TagHref.clear();
+    TagMedia.clear();
     if (const TTagRow* row = LookupTag(std::u32string_view(word, std::size_t(length))))
         CurrentSymbol = endTag ? row->EndSymbol : row->StartSymbol;
     SkipBlanks();
@@ -358,6 +359,8 @@ void TTokenizer::NoteExtraAttribute(std::u32string_view name, const std::u32stri
         TagRel = text;
     else if (name == U"HREF")
         TagHref = text;
+    else if (name == U"MEDIA")
+        TagMedia = text;
 }
 
 bool TTokenizer::ReadAttribute(Symbol& sym, std::u32string& name, std::u32string& text,

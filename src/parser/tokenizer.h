@@ -101,7 +101,7 @@ public:
     std::u32string TagName;
     bool TagIsEnd = false;
     bool TagSelfClosing = false;
-    std::u32string TagClass, TagId, TagStyle, TagRel, TagHref;
+    std::u32string TagClass, TagId, TagStyle, TagRel, TagHref, TagMedia;
     TSymbolObserver* Observer = nullptr;
     bool NotifySymbolDone = false;
     // Preformatted text: runs keep every blank and line end.

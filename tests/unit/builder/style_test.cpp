@@ -100,6 +100,17 @@ TEST_F(Styles, ElementsOnOnePathShareAStyleAndOnlyThey) {
     EXPECT_EQ(FontAt(U"z").Style(), fsItalic);
     EXPECT_EQ(FontAt(U"w").Style(), fsBold | fsItalic);
     EXPECT_EQ(FontAt(U"v").Style(), fsBold | fsItalic); // a later sheet is seen
+
+    // Classes no sheet names yet share a path; a later sheet naming one sets them apart,
+    // and what the open elements applied is still undone where they end.
+    Doc.Clear();
+    Parse("<style>div { font-weight: bold }</style><div class=a>w<p>x</p>"
+          "<style>.a p { font-style: italic }</style><p>y</p></div>after"
+          "<div class=b><p>z</p></div>");
+    EXPECT_EQ(FontAt(U"x").Style(), fsBold);
+    EXPECT_EQ(FontAt(U"y").Style(), fsBold | fsItalic);
+    EXPECT_EQ(FontAt(U"after").Style(), 0);
+    EXPECT_EQ(FontAt(U"z").Style(), fsBold);
 }
 
 TEST_F(Styles, AttributesAreTheWeakestRule) {
@@ -198,22 +209,87 @@ TEST_F(Styles, TableCellsTakeTheirBackground) {
     EXPECT_GT(blue, 100);
 }
 
+TEST_F(Styles, SheetsForOtherMediaDoNotApply) {
+    const struct {
+        const char* Media;
+        TJustify Justify;
+    } kCases[] = {
+        {"", TJustify::Centre},
+        {" media=screen", TJustify::Centre},
+        {" media='screen, print'", TJustify::Centre},
+        {" MEDIA=\"All\"", TJustify::Centre},
+        {" media=print", TJustify::Left},
+        {" media='print, braille'", TJustify::Left},
+    };
+    for (const auto& c : kCases) {
+        Doc.Clear();
+        Parse(std::string("<style") + c.Media + ">p { text-align: center }</style><p>T");
+        ASSERT_NE(Find(U"T"), nullptr) << c.Media;
+        EXPECT_EQ(Find(U"T")->Justify, c.Justify) << c.Media;
+    }
+}
+
+// A body rule gives a book its body properties whether or not it has a BODY tag (today's
+// books often have none): the body opens where the content begins.
+TEST_F(Styles, BodyRulesApplyWithoutABodyTag) {
+    const std::string sheet = "<style>body { background-color: #faebd0; color: #800000;"
+                              " text-align: right; margin-left: 10% }"
+                              " body > p { font-weight: bold }</style>";
+    struct TSeen {
+        TColor Background, Color;
+        TJustify Justify;
+        int Level;
+        TFontStyles Style;
+        bool operator==(const TSeen&) const = default;
+    };
+    auto seen = [&](const std::string& book) {
+        Doc.Clear();
+        Parse(book);
+        const TSection* text = Find(U"text");
+        if (!text) {
+            ADD_FAILURE() << book;
+            return TSeen{};
+        }
+        return TSeen{Doc.Background, FontAt(U"text").Color(), text->Justify, text->Level,
+                     FontAt(U"text").Style()};
+    };
+    const TSeen withBody = seen(sheet + "<body><p>text");
+    EXPECT_EQ(withBody.Background, RGB(0xfa, 0xeb, 0xd0) | kPaletteRelative);
+    EXPECT_EQ(withBody.Color, RGB(0x80, 0, 0) | kPaletteRelative);
+    EXPECT_EQ(withBody.Justify, TJustify::Right);
+    EXPECT_GT(withBody.Level, 0);
+    EXPECT_EQ(withBody.Style, fsBold);
+    for (const std::string& book :
+         {"<html><head>" + sheet + "</head><p>text", sheet + "<p>text",
+          "<html><head><title>t</title>" + sheet + "<p>text", sheet + "<p>text<body>"})
+        EXPECT_EQ(seen(book), withBody) << book;
+    // A BODY tag after the content began opens no second body: its margin is not added again.
+    Parse(sheet + "<p>text<body><p>more");
+    EXPECT_EQ(Find(U"more")->Level, withBody.Level);
+}
+
 TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("lectorn-css-" + std::to_string(getpid()));
     fs::create_directories(dir / "css");
     std::ofstream(dir / "css" / "book.css") << "body { background-color: #102030 }\n"
                                                ".c { text-align: center }";
+    std::ofstream(dir / "print.css") << ".c { text-align: right } .r { text-align: left }";
+    std::ofstream(dir / "both.css") << ".r { text-align: right }";
     std::ofstream(dir / "book.htm")
         << "<link rel=\"stylesheet\" type=\"text/css\" href=\"css/book.css?v=1\">"
            "<link rel=\"alternate stylesheet\" href=\"other.css\">"
            "<link rel=stylesheet href=\"missing.css\">"
-           "<body><p class=c>centred";
+           "<link rel=stylesheet href=both.css media=\"screen, print\">"
+           "<link rel=stylesheet href=print.css media=print>"
+           "<body><p class=c>centred<p class=r>right";
     ParseHtmlFile(Doc, Anchors, (dir / "book.htm").string());
     fs::remove_all(dir);
     EXPECT_EQ(Doc.Background, RGB(0x10, 0x20, 0x30) | kPaletteRelative);
     ASSERT_NE(Find(U"centred"), nullptr);
     EXPECT_EQ(Find(U"centred")->Justify, TJustify::Centre);
+    ASSERT_NE(Find(U"right"), nullptr);
+    EXPECT_EQ(Find(U"right")->Justify, TJustify::Right);
 }
 
 TEST_F(Styles, WideAndDeclaredCharacterSets) {
@@ -288,6 +364,10 @@ TEST_F(TodaysBooks, ShowNoStyleSheetText) {
         const std::u32string firstScreens = AllText().substr(0, 6000);
         EXPECT_EQ(firstScreens.find(U'{'), std::u32string::npos) << book;
         EXPECT_EQ(firstScreens.find(U"<?xml"), std::u32string::npos) << book;
+        // Huck Finn has no BODY tag; its sheet's body rule holds all the same.
+        if (book.filename() == "76-h.htm") {
+            EXPECT_EQ(Doc.Background, RGB(0xfa, 0xeb, 0xd0) | kPaletteRelative);
+        }
         if (book.filename() == "moby-dick_2701-h.htm") {
             const TSection* title = Find(U"MOBY-DICK;");
             ASSERT_NE(title, nullptr);

@@ -148,6 +148,43 @@ y"})",
         EXPECT_EQ(Describe(c.Sheet), c.Rules) << c.Sheet;
 }
 
+// A media list is for the screen when one of its queries is: as a STYLE or LINK element's
+// media attribute and as the prelude of "@media" alike.
+TEST(CssParser, MediaListsTakeInTheScreenOrNot) {
+    const struct {
+        const char* List;
+        bool Screen;
+    } kCases[] = {
+        {"", true},
+        {"  ", true},
+        {"screen", true},
+        {"all", true},
+        {"SCREEN", true},
+        {"only screen", true},
+        {"screen, print", true},
+        {"print,screen", true},
+        {"not print", true},
+        {"print", false},
+        {"print, handheld", false},
+        {"speech", false},
+        {"not screen", false},
+        {"not all", false},
+        // Conditions on features are not known: such a query is taken as not applying.
+        {"screen and (max-width: 600px)", false},
+        {"screen and (max-width: 600px), print, tv", false},
+        {"screen and (color), all", true},
+        // Malformed queries apply to nothing; the others of the list still count.
+        {"screen print", false},
+        {"only not screen", false},
+        {"print, 3d, screen", true},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(CssMediaApplies(FromUtf8(c.List)), c.Screen) << '"' << c.List << '"';
+        EXPECT_EQ(Describe(std::string("@media ") + c.List + "{p{a:b}}"), c.Screen ? "p{a:b}" : "")
+            << c.List;
+    }
+}
+
 TEST(CssParser, DeeplyNestedBlocksDoNotExhaustTheStack) {
     // Whatever the unclosed parentheses swallow, parsing ends.
     EXPECT_NO_THROW(ParseCssRules(FromUtf8("p{" + std::string(200000, '(') + "} h1{c:d}")));
