@@ -141,6 +141,9 @@ void THorzLine::Dump(std::string& out, int depth) const {
            (Percent ? "%" : "") + " align=" + std::to_string(int(Align)) + '\n';
 }
 
+// A plain-text book is mostly these: each takes a 160-byte malloc chunk (a byte more, 176).
+static_assert(sizeof(void*) != 8 || sizeof(TPreFormated) <= 152);
+
 void TPreFormated::AppendText(std::u32string_view s) {
     if (!s.empty())
         AppendRaw(s);
@@ -154,7 +157,7 @@ TWidthBounds TPreFormated::WidthBounds(TCanvas&) {
 TArranged TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) {
     const int saved = indenter.ColumnWidth;
     indenter.ColumnWidth = 32000;
-    const int planned = FPlannedTextWidth;
+    const int planned = FPlan;
     TArranged result = TSection::Arrange(canvas, y, indenter, cursorStart);
     indenter.ColumnWidth = saved;
     result.MaxWidth = planned >= 0 ? planned + Indent : WidthBounds(canvas).Max;

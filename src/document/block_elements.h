@@ -66,6 +66,13 @@ public:
     bool ShowsBullet() const override { return !NoBullet; }
     const char* KindName() const override { return "TUListItem"; }
     bool NoBullet = false;
+
+protected:
+    void SetMarkerIndent(int indent) override { StartIndent = indent; }
+    int MarkerIndent() const override { return StartIndent; }
+
+private:
+    int StartIndent = 0;
 };
 
 class TDListItem : public TUListItem {

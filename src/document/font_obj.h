@@ -90,7 +90,8 @@ public:
     void ReapplyFonts(const TDocumentDefaults& list);
 
 private:
-    TSmallVector<TFontObj> FRuns;
+    // Its tail padding is left to what follows the list (in a section, the line records).
+    [[no_unique_address]] TSmallVector<TFontObj> FRuns;
 };
 
 } // namespace lectorn

@@ -498,6 +498,9 @@ int TSection::PlannedWidth(int cellWidth) const {
 }
 
 bool TSection::PlanLines(int width) {
+    // Preformatted text is planned only for its fixed width, which FPlan then leaves implied.
+    if (IsPreformatted() && width != PlannedWidth(0))
+        return false;
     // Without images and controls, nothing here reads or changes the indenter or the list.
     IndentManager unused;
     std::vector<TInlineImage*> none;
@@ -520,16 +523,17 @@ bool TSection::PlanLines(int width) {
         const int whole = TextWidthOf<true>(0, IndexCount, false);
         if (whole == kUnmeasured)
             return false;
-        FPlannedTextWidth = whole;
+        FPlan = whole;
+    } else {
+        FPlan = width;
     }
-    FPlannedWidth = width;
     return true;
 }
 
 void TSection::DropLinePlan() {
-    if (FPlannedWidth >= 0)
+    if (FPlan >= 0)
         LineList.clear();
-    FPlannedWidth = FPlannedTextWidth = -1;
+    FPlan = -1;
 }
 
 TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) {
@@ -537,9 +541,9 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
     CursorStart = cursorStart;
     FlowHeight = 0;
     // LineList may hold planned lines.
-    const int plannedWidth = std::exchange(FPlannedWidth, -1);
-    FPlannedTextWidth = -1;
-    bool planned = plannedWidth >= 0;
+    const int plan = std::exchange(FPlan, -1);
+    bool planned = plan >= 0;
+    const int plannedWidth = IsPreformatted() ? PlannedWidth(0) : plan;
     if (!planned)
         LineList.clear();
     // A reading width takes about a hundred characters a line: start from that guess rather
@@ -550,7 +554,8 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
         FlowHeight = CoverHeight = ClearSpace(y, indenter);
         return {FlowHeight, 0};
     }
-    StartIndent = indenter.LeftEdgeAt(y);
+    if (ListType != TListType::Paragraph)
+        SetMarkerIndent(indenter.LeftEdgeAt(y));
     int maxWidth = indenter.ColumnWidth;
     for (const auto& img : InlineImages()) {
         int index;

@@ -21,14 +21,17 @@ struct LineRec {
     int SpaceBefore = 0; // above the text band (tall images and controls)
     int SpaceAfter = 0;  // below the text band (top- and middle-aligned images)
     int BandHeight = 0;  // tallest FontHeight of the line's runs; 0 for markers only
-    int LineLen = 0;
+    // A line is no longer than its paragraph (at most 536870911 characters): the flag takes
+    // the top bit, so that a plain-text line's one record in its block is four bytes smaller.
+    int LineLen : 31 = 0;
+    bool HasFloat : 1 = false;
     int Descent = 0;    // the baseline is this far above the band's bottom
     int LineIndent = 0; // x of the line's start, in the cell's layout coordinates
     int DrawX = 0;      // window x of the line's start at the last paint
     int Top = 0;        // y of the line's top relative to the section's top
-    bool HasFloat = false;
     int Total() const { return SpaceBefore + BandHeight + SpaceAfter; }
 };
+static_assert(kMaxParagraphLength < (1L << 30), "LineLen holds a paragraph's length");
 
 class TSection : public TSectionBase {
 public:
@@ -106,14 +109,14 @@ public:
 
     int Level; // first: it fills the block header's last word
     TSectionText Chars;
-    TFontList FontRuns;
+    // The line records start in the run list's tail padding.
+    [[no_unique_address]] TFontList FontRuns;
     // Its one line is held in place: most blocks of a plain-text book have one.
     TSmallVector<LineRec> LineList;
     int Indent;
     TListType ListType = TListType::Paragraph;
     TJustify Justify;
     TClearSide ClearSide = TClearSide::None;
-    int StartIndent = 0;
     // Pixels the first line of a left-aligned paragraph starts further in (text-indent).
     int FirstLineIndent = 0;
     // Of Level, the levels a style sheet's margins gave: they indent, but copied text keeps
@@ -122,6 +125,15 @@ public:
 
 protected:
     void AppendRaw(std::u32string_view s);
+    // Where a list item's marker goes: the left edge at its top when it was laid out. Only
+    // list items draw one, so only they keep it.
+    virtual void SetMarkerIndent(int) {}
+    virtual int MarkerIndent() const { return 0; }
+
+    // The plan of the lines held in LineList, or -1: the width they were planned for; for
+    // preformatted text, whose planned width is always its fixed one, the width of the whole
+    // text (it depends on no width).
+    int FPlan = -1;
 
     // The images and controls, made with the first of them: a pointer for the many
     // paragraphs that have neither.
@@ -131,10 +143,6 @@ protected:
     };
     TInlineObjects& Objects();
     std::unique_ptr<TInlineObjects> FObjects;
-
-    // For preformatted text: the width of the whole text, worked out with the planned lines
-    // (it depends on no width), or -1.
-    int FPlannedTextWidth = -1;
 
 private:
     TInlineImage* ImageAt(int pos) const;
@@ -175,10 +183,6 @@ private:
                      int selStart, int selEnd, bool paint);
     // Whether an image or a control is in the line.
     bool HoldsObjects(const LineRec& line) const;
-
-    // The width of the lines planned in LineList (their LineIndent holds the width of the
-    // text), or -1.
-    int FPlannedWidth = -1;
 };
 
 } // namespace lectorn

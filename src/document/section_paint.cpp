@@ -106,7 +106,7 @@ void TSection::DrawLine(TCanvas& canvas, LineRec& line, int index, IndentManager
 
 void TSection::DrawListMarker(TCanvas& canvas, const LineRec& line, int x, int y) {
     const TSectionList& doc = *OwnerDocument;
-    const int xl = StartIndent + x;
+    const int xl = MarkerIndent() + x;
     const int wy = y - doc.ViewTop;
     if (ListType == TListType::Ordered) {
         const std::u32string label = ListLabel(ListItemNumber(), NumberStyle());

@@ -116,7 +116,10 @@ bool SavePng(const QImage& image, const std::string& path) {
     const std::vector<unsigned char> rows = IndexedRows(rgb, palette);
     const bool indexed = !rows.empty();
     std::vector<unsigned char> compressed;
-    if (!Deflate(indexed ? rows : RgbRows(rgb, 0, rgb.height()), compressed))
+    // A call each: one call on `indexed ? rows : RgbRows(...)` would deflate a copy of rows.
+    const bool deflated =
+        indexed ? Deflate(rows, compressed) : Deflate(RgbRows(rgb, 0, rgb.height()), compressed);
+    if (!deflated)
         return false;
 
     std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
