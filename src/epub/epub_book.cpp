@@ -17,10 +17,6 @@
 namespace lectorn {
 namespace {
 
-const QLatin1String kXhtmlNs("http://www.w3.org/1999/xhtml");
-const QLatin1String kSvgNs("http://www.w3.org/2000/svg");
-const QLatin1String kMathNs("http://www.w3.org/1998/Math/MathML");
-
 // XHTML documents use HTML's named entities without declaring them.
 class THtmlEntities : public QXmlStreamEntityResolver {
 public:
@@ -63,14 +59,7 @@ public:
     }
     std::string_view Name() const { return FName; }
     TXmlNs Namespace() const {
-        const QStringView ns = FReader.namespaceUri();
-        if (ns.isEmpty())
-            return TXmlNs::None;
-        if (ns == kXhtmlNs)
-            return TXmlNs::Xhtml;
-        if (ns == kSvgNs)
-            return TXmlNs::Svg;
-        return ns == kMathNs ? TXmlNs::MathMl : TXmlNs::Other;
+        return NamespaceOf(FReader.namespaceUri().toString().toStdString());
     }
     const std::vector<TXmlAttr>& Attributes() const { return FAttrs; }
     void AppendText(std::string& out) const {

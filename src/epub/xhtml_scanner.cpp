@@ -2,6 +2,7 @@
 
 #include "html/keyword_tables.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace lectorn {
@@ -31,6 +32,16 @@ bool IsXmlUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     while (p < end) {
+        // Eight plain ASCII characters at a time: no high bit, no byte below 0x20.
+        if (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            constexpr std::uint64_t kHigh = 0x8080808080808080u;
+            if (((w | (w - 0x2020202020202020u)) & kHigh) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned c = *p;
         if (c >= 0x20 && c < 0x80) {
             ++p;
@@ -120,18 +131,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-TXmlNs NamespaceOf(std::string_view uri) {
-    if (uri.empty())
-        return TXmlNs::None;
-    if (uri == kXhtmlNs)
-        return TXmlNs::Xhtml;
-    if (uri == kSvgNs)
-        return TXmlNs::Svg;
-    if (uri == kMathNs)
-        return TXmlNs::MathMl;
-    return TXmlNs::Other;
-}
-
 // The bytes a text run stops at: the rest is copied as it is.
 struct TTextStops {
     bool Stop[256] = {};
@@ -143,6 +142,18 @@ struct TTextStops {
 constexpr TTextStops kTextStops;
 
 } // namespace
+
+TXmlNs NamespaceOf(std::string_view uri) {
+    if (uri.empty())
+        return TXmlNs::None;
+    if (uri == kXhtmlNs)
+        return TXmlNs::Xhtml;
+    if (uri == kSvgNs)
+        return TXmlNs::Svg;
+    if (uri == kMathNs)
+        return TXmlNs::MathMl;
+    return TXmlNs::Other;
+}
 
 void AppendHtmlEscaped(std::string& out, std::string_view utf8, bool attribute) {
     std::size_t start = 0;

@@ -15,6 +15,8 @@ enum class TXmlToken { StartElement, EndElement, Characters, EntityReference, Ot
 // The namespaces a book's items are read by; any other is Other, none is None.
 enum class TXmlNs { None, Xhtml, Svg, MathMl, Other };
 
+TXmlNs NamespaceOf(std::string_view uri);
+
 // An attribute without a prefix (namespace declarations are not attributes); Value decoded.
 struct TXmlAttr {
     std::string_view Name, Value;
