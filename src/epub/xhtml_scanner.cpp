@@ -526,7 +526,7 @@ bool TXhtmlScanner::ReadDoctype() {
         const char quote = *FP++;
         while (FP < FEnd && *FP != quote) {
             const char c = *FP++;
-            if (c == '<' || c == '>' || c == '[' ||
+            if (std::strchr("<>[]&%", c) ||
                 (pubid && !(IsNameChar(c) || IsSpace(c) || std::strchr("'()+,/:=?;!*#@$%", c))))
                 return false;
         }
