@@ -527,7 +527,8 @@ bool TXhtmlScanner::ReadDoctype() {
         while (FP < FEnd && *FP != quote) {
             const char c = *FP++;
             if (std::strchr("<>[]&%", c) ||
-                (pubid && !(IsNameChar(c) || IsSpace(c) || std::strchr("'()+,/:=?;!*#@$%", c))))
+                (pubid && !(IsNameChar(c) || c == ' ' || c == '\n' || c == '\r' ||
+                            std::strchr("'()+,/:=?;!*#@$", c))))
                 return false;
         }
         if (FP == FEnd)

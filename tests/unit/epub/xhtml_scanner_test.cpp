@@ -163,7 +163,8 @@ TEST(XhtmlScanner, GivesUpToTheXmlReader) {
         {"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"x.dtd\">" + html +
              "<body><p>&undeclared;</p></body></html>",
          true},
-        {"<!DOCTYPE html SYSTEM \"http:&amp;x\">" + html + "<body><p>x</p></body></html>",
+        {"<!DOCTYPE html SYSTEM \"http:&amp;x\">" + html + "<body><p>x</p></body></html>", false},
+        {"<!DOCTYPE html PUBLIC \"-//W3C\t//EN\" \"x\">" + html + "<body><p>x</p></body></html>",
          false},
         {Xhtml("<p caf\xC3\xA9=\"1\">name beyond ASCII</p>"), true},
         {Xhtml("<p title=\"&QUOT;\">quote entity in a value</p>"), false},
