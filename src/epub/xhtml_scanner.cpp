@@ -567,7 +567,8 @@ bool TXhtmlScanner::SkipProcessingInstruction() {
     const std::string_view target = ReadName(false);
     if (target.empty() || EqualsIgnoringCase(target, "xml") || FP == FEnd)
         return false;
-    if (*FP != '?' && !IsSpace(*FP))
+    // Right after the target only white space or the end.
+    if (*FP == '?' ? FEnd - FP < 2 || FP[1] != '>' : !IsSpace(*FP))
         return false;
     const std::string_view rest(FP, std::size_t(FEnd - FP));
     const std::size_t close = rest.find("?>");

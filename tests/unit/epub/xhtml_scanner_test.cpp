@@ -166,6 +166,7 @@ TEST(XhtmlScanner, GivesUpToTheXmlReader) {
         {"<!DOCTYPE html SYSTEM \"http:&amp;x\">" + html + "<body><p>x</p></body></html>", false},
         {"<!DOCTYPE html PUBLIC \"-//W3C\t//EN\" \"x\">" + html + "<body><p>x</p></body></html>",
          false},
+        {"<?pi?<?xml version=\"1.0\"?>" + Xhtml("<p>x</p>"), false},
         {Xhtml("<p caf\xC3\xA9=\"1\">name beyond ASCII</p>"), true},
         {Xhtml("<p title=\"&QUOT;\">quote entity in a value</p>"), false},
     };
