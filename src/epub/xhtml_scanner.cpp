@@ -11,6 +11,9 @@ namespace {
 constexpr std::string_view kXhtmlNs = "http://www.w3.org/1999/xhtml";
 constexpr std::string_view kSvgNs = "http://www.w3.org/2000/svg";
 constexpr std::string_view kMathNs = "http://www.w3.org/1998/Math/MathML";
+// Reserved: no declaration may name them.
+constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNs = "http://www.w3.org/2000/xmlns/";
 constexpr std::size_t kMaxEntityName = 32;
 
 bool IsSpace(char c) {
@@ -444,7 +447,8 @@ TXmlToken TXhtmlScanner::ReadStartTag() {
             return Fail();
         const std::string_view prefix =
             declaresDefault ? std::string_view() : a.QName.substr(a.Colon + 1);
-        if (declaresPrefix && (a.Value.empty() || prefix == "xml" || prefix == "xmlns"))
+        if ((declaresPrefix && (a.Value.empty() || prefix == "xml" || prefix == "xmlns")) ||
+            a.Value == kXmlNs || a.Value == kXmlnsNs)
             return Fail();
         FBindings.emplace_back(prefix, a.Value);
     }
@@ -518,7 +522,7 @@ bool TXhtmlScanner::ReadDoctype() {
         return false;
     FDoctypeSeen = true;
     FP += 9;
-    if (!SkipSpace() || ReadName(true).empty())
+    if (!SkipSpace() || ReadName(false).empty())
         return false;
     auto literal = [&](bool pubid) {
         if (!SkipSpace() || FP == FEnd || (*FP != '"' && *FP != '\''))
