@@ -1,6 +1,7 @@
 #include "epub/epub_book.h"
 
 #include "epub/epub_paths.h"
+#include "epub/xhtml_scanner.h"
 #include "html/keyword_tables.h"
 
 #include <QByteArray>
@@ -16,10 +17,6 @@
 namespace lectorn {
 namespace {
 
-const QLatin1String kXhtmlNs("http://www.w3.org/1999/xhtml");
-const QLatin1String kSvgNs("http://www.w3.org/2000/svg");
-const QLatin1String kMathNs("http://www.w3.org/1998/Math/MathML");
-
 // XHTML documents use HTML's named entities without declaring them.
 class THtmlEntities : public QXmlStreamEntityResolver {
 public:
@@ -33,63 +30,119 @@ public:
     }
 };
 
-void AppendEscaped(std::string& out, std::string_view utf8, bool attribute) {
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < utf8.size(); ++at) {
-        const char* entity = nullptr;
-        switch (utf8[at]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = attribute ? "&quot;" : nullptr; break;
-        default: break;
-        }
-        if (!entity)
-            continue;
-        out.append(utf8.substr(start, at - start));
-        out += entity;
-        start = at + 1;
+// Qt's XML reader as the item writer reads: what the scanner gives up on, and its reference.
+class TXmlReaderTokens {
+public:
+    explicit TXmlReaderTokens(const std::string& bytes)
+        : FReader(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()))) {
+        FReader.setEntityResolver(&FEntities);
     }
-    out.append(utf8.substr(start));
+
+    TXmlToken Next() {
+        if (FReader.atEnd())
+            return TXmlToken::End;
+        switch (FReader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            Element();
+            return TXmlToken::StartElement;
+        case QXmlStreamReader::EndElement:
+            Element();
+            return TXmlToken::EndElement;
+        case QXmlStreamReader::Characters:
+            return TXmlToken::Characters;
+        case QXmlStreamReader::EntityReference:
+            FName = FReader.name().toString().toStdString();
+            return TXmlToken::EntityReference;
+        default:
+            return TXmlToken::Other;
+        }
+    }
+    std::string_view Name() const { return FName; }
+    TXmlNs Namespace() const {
+        return NamespaceOf(FReader.namespaceUri().toString().toStdString());
+    }
+    const std::vector<TXmlAttr>& Attributes() const { return FAttrs; }
+    void AppendText(std::string& out) const {
+        const QByteArray utf8 = FReader.text().toUtf8();
+        AppendHtmlEscaped(out, std::string_view(utf8.constData(), std::size_t(utf8.size())), false);
+    }
+    std::string ReadElementText(bool includeChildren) {
+        return FReader
+            .readElementText(includeChildren ? QXmlStreamReader::IncludeChildElements
+                                             : QXmlStreamReader::ErrorOnUnexpectedElement)
+            .toStdString();
+    }
+    bool GaveUp() const { return FReader.hasError(); }
+    std::string Error() const {
+        return QString("line %1: %2")
+            .arg(FReader.lineNumber())
+            .arg(FReader.errorString())
+            .toStdString();
+    }
+
+private:
+    void Element() {
+        FName = FReader.name().toString().toStdString();
+        FAttrs.clear();
+        FValues.clear();
+        for (const auto& a : FReader.attributes())
+            if (a.namespaceUri().isEmpty() && !a.qualifiedName().contains(':'))
+                FValues.emplace_back(a.name().toString().toStdString(),
+                                     a.value().toString().toStdString());
+        for (const auto& [name, value] : FValues)
+            FAttrs.push_back({name, value});
+    }
+
+    QXmlStreamReader FReader;
+    THtmlEntities FEntities;
+    std::string FName;
+    std::vector<std::pair<std::string, std::string>> FValues;
+    std::vector<TXmlAttr> FAttrs;
+};
+
+// Names are compared as the XML reader gives them; start tags are written lower-cased.
+std::string LowerName(std::string_view name) {
+    std::string lower(name);
+    bool ascii = true;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    if (!ascii)
+        lower = QString::fromUtf8(name.data(), qsizetype(name.size())).toLower().toStdString();
+    return lower;
 }
 
-void AppendEscaped(std::string& out, QStringView text, bool attribute) {
-    const QByteArray utf8 = text.toUtf8();
-    AppendEscaped(out, std::string_view(utf8.constData(), std::size_t(utf8.size())), attribute);
+const std::string_view* AttributeValue(const std::vector<TXmlAttr>& attrs, std::string_view name) {
+    for (const auto& a : attrs)
+        if (a.Name == name)
+            return &a.Value;
+    return nullptr;
 }
 
-void AppendEscaped(std::string& out, const std::string& text, bool attribute) {
-    AppendEscaped(out, std::string_view(text), attribute);
-}
-
-bool IsVoid(QStringView name) {
-    static const char* const kVoid[] = {"br",  "img",  "hr",   "input", "col",  "area",
+bool IsVoid(std::string_view name) {
+    static const char* const kVoid[] = {"br",  "img",  "hr",   "input", "col",   "area",
                                         "wbr", "meta", "link", "base",  "param", "source"};
     for (const char* v : kVoid)
-        if (name == QLatin1String(v))
+        if (name == v)
             return true;
     return false;
 }
 
 // Elements whose whole content stays out: code, media and what only a browser would use.
-bool IsLeftOut(QStringView name) {
-    static const char* const kOut[] = {"script", "style",  "audio",  "video",  "object",
+bool IsLeftOut(std::string_view name) {
+    static const char* const kOut[] = {"script", "style",  "audio",  "video",    "object",
                                        "embed",  "iframe", "canvas", "template", "bgsound",
-                                       "meta",   "base",   "link",   "head",   "title"};
+                                       "meta",   "base",   "link",   "head",     "title"};
     for (const char* v : kOut)
-        if (name == QLatin1String(v))
+        if (name == v)
             return true;
     return false;
 }
 
-// One spine item's part of the book: its body's mark-up, its style sheets and its title.
 // Items are written apart, each from its own reader of the container, and joined in order.
-struct TItemPart {
-    std::string Body;
-    std::vector<std::pair<std::string, std::string>> Sheets; // (entry name or "", text)
-    std::string Title;
-    std::string Notice;
-};
+using TItemPart = TEpubItemPart;
 
 // What links lead to: the spine's items in and outside the flow, and the book's name.
 struct TBookLinks {
@@ -101,8 +154,9 @@ struct TBookLinks {
 class TItemWriter {
 public:
     TItemWriter(const TEpubContainer& container, const std::string& path, const TBookLinks& links,
-                TItemPart& part)
-        : FContainer(container), FPath(path), FLinks(links), FPart(part), FBody(part.Body) {}
+                TItemPart& part, TXhtmlReading reading = TXhtmlReading::ScannerFirst)
+        : FContainer(container), FPath(path), FLinks(links), FPart(part), FBody(part.Body),
+          FReading(reading) {}
 
     void Write(const std::string& mediaType) {
         Anchor(FPath, {});
@@ -116,18 +170,32 @@ public:
             return;
         }
         const std::size_t mark = FBody.size();
-        std::string error;
-        if (!WriteXhtml(*bytes, error)) {
+        if (FReading != TXhtmlReading::XmlReaderOnly) {
+            TXhtmlScanner scanner(*bytes);
+            if (WriteXhtml(scanner))
+                return;
+            // Read again from the start by the XML reader, which says what is wrong.
             FBody.resize(mark);
             FPart.Sheets.clear();
-            FPart.Notice = "This part of the book could not be read: " + FPath + " (" + error + ")";
+            FPart.Title.clear();
+            if (FReading == TXhtmlReading::ScannerOnly) {
+                FPart.ScannerGaveUp = true;
+                return;
+            }
+        }
+        TXmlReaderTokens reader(*bytes);
+        if (!WriteXhtml(reader)) {
+            FBody.resize(mark);
+            FPart.Sheets.clear();
+            FPart.Notice =
+                "This part of the book could not be read: " + FPath + " (" + reader.Error() + ")";
         }
     }
 
 private:
-    void Anchor(const std::string& path, const std::string& fragment) {
+    void Anchor(const std::string& path, std::string_view fragment) {
         FBody += "<a name=\"";
-        AppendEscaped(FBody, EpubAnchorName(path, fragment), true);
+        AppendHtmlEscaped(FBody, EpubAnchorName(path, std::string(fragment)), true);
         FBody += "\"></a>";
     }
 
@@ -154,60 +222,57 @@ private:
         return anchor;
     }
 
-    bool WriteXhtml(const std::string& bytes, std::string& error) {
-        QXmlStreamReader r(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
-        THtmlEntities entities;
-        r.setEntityResolver(&entities);
+    // The scanner and the XML reader give the same tokens, so one writer serves both.
+    template <class TReader> bool WriteXhtml(TReader& r) {
         int leftOut = 0; // depth inside an element that stays out
         bool inBody = false;
         std::vector<bool> voids; // per open element in the body: whether its end is not written
-        while (!r.atEnd()) {
-            r.readNext();
-            switch (r.tokenType()) {
-            case QXmlStreamReader::StartElement: {
-                const QStringView name = r.name();
+        for (TXmlToken token; (token = r.Next()) != TXmlToken::End;) {
+            switch (token) {
+            case TXmlToken::StartElement: {
+                const std::string_view name = r.Name();
                 if (leftOut > 0) {
                     ++leftOut;
                     break;
                 }
                 if (!inBody) {
-                    if (name == QLatin1String("body")) {
+                    if (name == "body") {
                         inBody = true;
-                        WriteIds(r);
-                    } else if (name == QLatin1String("title")) {
-                        FPart.Title = r.readElementText(QXmlStreamReader::IncludeChildElements)
+                        WriteIds(name, r.Attributes());
+                    } else if (name == "title") {
+                        const std::string title = r.ReadElementText(true);
+                        FPart.Title = QString::fromUtf8(title.data(), qsizetype(title.size()))
                                           .simplified()
                                           .toStdString();
-                    } else if (name == QLatin1String("style")) {
-                        FPart.Sheets.emplace_back(std::string(), r.readElementText().toStdString());
-                    } else if (name == QLatin1String("link")) {
-                        ReadLinkedSheet(r);
+                    } else if (name == "style") {
+                        FPart.Sheets.emplace_back(std::string(), r.ReadElementText(false));
+                    } else if (name == "link") {
+                        ReadLinkedSheet(r.Attributes());
                     }
                     break;
                 }
-                if (r.namespaceUri() == kSvgNs) {
+                const TXmlNs ns = r.Namespace();
+                if (ns == TXmlNs::Svg) {
                     FBody += "<img src=\"\" alt=\"\">";
                     leftOut = 1;
                     break;
                 }
-                if (name == QLatin1String("style")) {
-                    FPart.Sheets.emplace_back(std::string(), r.readElementText().toStdString());
+                if (name == "style") {
+                    FPart.Sheets.emplace_back(std::string(), r.ReadElementText(false));
                     break;
                 }
-                if (IsLeftOut(name) ||
-                    (!r.namespaceUri().isEmpty() && r.namespaceUri() != kXhtmlNs &&
-                     r.namespaceUri() != kMathNs)) {
-                    if (name == QLatin1String("link"))
-                        ReadLinkedSheet(r);
+                if (IsLeftOut(name) || ns == TXmlNs::Other) {
+                    if (name == "link")
+                        ReadLinkedSheet(r.Attributes());
                     leftOut = 1;
                     break;
                 }
-                WriteIds(r);
-                WriteStart(r);
+                WriteIds(name, r.Attributes());
+                WriteStart(name, r.Attributes());
                 voids.push_back(IsVoid(name));
                 break;
             }
-            case QXmlStreamReader::EndElement:
+            case TXmlToken::EndElement:
                 if (leftOut > 0) {
                     --leftOut;
                 } else if (inBody) {
@@ -216,21 +281,21 @@ private:
                     } else {
                         if (!voids.back()) {
                             FBody += "</";
-                            AppendEscaped(FBody, r.name(), false);
+                            AppendHtmlEscaped(FBody, r.Name(), false);
                             FBody += ">";
                         }
                         voids.pop_back();
                     }
                 }
                 break;
-            case QXmlStreamReader::Characters:
+            case TXmlToken::Characters:
                 if (inBody && leftOut == 0)
-                    AppendEscaped(FBody, r.text(), false);
+                    r.AppendText(FBody);
                 break;
-            case QXmlStreamReader::EntityReference:
+            case TXmlToken::EntityReference:
                 if (inBody && leftOut == 0) {
                     FBody += "&";
-                    AppendEscaped(FBody, r.name(), false);
+                    AppendHtmlEscaped(FBody, r.Name(), false);
                     FBody += ";";
                 }
                 break;
@@ -238,58 +303,52 @@ private:
                 break; // comments, processing instructions and DTDs stay out
             }
         }
-        if (r.hasError()) {
-            error = QString("line %1: %2").arg(r.lineNumber()).arg(r.errorString()).toStdString();
+        if (r.GaveUp())
             return false;
-        }
         FBody += "\n";
         return true;
     }
 
-    void WriteIds(const QXmlStreamReader& r) {
-        for (const auto& a : r.attributes())
-            if (a.namespaceUri().isEmpty() && (a.name() == QLatin1String("id") ||
-                                               (a.name() == QLatin1String("name") &&
-                                                r.name() == QLatin1String("a"))))
-                Anchor(FPath, a.value().toString().toStdString());
+    void WriteIds(std::string_view element, const std::vector<TXmlAttr>& attrs) {
+        for (const auto& a : attrs)
+            if (a.Name == "id" || (a.Name == "name" && element == "a"))
+                Anchor(FPath, a.Value);
     }
 
-    void WriteStart(const QXmlStreamReader& r) {
-        const QString name = r.name().toString().toLower();
+    void WriteStart(std::string_view element, const std::vector<TXmlAttr>& attrs) {
+        const std::string name = LowerName(element);
         FBody += "<";
-        AppendEscaped(FBody, name, false);
-        for (const auto& a : r.attributes()) {
-            if (!a.namespaceUri().isEmpty() || a.qualifiedName().contains(':'))
+        AppendHtmlEscaped(FBody, name, false);
+        for (const auto& a : attrs) {
+            const std::string attr = LowerName(a.Name);
+            if (attr.size() > 2 && attr.compare(0, 2, "on") == 0) // event handlers
                 continue;
-            const QString attr = a.name().toString().toLower();
-            if (attr.size() > 2 && attr.startsWith(QLatin1String("on"))) // event handlers
-                continue;
-            if (attr == QLatin1String("name") && name == QLatin1String("a"))
+            if (attr == "name" && name == "a")
                 continue; // written as an anchor of the book
             FBody += " ";
-            AppendEscaped(FBody, attr, false);
+            AppendHtmlEscaped(FBody, attr, false);
             FBody += "=\"";
-            if (attr == QLatin1String("href"))
-                AppendEscaped(FBody, LinkTarget(a.value().toString().toStdString()), true);
-            else if (attr == QLatin1String("src") && !HasUrlScheme(a.value().toString().toStdString()))
-                AppendEscaped(
-                    FBody,
-                    EpubPartName(FLinks.Book,
-                                 ResolveRef(FPath, a.value().toString().toStdString()).Path),
-                    true);
+            if (attr == "href")
+                AppendHtmlEscaped(FBody, LinkTarget(std::string(a.Value)), true);
+            else if (attr == "src" && !HasUrlScheme(a.Value))
+                AppendHtmlEscaped(FBody, EpubPartName(FLinks.Book, ResolveRef(FPath, a.Value).Path),
+                                  true);
             else
-                AppendEscaped(FBody, a.value(), true);
+                AppendHtmlEscaped(FBody, a.Value, true);
             FBody += "\"";
         }
         FBody += ">";
     }
 
-    void ReadLinkedSheet(const QXmlStreamReader& r) {
-        const QString rel = r.attributes().value(QLatin1String("rel")).toString();
+    void ReadLinkedSheet(const std::vector<TXmlAttr>& attrs) {
+        const std::string_view* relValue = AttributeValue(attrs, "rel");
+        const QString rel =
+            relValue ? QString::fromUtf8(relValue->data(), qsizetype(relValue->size())) : QString();
         if (!rel.split(' ').contains(QLatin1String("stylesheet"), Qt::CaseInsensitive) ||
             rel.contains(QLatin1String("alternate"), Qt::CaseInsensitive))
             return;
-        const std::string href = r.attributes().value(QLatin1String("href")).toString().toStdString();
+        const std::string_view* hrefValue = AttributeValue(attrs, "href");
+        const std::string href = hrefValue ? std::string(*hrefValue) : std::string();
         if (HasUrlScheme(href))
             return;
         const std::string sheet = ResolveRef(FPath, href).Path;
@@ -305,6 +364,7 @@ private:
     const TBookLinks& FLinks;
     TItemPart& FPart;
     std::string& FBody;
+    TXhtmlReading FReading;
 };
 
 // The parts of the items, written on a few threads: on a novel of many chapters the XML reader
@@ -313,9 +373,8 @@ std::vector<TItemPart> WriteItems(const TEpubContainer& container,
                                   const std::vector<const TEpubSpineItem*>& items,
                                   const TBookLinks& links) {
     std::vector<TItemPart> parts(items.size());
-    const unsigned threads =
-        std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), 8u,
-                            unsigned(items.size() / 4 + 1)});
+    const unsigned threads = std::min<unsigned>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8u, unsigned(items.size() / 4 + 1)});
     std::atomic<std::size_t> next{0};
     auto work = [&](const TEpubContainer& reader) {
         for (std::size_t i; (i = next++) < items.size();)
@@ -348,13 +407,13 @@ std::string JoinedBook(const TEpubMetadata& meta, const std::vector<TItemPart>& 
                        std::vector<std::string>& notices) {
     std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
                        "content=\"text/html; charset=utf-8\">\n<title>";
-    AppendEscaped(html, BookTitle(meta), false);
+    AppendHtmlEscaped(html, BookTitle(meta), false);
     html += "</title>\n";
     auto metaLine = [&](const char* name, const std::string& content) {
         if (content.empty())
             return;
         html += std::string("<meta name=\"") + name + "\" content=\"";
-        AppendEscaped(html, content, true);
+        AppendHtmlEscaped(html, content, true);
         html += "\">\n";
     };
     metaLine("title", meta.Title);
@@ -364,8 +423,7 @@ std::string JoinedBook(const TEpubMetadata& meta, const std::vector<TItemPart>& 
     metaLine("date", meta.Date);
     metaLine("language", meta.Language);
     metaLine("rights", meta.Rights);
-    const bool isbn =
-        QString::fromStdString(meta.Identifier).contains("isbn", Qt::CaseInsensitive);
+    const bool isbn = QString::fromStdString(meta.Identifier).contains("isbn", Qt::CaseInsensitive);
     metaLine(isbn ? "isbn" : "identifier", meta.Identifier);
     std::unordered_set<std::string> sheetsSeen;
     std::string sheets;
@@ -391,7 +449,7 @@ std::string JoinedBook(const TEpubMetadata& meta, const std::vector<TItemPart>& 
         if (!part.Notice.empty()) {
             notices.push_back(part.Notice);
             html += "<p><i>";
-            AppendEscaped(html, part.Notice, false);
+            AppendHtmlEscaped(html, part.Notice, false);
             html += "</i></p>\n";
         }
     }
@@ -428,9 +486,9 @@ TEpubPackage ReadPackage(const TEpubContainer& container) {
     const std::string packagePath = ParseContainerXml(*containerXml);
     const auto packageXml = packagePath.empty() ? std::nullopt : container.Read(packagePath);
     if (!packageXml)
-        throw EEpubError("The EPUB book's package document " +
-                         (packagePath.empty() ? std::string("is not named") : packagePath +
-                                                                                   " is missing"));
+        throw EEpubError("The EPUB book's package document " + (packagePath.empty()
+                                                                    ? std::string("is not named")
+                                                                    : packagePath + " is missing"));
     return ParsePackage(*packageXml, packagePath);
 }
 
@@ -469,7 +527,9 @@ TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& bookN
         for (std::size_t i = 0; i < linear.size(); ++i)
             if (parts[i].Notice.empty())
                 book.Contents.push_back({parts[i].Title.empty() ? linear[i]->Path : parts[i].Title,
-                                         linear[i]->Path, {}, 0});
+                                         linear[i]->Path,
+                                         {},
+                                         0});
     if (linear.empty())
         parts.push_back({{}, {}, {}, "This EPUB book names nothing to read."});
     book.Html = JoinedBook(package.Metadata, parts, book.Notices);
@@ -492,6 +552,22 @@ std::optional<std::string> ReadEpubItem(const TEpubContainer& container, const s
     // Named as its book: items' own titles are often the book's, or nothing much.
     std::vector<std::string> notices;
     return JoinedBook(package.Metadata, parts, notices);
+}
+
+std::vector<TEpubItemPart> WriteEpubSpine(const TEpubContainer& container, const std::string& book,
+                                          TXhtmlReading reading) {
+    const TEpubPackage package = ReadPackage(container);
+    TBookLinks inFlow = LinksOf(package, book);
+    TBookLinks onItsOwn = inFlow;
+    onItsOwn.InFlow = false;
+    std::vector<TEpubItemPart> parts(package.Spine.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const TEpubSpineItem& item = package.Spine[i];
+        const bool linear = inFlow.Outside.count(item.Path) == 0;
+        TItemWriter(container, item.Path, linear ? inFlow : onItsOwn, parts[i], reading)
+            .Write(item.MediaType);
+    }
+    return parts;
 }
 
 TEpubBook ReadEpubBook(const std::string& path) {

@@ -44,6 +44,23 @@ TEpubBook ReadEpubBook(const std::string& path);
 std::optional<std::string> ReadEpubItem(const TEpubContainer& container, const std::string& book,
                                         const std::string& entry);
 
+// One spine item's part of the book: its body's mark-up, its style sheets and its title.
+struct TEpubItemPart {
+    std::string Body;
+    std::vector<std::pair<std::string, std::string>> Sheets; // (entry name or "", text)
+    std::string Title;
+    std::string Notice;
+    bool ScannerGaveUp = false; // with TXhtmlReading::ScannerOnly
+};
+
+// How an item's XHTML is read: by the fast scanner, and by the XML reader where the scanner
+// gives up (as books are); for tests and the fuzzer, which compare the two, by either alone.
+enum class TXhtmlReading { ScannerFirst, ScannerOnly, XmlReaderOnly };
+
+// Every spine item written as ReadEpubBook (in the flow) or ReadEpubItem (outside it) writes it.
+std::vector<TEpubItemPart> WriteEpubSpine(const TEpubContainer& container, const std::string& book,
+                                          TXhtmlReading reading);
+
 // The HTML of an EPUB file, none for any other file: how the viewer is given EPUB books.
 std::optional<std::string> EpubBookSource(const std::string& path);
 
