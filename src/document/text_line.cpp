@@ -89,6 +89,8 @@ TArranged TTextLine::Arrange(TCanvas& canvas, int y, IndentManager& indenter, in
     CursorStart = cursorStart;
     indenter.SetListLevel(y, Level);
     LineIndent = indenter.LeftEdgeAt(y);
+    // A new line record, as a section's layout makes: no paint has drawn it yet.
+    DrawX = 0;
     LaidOut = true;
     FlowHeight = FFont->Height;
     if (Level > 0)
@@ -116,6 +118,17 @@ int TTextLine::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& inde
                     int y) {
     if (FWide)
         return Wide().Draw(canvas, area, indenter, x, y);
+    // A line outside the clip (a line scroll paints a strip of a view of such lines) is not
+    // made a section: as a section's line there, it only notes where it starts when in view.
+    const int top = y - OwnerDocument->ViewTop;
+    if (LaidOut && (top + FFont->Height < area.Clip.Top || top >= area.Clip.Bottom)) {
+        const TRect covered = area.Covered();
+        if (top + CoverHeight >= covered.Top && top < covered.Bottom) {
+            canvas.SetTextAlign(TA_BASELINE);
+            DrawX = x + LineIndent;
+        }
+        return y + FlowHeight;
+    }
     return AsSection([&](TPreFormated& section) {
         const int result = section.Draw(canvas, area, indenter, x, y);
         // Hits measure from where the line was drawn.
@@ -139,6 +152,10 @@ std::optional<TCaretHit> TTextLine::IndexAtPoint(TCanvas& canvas, int x, int y) 
 std::optional<TPoint> TTextLine::IndexToPoint(TCanvas& canvas, int cursor) {
     if (FWide)
         return Wide().IndexToPoint(canvas, cursor);
+    // The document asks every block in turn: only the one holding the cursor is made a
+    // section (a cursor at the end belongs to the next line, as a section's does).
+    if (cursor < CursorStart || cursor >= CursorStart + IndexCount)
+        return std::nullopt;
     return AsSection([&](TPreFormated& section) { return section.IndexToPoint(canvas, cursor); });
 }
 

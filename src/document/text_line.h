@@ -1,7 +1,7 @@
 // A line of a plain-text book. Such a book is tens of thousands of these, and a line needs
 // little of what a preformatted line can hold (more fonts, links, images, controls, several
-// lines): this kind keeps its text, its one font and where its one line went, in about half
-// the memory. It lays out, paints, answers every query and dumps exactly as a TPreFormated
+// lines): this kind keeps its text, its one font and where its one line went, in a 96-byte
+// malloc chunk instead of a section's 160. It lays out, paints, answers every query and dumps exactly as a TPreFormated
 // line of the same text and font does, by the same measuring and drawing code.
 #pragma once
 

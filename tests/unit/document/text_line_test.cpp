@@ -90,6 +90,14 @@ protected:
             EXPECT_EQ(differing, 0) << "selection " << from << "-" << to;
             EXPECT_EQ(New.Doc.SelectionText(), Old.Doc.SelectionText());
         }
+        // A strip, as a line scroll paints it, drawn further right: the lines outside it
+        // still note where they start, which the hits below measure from.
+        const TBitmap oldStrip = StripPaint(Old, width, viewTop);
+        const TBitmap newStrip = StripPaint(New, width, viewTop);
+        for (int y = 0; y < 300; y += 3)
+            for (int x = 0; x < width; x += 3)
+                ASSERT_EQ(oldStrip.Pixel(x, y), newStrip.Pixel(x, y))
+                    << "strip, at " << x << "," << y;
         for (int y = -5; y < Old.Height + 20; y += 7)
             for (int x : {-3, 0, 5, 33, 120, 599, 20000}) {
                 const auto o = Old.Doc.IndexAtPoint(Old.Canvas, x, y);
@@ -103,7 +111,14 @@ protected:
                 EXPECT_EQ(n->CaretHeight, o->CaretHeight) << x << "," << y;
                 EXPECT_EQ(n->OverText, o->OverText) << x << "," << y;
             }
-        for (int cursor = -1; cursor <= Old.Doc.IndexCount + 1; cursor += 13) {
+        // Every 13th cursor, and each block's first, last and next.
+        std::vector<int> cursors;
+        for (int cursor = -1; cursor <= Old.Doc.IndexCount + 1; cursor += 13)
+            cursors.push_back(cursor);
+        for (std::size_t i = 0; i < Old.Doc.Count(); ++i)
+            for (int k : {0, Old.Doc[i]->IndexCount - 1, Old.Doc[i]->IndexCount})
+                cursors.push_back(Old.Doc[i]->CursorStart + k);
+        for (int cursor : cursors) {
             const auto o = Old.Doc.IndexToPoint(Old.Canvas, cursor);
             const auto n = New.Doc.IndexToPoint(New.Canvas, cursor);
             ASSERT_EQ(n.has_value(), o.has_value()) << cursor;
@@ -123,6 +138,15 @@ protected:
                 for (int from : {0, 40, 150, 5000})
                     EXPECT_EQ(New.Doc.SearchFrom(from, what, matchCase),
                               Old.Doc.SearchFrom(from, what, matchCase));
+    }
+
+    static TBitmap StripPaint(TBook& book, int width, int viewTop) {
+        TBitmap out(width, 300);
+        out.Fill(book.Doc.Background);
+        book.Doc.SetViewTop(viewTop);
+        TCanvas c(out);
+        book.Doc.Draw(c, {{0, 40, width, 56}, {0, 0, width, 300}}, width, 7, 0);
+        return out;
     }
 
     TBook Old, New;
