@@ -38,6 +38,11 @@ TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, 
         run->SetLink(*urlTarget);
 }
 
+TSection::TSection(int level, const TRunFont& font, TJustify justify)
+    : Level(level), Indent(level * kListIndentStep), Justify(justify) {
+    FontRuns.Add(TFontObj(font, 0));
+}
+
 void TSection::AppendRaw(std::u32string_view s) {
     // Paragraphs arrive a hundred characters at a time: once a second piece comes, make
     // room for a few more rather than doubling up from there (FinishBuilding gives the rest

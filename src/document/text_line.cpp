@@ -44,8 +44,9 @@ LineRec TTextLine::Line() const {
 }
 
 template <class F> decltype(auto) TTextLine::AsSection(F&& f) {
-    TPreFormated section(Level, *FFont, nullptr, TJustify::Left);
-    section.AppendText(Chars.str());
+    TPreFormated section(Level, *FFont, TJustify::Left);
+    section.Chars.assign(Chars);
+    section.IndexCount = IndexCount;
     section.OwnerDocument = OwnerDocument;
     section.DocTop = DocTop;
     section.CursorStart = CursorStart;
@@ -72,9 +73,9 @@ TArranged TTextLine::Arrange(TCanvas& canvas, int y, IndentManager& indenter, in
     if (fit < IndexCount) {
         // Wrapped, it is a section's work.
         if (!FWide) {
-            FWide = std::make_unique<TPreFormated>(Level, *FFont, nullptr, TJustify::Left);
-            FWide->AppendText(Chars.str());
-            FWide->FinishBuilding();
+            FWide = std::make_unique<TPreFormated>(Level, *FFont, TJustify::Left);
+            FWide->Chars.assign(Chars);
+            FWide->IndexCount = IndexCount;
         }
         const TArranged result = Wide().Arrange(canvas, y, indenter, cursorStart);
         DocTop = FWide->DocTop;
