@@ -344,18 +344,25 @@ std::optional<int> FindInText(const TSectionText& chars, int cursorStart, int fr
     std::u32string folded(toFind.substr(0, l));
     for (char32_t& c : folded)
         c = FoldCase(c);
-    for (std::size_t i = start; i < chars.size(); ++i) {
-        if (FoldCase(chars[i]) != folded[0])
-            continue;
-        if (i + l > chars.size())
-            return std::nullopt;
-        std::size_t k = 1;
-        while (k < l && FoldCase(chars[i + k]) == folded[k])
-            ++k;
-        if (k == l)
-            return cursorStart + int(i);
-    }
-    return std::nullopt;
+    // One walk over the units as they are held: a find reads the whole book.
+    const std::size_t n = chars.size();
+    const std::size_t at = chars.Visit([&](const auto* units) {
+        for (std::size_t i = start; i < n; ++i) {
+            if (FoldCase(units[i]) != folded[0])
+                continue;
+            if (i + l > n)
+                break;
+            std::size_t k = 1;
+            while (k < l && FoldCase(units[i + k]) == folded[k])
+                ++k;
+            if (k == l)
+                return i;
+        }
+        return std::u32string::npos;
+    });
+    if (at == std::u32string::npos)
+        return std::nullopt;
+    return cursorStart + int(at);
 }
 
 void CopyLines(SelTextCount& sink, const TSectionText& chars, std::span<const LineRec> lines,
