@@ -130,8 +130,8 @@ void TextDocumentRelayout(benchmark::State& state) {
 }
 BENCHMARK(TextDocumentRelayout)->Unit(benchmark::kMillisecond);
 
-void ViewerLineScroll(benchmark::State& state) {
-    auto v = OpenViewer(kLargest);
+void LineScroll(benchmark::State& state, const std::string& name) {
+    auto v = OpenViewer(name);
     v->SetVerticalPos(v->DocHeight() / 2);
     bool down = false;
     for (auto _ : state) {
@@ -140,7 +140,18 @@ void ViewerLineScroll(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
+void ViewerLineScroll(benchmark::State& state) {
+    LineScroll(state, kLargest);
+}
 BENCHMARK(ViewerLineScroll)->Unit(benchmark::kMicrosecond);
+
+// A plain-text book paints a block a line.
+void ViewerLineScrollText(benchmark::State& state) {
+    LineScroll(state, kLargestText);
+}
+BENCHMARK(ViewerLineScrollText)
+    ->Name("ViewerLineScroll/" + kLargestText)
+    ->Unit(benchmark::kMicrosecond);
 
 // What the reader adds to each scroll step: the reading place for the progress it shows.
 void ViewerReadingPlace(benchmark::State& state) {
@@ -155,13 +166,24 @@ void ViewerReadingPlace(benchmark::State& state) {
 }
 BENCHMARK(ViewerReadingPlace)->Unit(benchmark::kMicrosecond);
 
-void ViewerFullRepaint(benchmark::State& state) {
-    auto v = OpenViewer(kLargest);
+void FullRepaint(benchmark::State& state, const std::string& name) {
+    auto v = OpenViewer(name);
     v->SetVerticalPos(v->DocHeight() / 2);
     for (auto _ : state)
         v->ViewPanel->repaint();
 }
+
+void ViewerFullRepaint(benchmark::State& state) {
+    FullRepaint(state, kLargest);
+}
 BENCHMARK(ViewerFullRepaint)->Unit(benchmark::kMicrosecond);
+
+void ViewerFullRepaintText(benchmark::State& state) {
+    FullRepaint(state, kLargestText);
+}
+BENCHMARK(ViewerFullRepaintText)
+    ->Name("ViewerFullRepaint/" + kLargestText)
+    ->Unit(benchmark::kMicrosecond);
 
 void TextDocumentFullRepaint(benchmark::State& state) {
     QTextDocument doc;
@@ -174,8 +196,8 @@ void TextDocumentFullRepaint(benchmark::State& state) {
 }
 BENCHMARK(TextDocumentFullRepaint)->Unit(benchmark::kMicrosecond);
 
-void ViewerFindNearTheEnd(benchmark::State& state) {
-    auto v = OpenViewer(kLargest);
+void FindNearTheEnd(benchmark::State& state, const std::string& name) {
+    auto v = OpenViewer(name);
     for (auto _ : state) {
         v->SectionList.SelFrom = v->SectionList.SelTo = 0;
         v->SetVerticalPos(0);
@@ -184,7 +206,17 @@ void ViewerFindNearTheEnd(benchmark::State& state) {
         benchmark::DoNotOptimize(v->FindNext(kNearTheEnd, false));
     }
 }
+void ViewerFindNearTheEnd(benchmark::State& state) {
+    FindNearTheEnd(state, kLargest);
+}
 BENCHMARK(ViewerFindNearTheEnd)->Unit(benchmark::kMillisecond);
+
+void ViewerFindNearTheEndText(benchmark::State& state) {
+    FindNearTheEnd(state, kLargestText);
+}
+BENCHMARK(ViewerFindNearTheEndText)
+    ->Name("ViewerFindNearTheEnd/" + kLargestText)
+    ->Unit(benchmark::kMillisecond);
 
 // Backwards from the end: to a phrase at the book's start (the far case) and to the nearest
 // "the" (the near case).

@@ -4,6 +4,7 @@
 #include "builder/build_table.h"
 #include "builder/style_apply.h"
 #include "document/block_elements.h"
+#include "document/text_line.h"
 #include "images/image_obj.h"
 #include "images/map_item.h"
 #include "html/parse_color.h"
@@ -130,8 +131,13 @@ public:
     // Runs also when an error passes: what was built stays in the document.
     void Finish() {
         // Preformatted or plain text read before a comment the input ends in is kept.
-        FlushPre();
-        AddSection();
+        if (PlainFont) {
+            EndPlainLine();
+            PlainFont = nullptr;
+        } else {
+            FlushPre();
+            AddSection();
+        }
         T.TagAttributes.Clear();
     }
 
@@ -1047,20 +1053,50 @@ private:
     }
 
     // A plain-text book: no tags or entities, only the comment handling of the reader.
+    // Its lines are light blocks (TTextLine), made once a line is read whole; a line longer
+    // than kMostLightLine, or holding a marker character, is read into a TPreFormated as in
+    // PRE, a piece at a time.
     void ReadPlainText() {
         BeginPre(0);
+        CurrentSection.reset();
+        TMyFont font(Top());
+        font.SetStyle(font.Style() | ActiveStyle);
+        PlainFont = &TFontSet::Intern(font);
         for (;;) {
             const char32_t c = T.CurrentChar;
             if (c == U'\r') {
-                PreNewLine();
+                EndPlainLine();
                 T.NextChar();
             } else if (c == kEndOfInput) {
                 break;
             } else {
-                AppendPreText();
+                T.TakePlainText(PreText);
+                if (PreText.size() > kMostLightLine) {
+                    if (!CurrentSection)
+                        CurrentSection = NewPreLine();
+                    FlushPre();
+                }
             }
         }
+        EndPlainLine();
+        PlainFont = nullptr;
         EndPre();
+    }
+
+    static constexpr std::size_t kMostLightLine = 1024;
+
+    void EndPlainLine() {
+        if (!CurrentSection && !TTextLine::Holds(PreText))
+            CurrentSection = NewPreLine();
+        if (CurrentSection) {
+            FlushPre();
+            AddSection();
+            return;
+        }
+        // An empty line still takes a line, as an empty preformatted one does.
+        CurrentCell->Add(std::make_unique<TTextLine>(PreLevel + StyleLevel, *PlainFont,
+                                                     PreText.empty() ? U" " : PreText));
+        PreText.clear();
     }
 
     TTokenizer& T;
@@ -1082,6 +1118,8 @@ private:
     std::vector<std::u32string> TableAnchors;
     int PreLevel = 0;
     std::u32string PreText; // the part of a preformatted line not yet appended
+    // The font of a plain-text book's lines, while they are read.
+    const TRunFont* PlainFont = nullptr;
     int LastLevel = 0;       // the level the last paragraph was made for
     int StyleLevel = 0;      // list levels the style sheet's margins add
     int FirstIndent = 0;     // text-indent for the next paragraph made

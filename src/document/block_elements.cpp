@@ -141,7 +141,8 @@ void THorzLine::Dump(std::string& out, int depth) const {
            (Percent ? "%" : "") + " align=" + std::to_string(int(Align)) + '\n';
 }
 
-// A plain-text book is mostly these: each takes a 160-byte malloc chunk (a byte more, 176).
+// A PRE is mostly these: each takes a 160-byte malloc chunk (a byte more, 176). A plain-text
+// book's lines are lighter (TTextLine).
 static_assert(sizeof(void*) != 8 || sizeof(TPreFormated) <= 152);
 
 void TPreFormated::AppendText(std::u32string_view s) {

@@ -16,6 +16,8 @@ class TFontObj {
 public:
     // Takes the shared copy of font.
     TFontObj(const TMyFont& font, int pos);
+    // Takes font, an interned one, as it is.
+    TFontObj(const TRunFont& font, int pos) : RunFont(font), Pos(pos) {}
     TFontObj(const TFontObj&) = delete;
     TFontObj& operator=(const TFontObj&) = delete;
     TFontObj(TFontObj&&) noexcept = default;

@@ -1,5 +1,6 @@
 #include "document/section.h"
 
+#include "document/line_text.h"
 #include "document/section_list.h"
 #include "platform/encoding.h"
 #include "platform/muldiv.h"
@@ -16,10 +17,6 @@ namespace {
 
 // An available width no text reaches.
 constexpr int kUnboundedWidth = 1 << 24;
-// What the planning variants give when a character is not measured yet (no count or width
-// is negative: outline fonts have no overhang).
-constexpr int kUnmeasured = -1;
-
 bool IsMarker(char32_t c) {
     return c == kImageMarker || c == kControlMarker;
 }
@@ -39,6 +36,11 @@ TSection::TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, 
     TFontObj* run = FontRuns.Add(TFontObj(runFont, 0));
     if (urlTarget)
         run->SetLink(*urlTarget);
+}
+
+TSection::TSection(int level, const TRunFont& font, TJustify justify)
+    : Level(level), Indent(level * kListIndentStep), Justify(justify) {
+    FontRuns.Add(TFontObj(font, 0));
 }
 
 void TSection::AppendRaw(std::u32string_view s) {
@@ -180,11 +182,10 @@ int TSection::StretchAt(int pos) const {
     return std::max(end - pos, 0);
 }
 
-template <bool kPlanning> int TSection::FitStretch(int start, int m, int avail, int& width) const {
-    int index;
-    const TFontObj* run = FontRuns.RunAtIndex(start, index);
-    const TMyFont& font = run->RunFont;
-    const int hang = run->RunFont.Overhang;
+template <bool kPlanning>
+int FitChars(const TSectionText& chars, const TRunFont& font, int start, int m, int avail,
+             int& width) {
+    const int hang = font.Overhang;
     const std::int32_t* latin = kPlanning ? font.MeasuredLatinAdvances() : font.LatinAdvances();
     if (kPlanning && !latin)
         return kUnmeasured;
@@ -195,7 +196,7 @@ template <bool kPlanning> int TSection::FitStretch(int start, int m, int avail, 
     const std::int64_t limit =
         (std::int64_t(avail) + hang) * kAdvanceUnitsPerPixel + kAdvanceUnitsPerPixel / 2;
     std::int64_t sum = 0;
-    const int n = Chars.Visit([&](const auto* units) {
+    const int n = chars.Visit([&](const auto* units) {
         const auto* text = units + start;
         std::int64_t total = 0;
         int k = 0;
@@ -222,19 +223,29 @@ template <bool kPlanning> int TSection::FitStretch(int start, int m, int avail, 
     width = RoundUnits(sum) - hang;
     return n;
 }
+template int FitChars<true>(const TSectionText&, const TRunFont&, int, int, int, int&);
+template int FitChars<false>(const TSectionText&, const TRunFont&, int, int, int, int&);
+
+int CharsWidth(const TSectionText& chars, const TRunFont& font, int start, int n) {
+    const int width = chars.Visit([&](const auto* units) {
+        using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units)>>;
+        if constexpr (std::is_same_v<Unit, unsigned char>)
+            return font.TextWidth(units + start, std::size_t(n));
+        else
+            return font.TextWidth(std::basic_string_view<Unit>(units + start, std::size_t(n)));
+    });
+    return width - font.Overhang;
+}
+
+template <bool kPlanning> int TSection::FitStretch(int start, int m, int avail, int& width) const {
+    int index;
+    return FitChars<kPlanning>(Chars, FontRuns.RunAtIndex(start, index)->RunFont, start, m, avail,
+                               width);
+}
 
 int TSection::StretchWidth(int start, int n) const {
     int index;
-    const TFontObj* run = FontRuns.RunAtIndex(start, index);
-    const int width = Chars.Visit([&](const auto* units) {
-        using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units)>>;
-        if constexpr (std::is_same_v<Unit, unsigned char>)
-            return run->RunFont.TextWidth(units + start, std::size_t(n));
-        else
-            return run->RunFont.TextWidth(
-                std::basic_string_view<Unit>(units + start, std::size_t(n)));
-    });
-    return width - run->RunFont.Overhang;
+    return CharsWidth(Chars, FontRuns.RunAtIndex(start, index)->RunFont, start, n);
 }
 
 template <bool kPlanning> int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
@@ -678,6 +689,47 @@ void AppendQuoted(std::string& out, std::u32string_view text) {
 
 } // namespace
 
+// Font runs: where each starts, its face, size in points, styles, colour value and link.
+void DumpRun(std::string& out, int depth, int pos, const TRunFont& f, int scriptShift,
+             const TUrlTarget* link) {
+    out.append(std::size_t(depth) * 2 + 2, ' ');
+    out += "run pos=" + std::to_string(pos) + " font=\"" + f.Name() +
+           "\" size=" + std::to_string(f.Size()) + " style=";
+    const TFontStyles style = f.Style();
+    out += style == 0 ? "-" : "";
+    for (const auto& [flag, letter] : {std::pair{fsBold, 'b'}, std::pair{fsItalic, 'i'},
+                                       std::pair{fsUnderline, 'u'}, std::pair{fsStrikeOut, 's'}})
+        if (style & flag)
+            out += letter;
+    char color[16];
+    std::snprintf(color, sizeof color, "%08X", unsigned(f.Color()));
+    out += std::string(" color=") + color;
+    if (scriptShift != 0)
+        out += scriptShift == 1 ? " sub" : " sup";
+    if (link) {
+        out += " link=";
+        AppendQuoted(out, link->Url);
+        if (!link->Target.empty()) {
+            out += " target=";
+            AppendQuoted(out, link->Target);
+        }
+    }
+    out += '\n';
+}
+
+void DumpLines(std::string& out, int depth, int docTop, const TSectionText& chars,
+               std::span<const LineRec> lines) {
+    for (const LineRec& line : lines) {
+        out.append(std::size_t(depth) * 2 + 2, ' ');
+        out += "line y=" + std::to_string(docTop + line.Top) +
+               " x=" + std::to_string(line.LineIndent) + " h=" + std::to_string(line.SpaceBefore) +
+               "+" + std::to_string(line.BandHeight) + "+" + std::to_string(line.SpaceAfter) +
+               " d=" + std::to_string(line.Descent) + " len=" + std::to_string(line.LineLen) + " ";
+        AppendQuoted(out, chars.substr(std::size_t(line.Start), std::size_t(line.LineLen)));
+        out += '\n';
+    }
+}
+
 void TSection::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
     out += " level=" + std::to_string(Level) + " justify=" + std::to_string(int(Justify));
@@ -685,42 +737,10 @@ void TSection::Dump(std::string& out, int depth) const {
         out +=
             " list=" + std::to_string(int(ListType)) + " item=" + std::to_string(ListItemNumber());
     out += '\n';
-    // Font runs: where each starts, its face, size in points, styles, colour value and link.
-    for (const auto& run : FontRuns) {
-        const TMyFont& f = run->RunFont;
-        out.append(std::size_t(depth) * 2 + 2, ' ');
-        out += "run pos=" + std::to_string(run->Pos) + " font=\"" + f.Name() +
-               "\" size=" + std::to_string(f.Size()) + " style=";
-        const TFontStyles style = f.Style();
-        out += style == 0 ? "-" : "";
-        for (const auto& [flag, letter] : {std::pair{fsBold, 'b'}, std::pair{fsItalic, 'i'},
-                                           std::pair{fsUnderline, 'u'}, std::pair{fsStrikeOut, 's'}})
-            if (style & flag)
-                out += letter;
-        char color[16];
-        std::snprintf(color, sizeof color, "%08X", unsigned(f.Color()));
-        out += std::string(" color=") + color;
-        if (run->RunScriptShift != 0)
-            out += run->RunScriptShift == 1 ? " sub" : " sup";
-        if (run->IsLink()) {
-            out += " link=";
-            AppendQuoted(out, run->Link().Url);
-            if (!run->Link().Target.empty()) {
-                out += " target=";
-                AppendQuoted(out, run->Link().Target);
-            }
-        }
-        out += '\n';
-    }
-    for (const LineRec& line : LineList) {
-        out.append(std::size_t(depth) * 2 + 2, ' ');
-        out += "line y=" + std::to_string(DocTop + line.Top) +
-               " x=" + std::to_string(line.LineIndent) + " h=" + std::to_string(line.SpaceBefore) +
-               "+" + std::to_string(line.BandHeight) + "+" + std::to_string(line.SpaceAfter) +
-               " d=" + std::to_string(line.Descent) + " len=" + std::to_string(line.LineLen) + " ";
-        AppendQuoted(out, Chars.substr(std::size_t(line.Start), std::size_t(line.LineLen)));
-        out += '\n';
-    }
+    for (const auto& run : FontRuns)
+        DumpRun(out, depth, run->Pos, run->RunFont, run->RunScriptShift,
+                run->IsLink() ? &run->Link() : nullptr);
+    DumpLines(out, depth, DocTop, Chars, LineList);
     // Images: their box, where they stand, and a float's X in the cell.
     for (const auto& img : InlineImages()) {
         out.append(std::size_t(depth) * 2 + 2, ' ');

@@ -38,6 +38,8 @@ public:
     // One run at 0 with a copy of font (style plus activeStyle) and, when given, its link.
     TSection(int level, const TMyFont& font, const TUrlTarget* urlTarget, TJustify justify,
              TFontStyles activeStyle = 0);
+    // One run at 0 in font, an interned one, without a link.
+    TSection(int level, const TRunFont& font, TJustify justify);
 
     virtual void AppendText(std::u32string_view s);
     // Changes the font from the current end of the text on. scriptShift: 0, 1 sub, 2 super.

@@ -2,6 +2,7 @@
 // last layout.
 #include "document/section.h"
 
+#include "document/line_text.h"
 #include "document/section_list.h"
 #include "platform/text_case.h"
 #include "util/draw_helpers.h"
@@ -313,59 +314,80 @@ std::optional<TPoint> TSection::IndexToPoint(TCanvas&, int cursor) {
 }
 
 std::optional<TCharHit> TSection::CharAtIndex(int pos) {
-    if (pos < CursorStart || pos >= CursorStart + IndexCount)
-        return std::nullopt;
-    return TCharHit{Chars[std::size_t(pos - CursorStart)], this};
+    return CharInText(Chars, CursorStart, pos, *this);
 }
 
 std::optional<int> TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
-    if (IndexCount == 0 || from >= CursorStart + IndexCount || toFind.empty())
+    return FindInText(Chars, CursorStart, from, toFind, matchCase);
+}
+
+std::optional<TCharHit> CharInText(const TSectionText& chars, int cursorStart, int pos,
+                                   TSectionBase& block) {
+    if (pos < cursorStart || pos >= cursorStart + int(chars.size()))
         return std::nullopt;
-    const std::size_t start = std::size_t(std::max(from - CursorStart, 0));
+    return TCharHit{chars[std::size_t(pos - cursorStart)], &block};
+}
+
+std::optional<int> FindInText(const TSectionText& chars, int cursorStart, int from,
+                              std::u32string_view toFind, bool matchCase) {
+    const int count = int(chars.size());
+    if (count == 0 || from >= cursorStart + count || toFind.empty())
+        return std::nullopt;
+    const std::size_t start = std::size_t(std::max(from - cursorStart, 0));
     if (matchCase) {
-        const std::size_t at = Chars.find(toFind, start);
+        const std::size_t at = chars.find(toFind, start);
         if (at == std::u32string::npos)
             return std::nullopt;
-        return CursorStart + int(at);
+        return cursorStart + int(at);
     }
     const std::size_t l = std::min<std::size_t>(toFind.size(), 255);
     std::u32string folded(toFind.substr(0, l));
     for (char32_t& c : folded)
         c = FoldCase(c);
-    for (std::size_t i = start; i < Chars.size(); ++i) {
-        if (FoldCase(Chars[i]) != folded[0])
-            continue;
-        if (i + l > Chars.size())
-            return std::nullopt;
-        std::size_t k = 1;
-        while (k < l && FoldCase(Chars[i + k]) == folded[k])
-            ++k;
-        if (k == l)
-            return CursorStart + int(i);
-    }
-    return std::nullopt;
+    // One walk over the units as they are held: a find reads the whole book.
+    const std::size_t n = chars.size();
+    const std::size_t at = chars.Visit([&](const auto* units) {
+        for (std::size_t i = start; i < n; ++i) {
+            if (FoldCase(units[i]) != folded[0])
+                continue;
+            if (i + l > n)
+                break;
+            std::size_t k = 1;
+            while (k < l && FoldCase(units[i + k]) == folded[k])
+                ++k;
+            if (k == l)
+                return i;
+        }
+        return std::u32string::npos;
+    });
+    if (at == std::u32string::npos)
+        return std::nullopt;
+    return cursorStart + int(at);
 }
 
-void TSection::CopySelection(SelTextCount& sink, int from, int to) {
-    const int selFrom = from - CursorStart;
-    const int selTo = to - CursorStart;
+void CopyLines(SelTextCount& sink, const TSectionText& chars, std::span<const LineRec> lines,
+               int indentLevels, int selFrom, int selTo) {
     // A section is one paragraph: its wrapped lines join with the blanks they have, and the
     // text breaks only at its end. The indent is the list's, never an alignment's.
-    for (std::size_t n = 0; n < LineList.size(); ++n) {
-        const LineRec& line = LineList[n];
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const LineRec& line = lines[n];
         if (line.Start >= selTo || line.Start + line.LineLen < selFrom)
             continue;
         const int f = std::max(selFrom - line.Start, 0);
         const int e = std::min(line.LineLen, selTo - line.Start);
         if (f == 0 && n == 0)
-            for (int i = 0; i < Level - StyleLevels; ++i)
+            for (int i = 0; i < indentLevels; ++i)
                 sink.AppendText(U"   ");
-        const std::u32string text = Chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
-        if (e == line.LineLen && n + 1 == LineList.size())
+        const std::u32string text = chars.substr(std::size_t(line.Start + f), std::size_t(e - f));
+        if (e == line.LineLen && n + 1 == lines.size())
             sink.AppendTextLine(text);
         else
             sink.AppendText(text);
     }
+}
+
+void TSection::CopySelection(SelTextCount& sink, int from, int to) {
+    CopyLines(sink, Chars, LineList, Level - StyleLevels, from - CursorStart, to - CursorStart);
 }
 
 } // namespace lectorn

@@ -92,6 +92,15 @@ TSectionText::~TSectionText() {
         ::operator delete(FHeap);
 }
 
+void TSectionText::assign(const TSectionText& other) {
+    FSize = 0;
+    Reshape(other.WidthCode(), other.FSize);
+    const void* from = (other.FShape & kOnHeap) ? other.FHeap : other.FLocal;
+    void* to = (FShape & kOnHeap) ? FHeap : FLocal;
+    std::memcpy(to, from, std::size_t(other.FSize) << other.WidthCode());
+    FSize = other.FSize;
+}
+
 void TSectionText::Reshape(int widthCode, std::size_t capacity) {
     capacity = std::clamp(capacity, std::size_t(FSize), kMaxSize);
     const std::size_t unitBytes = std::size_t(1) << widthCode;

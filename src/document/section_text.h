@@ -34,6 +34,8 @@ public:
     std::size_t capacity() const { return FShape & kCapacityMask; }
 
     void append(std::u32string_view s);
+    // Makes this text a copy of other, in units of the same width.
+    void assign(const TSectionText& other);
     void reserve(std::size_t n);
     void shrink_to_fit();
 

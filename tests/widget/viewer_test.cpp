@@ -14,6 +14,7 @@
 #include "util/process_objects.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QMouseEvent>
 #include <QProcess>
@@ -1047,6 +1048,78 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
         }
     EXPECT_GT(checked, 50);
     EXPECT_GT(same, checked * 9 / 10);
+}
+
+} // namespace
+} // namespace lectorn
+
+namespace lectorn {
+namespace {
+
+// A plain-text book's lines are blocks of their own light kind; the same lines in PRE are
+// preformatted sections. A reader must find no difference: the same pixels, the same text
+// selected by the mouse and copied, the same find, fonts, colours and place.
+TEST(PlainTextBook, ReadsAsTheSameLinesInPreDo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string lines;
+    for (int i = 0; i < 300; ++i)
+        lines += (i % 7 == 3 ? std::string() : "Line " + std::to_string(i) + "  of\tthe book") +
+                 (i == 200 ? " where we Find Me" : "") + "\n";
+    const std::string text = dir.filePath("book.txt").toStdString();
+    const std::string html = dir.filePath("book.htm").toStdString();
+    std::ofstream(text) << lines;
+    std::ofstream(html) << "<PRE>" << lines << "</PRE>";
+    ThtmlQuen plain, pre;
+    for (ThtmlQuen* v : {&plain, &pre}) {
+        v->SetDefBackground(clWhite);
+        v->SetDefFontColor(clBlack);
+        v->resize(600, 400);
+        v->show();
+    }
+    plain.LoadPlainFile(text);
+    pre.LoadHtmlFile(html);
+    auto alike = [&](const char* what) {
+        SCOPED_TRACE(what);
+        QApplication::processEvents();
+        EXPECT_EQ(plain.ViewPanel->grab().toImage(), pre.ViewPanel->grab().toImage());
+        EXPECT_EQ(plain.SelectedText(), pre.SelectedText());
+        EXPECT_EQ(plain.ReadingPlace(), pre.ReadingPlace());
+        EXPECT_EQ(plain.VerticalPos(), pre.VerticalPos());
+    };
+    alike("opened");
+    for (ThtmlQuen* v : {&plain, &pre}) {
+        QApplication::processEvents();
+        QTest::mousePress(v->ViewPanel, Qt::LeftButton, {}, QPoint(40, 20));
+        QMouseEvent drag(QEvent::MouseMove, QPoint(130, 75), v->ViewPanel->mapToGlobal(QPoint()),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v->ViewPanel, &drag);
+        QTest::mouseRelease(v->ViewPanel, Qt::LeftButton, {}, QPoint(130, 75));
+    }
+    ASSERT_FALSE(plain.SelectedText().empty());
+    alike("selected by the mouse");
+    plain.CopySelection();
+    const QString copied = QApplication::clipboard()->text();
+    pre.CopySelection();
+    EXPECT_EQ(copied, QApplication::clipboard()->text());
+    EXPECT_TRUE(copied.contains("the book\n")) << copied.toStdString();
+    ASSERT_TRUE(plain.FindNext(U"find me", false));
+    ASSERT_TRUE(pre.FindNext(U"find me", false));
+    EXPECT_EQ(plain.CaretIndex(), pre.CaretIndex());
+    alike("found");
+    for (ThtmlQuen* v : {&plain, &pre}) {
+        v->SetDefFontSize(18);
+        v->SetDefFontColor(clNavy);
+        v->SetDefBackground(clYellow);
+    }
+    alike("in other fonts and colours");
+    const TReadingPlace place = plain.ReadingPlace();
+    ASSERT_GT(place.Index, 1000);
+    plain.LoadPlainFile(text);
+    pre.LoadHtmlFile(html);
+    plain.SetReadingPlace(place);
+    pre.SetReadingPlace(place);
+    alike("reopened at the place");
 }
 
 } // namespace

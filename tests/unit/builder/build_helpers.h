@@ -4,6 +4,7 @@
 #include "builder/builder.h"
 #include "document/block_elements.h"
 #include "document/layout_dump.h"
+#include "document/text_line.h"
 #include "platform/encoding.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ protected:
             std::string s = b->KindName();
             if (auto* sec = dynamic_cast<const TSection*>(b.get()); sec && !sec->Chars.empty())
                 s += " '" + ToUtf8(sec->Chars.str()) + "'";
+            else if (auto* line = dynamic_cast<const TTextLine*>(b.get()))
+                s += " '" + ToUtf8(line->Chars.str()) + "'";
             out.push_back(s);
         }
         return out;

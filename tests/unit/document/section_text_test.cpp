@@ -46,6 +46,24 @@ TEST(SectionText, HoldsEveryCodePointAtItsIndex) {
                 }
 }
 
+TEST(SectionText, ACopyHoldsTheSameCodePointsInPlaceOrOnTheHeap) {
+    // Each width, in place and on the heap, copied over an empty text and over a longer one.
+    for (std::size_t n : {1u, 2u, 4u, 8u, 9u, 40u})
+        for (char32_t c : {U'z', U'\u2019', U'\U0001f600'}) {
+            TSectionText from;
+            from.append(TextWith(n, n - 1, c));
+            for (bool over : {false, true}) {
+                TSectionText copy;
+                if (over)
+                    copy.append(TextWith(60, 3, U'\U00010000'));
+                copy.assign(from);
+                EXPECT_EQ(copy.str(), from.str()) << n << " " << over;
+                EXPECT_EQ(copy.size(), n);
+                EXPECT_EQ(copy.find(std::u32string(1, c), n - 1), n - 1);
+            }
+        }
+}
+
 TEST(SectionText, FindsFromAPositionAndGrowsAcrossAppends) {
     TSectionText text;
     for (int i = 0; i < 100; ++i)
