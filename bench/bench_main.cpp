@@ -1,11 +1,13 @@
 // Benchmarks measure with the real fonts and widgets, so they run inside a (headless)
 // application.
+#include "platform/clock.h"
 #include "util/process_objects.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
+    lectorn::ReadTimeZoneOnce(); // as the reader does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include "app/headless.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "platform/clock.h"
 #include "platform/font_configuration.h"
 #include "util/process_objects.h"
 
@@ -13,6 +14,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    lectorn::ReadTimeZoneOnce();
     std::vector<std::string> args(argv + 1, argv + argc);
     const lectorn::TCommandLine cmd = lectorn::ParseCommandLine(args);
     switch (cmd.Action) {

@@ -2,6 +2,9 @@
 
 #include <QElapsedTimer>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace lectorn {
 
 std::uint32_t TimeGetTime() {
@@ -11,6 +14,12 @@ std::uint32_t TimeGetTime() {
         return t;
     }();
     return std::uint32_t(timer.elapsed());
+}
+
+void ReadTimeZoneOnce() {
+    if (std::getenv("TZ") == nullptr)
+        setenv("TZ", ":/etc/localtime", 0);
+    tzset();
 }
 
 } // namespace lectorn
