@@ -10,7 +10,6 @@ void IndentManagerBasic::AddBand(TFreeList<IndentRec>& list, int offset, int top
         list.Add(std::make_unique<IndentRec>(IndentRec{offset, top, bottom, levelTag}));
     const bool left = &list == &LeftList;
     (left ? FLiveLeft : FLiveRight).push_back(band);
-    BandsChanged();
     if (levelTag == 0) {
         int& lowest = left ? FFloatsBottomLeft : FFloatsBottomRight;
         lowest = std::max(lowest, bottom);
@@ -25,12 +24,6 @@ void IndentManagerBasic::ClearAll() {
     FRetiredLeft.clear();
     FAskedY = INT_MIN;
     FFloatsBottomLeft = FFloatsBottomRight = -1;
-    BandsChanged();
-}
-
-void IndentManagerBasic::BandsChanged() const {
-    FBestLeft.Valid = FBestRight.Valid = false;
-    FDeeperValid = false;
 }
 
 void IndentManagerBasic::ResetEdges(int left, int right) {
@@ -43,11 +36,10 @@ void IndentManagerBasic::Retire(const IndentRec& band) const {
     auto [it, added] = FRetiredLeft.emplace(band.Offset, band.BottomY);
     if (!added)
         it->second = std::max(it->second, band.BottomY);
-    FDeeperValid = false;
 }
 
-int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLiveBands& live,
-                                   TBestCache& cache, bool left, int y) const {
+int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLiveBands& live, bool left,
+                                   int y) const {
     int best = 0;
     auto better = [&](const IndentRec& r) {
         return r.TopY <= y && y < r.BottomY && (left ? r.Offset > best : r.Offset < best);
@@ -60,11 +52,8 @@ int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLiveBands&
         return best;
     }
     FAskedY = y;
-    if (cache.Valid && y < cache.Until)
-        return cache.Best;
     // A float or closed list ending at or above y reaches no Y asked from now on.
     std::size_t kept = 0;
-    int until = INT_MAX;
     for (IndentRec* r : live) {
         if (r->LevelTag == 0 && r->BottomY <= y) {
             if (left)
@@ -73,20 +62,18 @@ int IndentManagerBasic::BestOffset(const TFreeList<IndentRec>& list, TLiveBands&
         }
         if (better(*r))
             best = r->Offset;
-        until = std::min(until, r->TopY > y ? r->TopY : r->BottomY);
         live[kept++] = r;
     }
     live.resize(kept);
-    cache = {true, best, until};
     return best;
 }
 
 int IndentManagerBasic::LeftEdgeAt(int y) const {
-    return LeftEdge + BestOffset(LeftList, FLiveLeft, FBestLeft, true, y);
+    return LeftEdge + BestOffset(LeftList, FLiveLeft, true, y);
 }
 
 int IndentManagerBasic::RightEdgeAt(int y) const {
-    return RightEdge + BestOffset(RightList, FLiveRight, FBestRight, false, y);
+    return RightEdge + BestOffset(RightList, FLiveRight, false, y);
 }
 
 int IndentManagerBasic::FloatsBottom() const {
@@ -111,7 +98,6 @@ void IndentManagerBasic::SetListLevel(int y, int level) {
                 r->BottomY = y - 1;
                 FFloatsBottomLeft = std::max(FFloatsBottomLeft, r->BottomY);
             }
-        BandsChanged();
     }
     ListLevel = level;
 }
@@ -133,17 +119,12 @@ int IndentManagerBasic::DeeperBottom() const {
     for (const IndentRec* r : FLiveLeft)
         if (r->LevelTag == ListLevel)
             a = r->Offset;
-    if (FDeeperValid && FDeeperOffset == a)
-        return FDeeperBottom;
     for (const IndentRec* r : FLiveLeft)
         if (r->Offset > a)
             bottom = std::max(bottom, r->BottomY);
     for (auto it = FRetiredLeft.upper_bound(a); it != FRetiredLeft.end(); ++it)
         bottom = std::max(bottom, it->second);
-    FDeeperValid = true;
-    FDeeperOffset = a;
-    FDeeperBottom = bottom + 1;
-    return FDeeperBottom;
+    return bottom + 1;
 }
 
 void IndentManagerBasic::AddFloatBlock(int y, int width, int height, TFloatSide side) {

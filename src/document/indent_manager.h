@@ -59,26 +59,11 @@ private:
     // bands, those that may still reach there, are looked at, so that a layout stays linear.
     using TLiveBands = std::vector<IndentRec*>; // in list order; open list bands stay live
     // The best offset at y: greatest on the left, least on the right, 0 without bands.
-    // The answer at the last Y asked holds down to the first Y where a live band begins or
-    // ends, until a band is added or changed.
-    struct TBestCache {
-        bool Valid = false;
-        int Best = 0;
-        int Until = 0; // first Y the answer may not hold at
-    };
-    int BestOffset(const TFreeList<IndentRec>& list, TLiveBands& live, TBestCache& cache,
-                   bool left, int y) const;
+    int BestOffset(const TFreeList<IndentRec>& list, TLiveBands& live, bool left, int y) const;
     void Retire(const IndentRec& band) const;
-    void BandsChanged() const;
 
     mutable TLiveBands FLiveLeft, FLiveRight;
-    mutable TBestCache FBestLeft, FBestRight;
     mutable int FAskedY = INT_MIN;
-    // DeeperBottom's last answer, for the level band's offset it was asked at: every block of
-    // an indented book asks, and the bands rarely change between two blocks.
-    mutable bool FDeeperValid = false;
-    mutable int FDeeperOffset = 0;
-    mutable int FDeeperBottom = 0;
     // Bands no longer live on the left: the lowest bottom per offset (for DeeperBottom).
     mutable std::map<int, int> FRetiredLeft;
     // The lowest bottom of the floats and closed lists of each side, -1 without.
