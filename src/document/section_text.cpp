@@ -7,72 +7,24 @@
 #include <memory>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace lectorn {
 namespace {
 
 // The width code of the narrowest units that hold every code point of s.
 int WidthCodeOf(std::u32string_view s) {
-    const char32_t* in = s.data();
-    const std::size_t n = s.size();
-    std::size_t i = 0;
     char32_t all = 0;
-#if defined(__SSE2__)
-    __m128i any = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4)
-        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-    any = _mm_or_si128(any, _mm_srli_si128(any, 8));
-    any = _mm_or_si128(any, _mm_srli_si128(any, 4));
-    all = char32_t(_mm_cvtsi128_si32(any));
-#endif
-    for (; i < n; ++i)
-        all |= in[i];
+    for (const char32_t c : s)
+        all |= c;
     return all < 0x100 ? 0 : all < 0x10000 ? 1 : 2;
 }
 
-// Copies n code points to units of a width that holds them. Eight or sixteen at a time
-// where a book's text goes: from the reader's code points to bytes or 16-bit units, and
-// from bytes to 16-bit units when a paragraph meets its first character beyond them.
+// Copies n code points to units of a width that holds them.
 template <class From, class To> void CopyUnits(const From* in, std::size_t n, To* out) {
-    std::size_t i = 0;
-    if constexpr (std::is_same_v<From, To>) {
+    if constexpr (std::is_same_v<From, To>)
         std::memcpy(out, in, n * sizeof(To));
-        return;
-    }
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<From, char32_t> && std::is_same_v<To, char16_t>) {
-        // Signed saturation packs 0..0xffff exactly once shifted by 0x8000.
-        const __m128i bias32 = _mm_set1_epi32(0x8000);
-        const __m128i bias16 = _mm_set1_epi16(-0x8000);
-        for (; i + 8 <= n; i += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
-            const __m128i packed =
-                _mm_packs_epi32(_mm_sub_epi32(a, bias32), _mm_sub_epi32(b, bias32));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(packed, bias16));
-        }
-    } else if constexpr (std::is_same_v<From, char32_t> && std::is_same_v<To, unsigned char>) {
-        // Values below 256 pass both saturations unchanged.
-        for (; i + 16 <= n; i += 16) {
-            const auto* p = reinterpret_cast<const __m128i*>(in + i);
-            const __m128i lo = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
-            const __m128i hi = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-        }
-    } else if constexpr (std::is_same_v<From, unsigned char> && std::is_same_v<To, char16_t>) {
-        const __m128i zero = _mm_setzero_si128();
-        for (; i + 16 <= n; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(a, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(a, zero));
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        out[i] = static_cast<To>(in[i]);
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = static_cast<To>(in[i]);
 }
 
 // Calls f with a null pointer of the unit type of widthCode.
