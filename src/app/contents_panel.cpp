@@ -2,7 +2,6 @@
 
 #include "document/block_elements.h"
 #include "document/section_list.h"
-#include "document/text_line.h"
 #include "platform/encoding.h"
 
 #include <QKeyEvent>
@@ -18,23 +17,18 @@ std::vector<THeading> HeadingsOf(const TSectionList& document) {
     // A heading is a spacer of its level, its text, and a spacer of the same level.
     for (std::size_t i = 0; i + 2 < document.Count(); ++i) {
         const auto* open = dynamic_cast<const THeadingSpace*>(document[i]);
+        const auto* text = dynamic_cast<const TSection*>(document[i + 1]);
         const auto* close = dynamic_cast<const THeadingSpace*>(document[i + 2]);
-        if (!open || !close || open->Level != close->Level || open->Level > 3)
+        if (!open || !text || !close || open->Level != close->Level || open->Level > 3 ||
+            text->Chars.empty())
             continue;
-        const TSectionText* text = nullptr;
-        if (const auto* section = dynamic_cast<const TSection*>(document[i + 1]))
-            text = &section->Chars;
-        else if (const auto* line = dynamic_cast<const TTextLine*>(document[i + 1]))
-            text = &line->Chars;
-        if (!text || text->empty())
-            continue;
-        std::u32string s = text->substr(0, std::min<std::size_t>(text->size(), 200));
+        std::u32string s = text->Chars.substr(0, std::min<std::size_t>(text->Chars.size(), 200));
         for (char32_t& c : s)
             if (c < U' ')
                 c = U' ';
         const QString trimmed = QString::fromStdString(ToUtf8(s)).simplified();
         if (!trimmed.isEmpty())
-            headings.push_back({open->Level, trimmed.toStdString(), document[i + 1]->CursorStart});
+            headings.push_back({open->Level, trimmed.toStdString(), text->CursorStart});
         i += 1;
     }
     return headings;

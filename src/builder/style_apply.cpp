@@ -99,11 +99,6 @@ std::vector<std::u32string> SplitClasses(const std::u32string& text) {
     return out;
 }
 
-// Whether a STYLE or LINK element's media attribute takes in the screen.
-bool ForScreen(const std::u32string& media) {
-    return media.empty() || CssMediaApplies(media);
-}
-
 // Elements that stand before the body; any other start tag begins the content.
 bool InHead(std::u32string_view tag) {
     return OneOf(tag, {U"HTML", U"HEAD", U"TITLE", U"META", U"LINK", U"BASE", U"SCRIPT",
@@ -150,12 +145,9 @@ inline double Pixels(const std::optional<TCssLength>& l, int fontSize) {
     return 0;
 }
 
-// std::lround of a length, without the library call paragraphs would pay each.
+// A length in whole pixels; lengths out of any sensible range are held to it first.
 int RoundedPixels(double px) {
-    if (!(px >= 0 && px < 1e9))
-        return int(std::lround(std::clamp(px, -1e9, 1e9)));
-    const int whole = int(px);
-    return whole + (px - whole >= 0.5 ? 1 : 0);
+    return int(std::lround(std::clamp(px, -1e9, 1e9)));
 }
 
 // The sheet text of a STYLE element without the markers books wrap it in for XHTML.
@@ -260,7 +252,7 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     std::uint8_t kind;
     const std::u32string_view tag = Intern(t, kind);
     if (tag == U"LINK"sv && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate") &&
-        ForScreen(t.TagMedia))
+        CssMediaApplies(t.TagMedia))
         LoadLinkedSheet(t.TagHref);
     if (!FInBody) {
         FInBody = !InHead(tag);
@@ -533,7 +525,7 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
             t.NextChar();
     }
     // The start tag's attributes are still the tokenizer's: the content is read by hand.
-    if (!FUseStyles || !ForScreen(t.TagMedia) || FSheetBytes + text.size() > kMaxSheetBytes)
+    if (!FUseStyles || !CssMediaApplies(t.TagMedia) || FSheetBytes + text.size() > kMaxSheetBytes)
         return;
     FSheetBytes += text.size();
     DropCDataMarkers(text);

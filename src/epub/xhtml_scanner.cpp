@@ -1,6 +1,8 @@
 #include "epub/xhtml_scanner.h"
 
 #include "html/keyword_tables.h"
+#include "platform/encoding.h"
+#include "util/string_helpers.h"
 
 #include <cstdint>
 #include <cstring>
@@ -90,24 +92,6 @@ bool IsXmlChar(char32_t c) {
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 void AppendChar(std::string& out, char32_t c, bool escape) {
     if (escape && (c == '&' || c == '<' || c == '>'))
         out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
@@ -117,21 +101,6 @@ void AppendChar(std::string& out, char32_t c, bool escape) {
 
 bool StartsWith(const char* p, const char* end, std::string_view s) {
     return std::size_t(end - p) >= s.size() && std::memcmp(p, s.data(), s.size()) == 0;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 // The bytes a text run stops at: the rest is copied as it is.
@@ -239,7 +208,7 @@ bool TXhtmlScanner::ReadDeclaration() {
     std::string_view version, encoding, standalone;
     if (!pseudo("version", version) || version != "1.0")
         return false;
-    if (pseudo("encoding", encoding) && !EqualsIgnoringCase(encoding, "utf-8"))
+    if (pseudo("encoding", encoding) && !EqualsIgnoringAsciiCase(encoding, "utf-8"))
         return false;
     if (pseudo("standalone", standalone) && standalone != "yes" && standalone != "no")
         return false;
@@ -569,7 +538,7 @@ bool TXhtmlScanner::SkipComment() {
 bool TXhtmlScanner::SkipProcessingInstruction() {
     FP += 2;
     const std::string_view target = ReadName(false);
-    if (target.empty() || EqualsIgnoringCase(target, "xml") || FP == FEnd)
+    if (target.empty() || EqualsIgnoringAsciiCase(target, "xml") || FP == FEnd)
         return false;
     // Right after the target only white space or the end.
     if (*FP == '?' ? FEnd - FP < 2 || FP[1] != '>' : !IsSpace(*FP))

@@ -278,8 +278,7 @@ char32_t TByteDecoder::NextMultiByte() {
     return cp;
 }
 
-std::string ToUtf8(char32_t c) {
-    std::string out;
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(char(c));
     } else if (c < 0x800) {
@@ -295,8 +294,13 @@ std::string ToUtf8(char32_t c) {
         out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
         out.push_back(char(0x80 | (c & 0x3F)));
     } else {
-        out = "\xEF\xBF\xBD";
+        out += "\xEF\xBF\xBD";
     }
+}
+
+std::string ToUtf8(char32_t c) {
+    std::string out;
+    AppendUtf8(out, c);
     return out;
 }
 

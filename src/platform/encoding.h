@@ -97,5 +97,7 @@ private:
 std::u32string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u32string_view text);
 std::string ToUtf8(char32_t c);
+// The same, appended to out.
+void AppendUtf8(std::string& out, char32_t c);
 
 } // namespace lectorn
