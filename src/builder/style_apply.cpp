@@ -42,6 +42,16 @@ bool OneOf(std::u32string_view tag, std::initializer_list<std::u32string_view> w
     return std::find(words.begin(), words.end(), tag) != words.end();
 }
 
+// What a style changes, at a glance.
+constexpr std::uint8_t kEffectFont = 1;       // italic, bold, decoration, size, family, colour
+constexpr std::uint8_t kEffectAlign = 2;      // text-align
+constexpr std::uint8_t kEffectMargins = 4;    // margin-left, padding-left
+constexpr std::uint8_t kEffectIndent = 8;     // text-indent
+constexpr std::uint8_t kEffectBackground = 16;
+constexpr std::uint8_t kEffectBlock = 32;     // display: block
+constexpr std::uint8_t kEffectHidden = 64;    // display: none
+constexpr std::uint8_t kEffectPre = 128;      // white-space: pre
+
 // Kinds of tag.
 constexpr std::uint8_t kVoidTag = 1;        // has no content or end tag to follow
 constexpr std::uint8_t kBuilderBlock = 2;   // the builder starts a new paragraph for it
@@ -172,20 +182,64 @@ void DropCDataMarkers(std::u32string& text) {
 
 } // namespace
 
+void TStyleApplier::TAppliedStyle::ForParentSize(int size) {
+    if (ForSize == size)
+        return;
+    ForSize = size;
+    const double margins = Pixels(Style.MarginLeft, size) + Pixels(Style.PaddingLeft, size);
+    LevelSteps = std::clamp(int(std::lround(margins / kListIndentStep)), 0, kMaxStyleLevels);
+    IndentPx = RoundedPixels(std::min(Pixels(Style.TextIndent, size), 400.0));
+}
+
+TStyleApplier::TAppliedStyle* TStyleApplier::Summed(TAppliedStyle& applied) {
+    const TCssStyle& s = applied.Style;
+    std::uint8_t effects = 0;
+    if (s.Italic || s.Bold || s.Decoration || s.FontSize || s.Family || s.Color)
+        effects |= kEffectFont;
+    if (s.TextAlign)
+        effects |= kEffectAlign;
+    if (s.MarginLeft || s.PaddingLeft)
+        effects |= kEffectMargins;
+    if (s.TextIndent)
+        effects |= kEffectIndent;
+    if (s.BackgroundColor)
+        effects |= kEffectBackground;
+    if (s.Display == TCssDisplay::Block)
+        effects |= kEffectBlock;
+    if (s.Display == TCssDisplay::None)
+        effects |= kEffectHidden;
+    if (s.Pre.value_or(false))
+        effects |= kEffectPre;
+    applied.Effects = effects;
+    applied.ForSize = -1;
+    return effects ? &applied : nullptr;
+}
+
 TStyleApplier::TStyleApplier(TStyleTarget& target, bool useStyles, std::string bookFolder)
     : FTarget(target), FUseStyles(useStyles), FBookFolder(std::move(bookFolder)) {}
 
-std::u32string_view TStyleApplier::Intern(const TTokenizer& t, std::uint8_t& kind) {
+TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
     // A listed tag's symbol names it, except a heading's (one symbol for six names).
     const Symbol sym = t.CurrentSymbol;
-    const bool bySymbol = sym != symUnlistedTag && sym != symH;
-    if (bySymbol && !FBySymbol[sym].Name.empty()) {
-        kind = FBySymbol[sym].Kind;
-        return FBySymbol[sym].Name;
+    if (sym == symUnlistedTag)
+        return nullptr;
+    if (sym != symH)
+        return &FBySymbol[sym];
+    const std::u32string_view name = t.TagName;
+    if (name.size() != 2 || name[1] < U'1' || name[1] > U'6')
+        return nullptr;
+    return &FHeadings[std::size_t(name[1] - U'1')];
+}
+
+std::u32string_view TStyleApplier::Intern(const TTokenizer& t, std::uint8_t& kind) {
+    TNamed* slot = SlotOf(t);
+    if (slot && slot->Name.data()) {
+        kind = slot->Kind;
+        return slot->Name;
     }
     const std::u32string_view name = InternName(t.TagName, kind);
-    if (bySymbol && !name.empty())
-        FBySymbol[sym] = TNamed{name, kind};
+    if (slot && !name.empty())
+        *slot = TNamed{name, kind};
     return name;
 }
 
@@ -213,6 +267,10 @@ void TStyleApplier::SymbolDone(TTokenizer& t) {
 }
 
 bool TStyleApplier::TagRead(TTokenizer& t) {
+    // Most tags end the innermost element or start one like an earlier sibling.
+    if (FUseStyles && t.CurrentSymbol != symUnlistedTag &&
+        (t.TagIsEnd ? EndInnermost(t) : StartLikeSibling(t)))
+        return false;
     for (;;) {
         switch (HandleTag(t)) {
         case TAction::Keep:
@@ -248,6 +306,85 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
     return HandleStart(t);
 }
 
+bool TStyleApplier::EndInnermost(TTokenizer& t) {
+    if (FPath.empty() || FPath.back().Tag != t.TagName)
+        return false;
+    const bool pre = FOpen.back().Preformatted;
+    PopInnermost();
+    if (pre)
+        t.CurrentSymbol = symEndPRE;
+    return true;
+}
+
+inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
+    if (!open.Style) {
+        // Nothing to apply once its start tag is built.
+        open.Block = (open.Kind & kBuilderBlock) != 0;
+        open.Applied = true;
+        FPending = -1;
+        return;
+    }
+    const bool builderBlock = (open.Kind & kBuilderBlock) != 0;
+    const bool madeBlock = open.Style && (open.Style->Effects & kEffectBlock);
+    open.Block = builderBlock || madeBlock;
+    open.BreakAround = madeBlock && !builderBlock;
+    open.ParentSize = FTarget.TopFont().BaseSize;
+    FPending = int(FOpen.size()) - 1;
+    t.NotifySymbolDone = true;
+}
+
+bool TStyleApplier::StartLikeSibling(TTokenizer& t) {
+    // A STYLE attribute of nothing the engine draws, read for the element before, is none.
+    const bool noInline =
+        t.TagStyle.empty() || (t.TagStyle == FInlineText && FInlineStyle.Empty());
+    if (t.CurrentSymbol == symBODY || !FInBody || FOpen.empty() || FSheet.Empty() ||
+        FPath.size() >= kMaxOpenElements || !t.TagId.empty() || !t.TagClass.empty() || !noInline)
+        return false;
+    const TNamed* slot = SlotOf(t);
+    if (!slot || !slot->Name.data())
+        return false;
+    const TNamed& named = *slot;
+    TOpen& up = FOpen.back();
+    if (up.ChildTag != named.Name.data() && !KnowsChild(up, named.Name))
+        return false;
+    // A tag that may end an open element, unless the innermost is a block that needs its
+    // end tag (then it ends nothing).
+    constexpr std::uint8_t kMayEnd = kBuilderBlock | kEndsImplicitly;
+    if ((named.Kind & kMayEnd) && (up.Kind & kMayEnd) != kBuilderBlock)
+        return false;
+    TAppliedStyle* style = up.ChildStyle;
+    if (style && (style->Effects & (kEffectHidden | kEffectPre)))
+        return false;
+    // An element without content is not followed: it only could have hidden itself.
+    if ((named.Kind & kVoidTag) || t.TagSelfClosing)
+        return true;
+    const int context = up.ChildContext;
+    FPath.emplace_back().Tag = named.Name;
+    TOpen& open = FOpen.emplace_back();
+    open.Kind = named.Kind;
+    open.Style = style;
+    open.Context = context;
+    AwaitBuilt(open, t);
+    return true;
+}
+
+bool TStyleApplier::KnowsChild(TOpen& up, std::u32string_view tag) {
+    if (up.Context < 0)
+        return false;
+    for (const TChildPath& c : FShared[std::size_t(up.Context)]->PlainChildren) {
+        if (c.Tag != tag.data())
+            continue;
+        TSharedStyle& child = *FShared[std::size_t(c.Context)];
+        if (child.Generation != FSheetGeneration)
+            return false;
+        up.ChildTag = c.Tag;
+        up.ChildContext = c.Context;
+        up.ChildStyle = child.Applied.Effects ? &child.Applied : nullptr;
+        return true;
+    }
+    return false;
+}
+
 TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     std::uint8_t kind;
     const std::u32string_view tag = Intern(t, kind);
@@ -279,32 +416,25 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     open.Kind = kind;
     if (styled)
         open.Style = StyleOfNew(t.TagStyle, parent, open);
-    const TCssStyle* style = open.Style;
-    const TCssDisplay display = style && style->Display ? *style->Display : TCssDisplay::Inline;
-    const bool pre = style && style->Pre.value_or(false);
-    if (display == TCssDisplay::None || isVoid || FPath.size() > kMaxOpenElements) {
+    const std::uint8_t effects = open.Style ? open.Style->Effects : 0;
+    const bool hidden = (effects & kEffectHidden) != 0;
+    if (hidden || isVoid || FPath.size() > kMaxOpenElements) {
         if (open.OwnStyle)
             FOwnStyles.pop_back();
         FOpen.pop_back();
         FPath.pop_back();
-        if (display == TCssDisplay::None)
+        if (hidden)
             return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
         return TAction::Keep;
     }
     // white-space: pre on a paragraph, a division or a span-like element: the builder reads
     // it as PRE, up to its own end tag.
     const Symbol sym = t.CurrentSymbol;
-    if (pre && (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
+    if ((effects & kEffectPre) && (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
         open.Preformatted = true;
         t.CurrentSymbol = symPRE;
     }
-    const bool builderBlock = (kind & kBuilderBlock) != 0;
-    const bool madeBlock = display == TCssDisplay::Block;
-    open.Block = builderBlock || madeBlock;
-    open.BreakAround = madeBlock && !builderBlock;
-    open.ParentSize = FTarget.TopFont().BaseSize;
-    FPending = int(FOpen.size()) - 1;
-    t.NotifySymbolDone = true;
+    AwaitBuilt(open, t);
     return TAction::Keep;
 }
 
@@ -332,26 +462,43 @@ void TStyleApplier::OpenImpliedBody() {
     Apply(open, tag);
 }
 
-const TCssStyle* TStyleApplier::StyleOfNew(std::u32string_view inlineText, int parent,
-                                           TOpen& open) {
+TStyleApplier::TAppliedStyle* TStyleApplier::StyleOfNew(std::u32string_view inlineText,
+                                                       int parent, TOpen& open) {
     // Books repeat one STYLE attribute on many elements: it is read once.
     if (!inlineText.empty() && inlineText != FInlineText) {
         FInlineText = inlineText;
         FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
     }
     const bool hasInline = !inlineText.empty() && !FInlineStyle.Empty();
-    open.Context = PathOf(parent, FPath.back());
+    const TCssElement& e = FPath.back();
+    // The element around it (whose path is parent) knows its last plain child's path.
+    TOpen* up = FOpen.size() >= 2 ? &FOpen[FOpen.size() - 2] : nullptr;
+    const bool plain = up && e.Id.empty() && e.Classes.empty() && e.Tag.data() != nullptr;
+    if (plain && up->ChildTag == e.Tag.data()) {
+        open.Context = up->ChildContext;
+        if (!hasInline)
+            return up->ChildStyle;
+    } else {
+        open.Context = PathOf(parent, e);
+    }
     if (open.Context >= 0 && !hasInline) {
         TSharedStyle& shared = *FShared[std::size_t(open.Context)];
         if (shared.Generation != FSheetGeneration) {
             shared.Generation = FSheetGeneration;
-            shared.Style = TCssStyle();
-            shared.HasStyle = FSheet.StyleOf(FPath, nullptr, shared.Style);
+            shared.Applied = TAppliedStyle();
+            FSheet.StyleOf(FPath, nullptr, shared.Applied.Style);
+            Summed(shared.Applied);
         }
-        return shared.HasStyle ? &shared.Style : nullptr;
+        TAppliedStyle* style = shared.Applied.Effects ? &shared.Applied : nullptr;
+        if (plain) {
+            up->ChildTag = e.Tag.data();
+            up->ChildContext = open.Context;
+            up->ChildStyle = style;
+        }
+        return style;
     }
-    TCssStyle& own = FOwnStyles.emplace_back();
-    if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, own)) {
+    TAppliedStyle& own = FOwnStyles.emplace_back();
+    if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, own.Style) && Summed(own)) {
         open.OwnStyle = true;
         return &own;
     }
@@ -400,6 +547,8 @@ int TStyleApplier::KeyedPathOf(int parent, const TCssElement& e, bool id) {
 
 void TStyleApplier::SheetAdded(std::size_t namesBefore) {
     ++FSheetGeneration;
+    for (TOpen& open : FOpen)
+        open.ChildTag = nullptr; // what they noted of their children was of the old sheets
     if (FSheet.NameCount() == namesBefore)
         return; // the paths still tell apart what the sheets can; styles are worked out again
     // A new id or class may set apart elements that shared a path: the paths are found
@@ -554,35 +703,35 @@ void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
 }
 
 void TStyleApplier::PopTo(std::size_t index) {
-    while (FPath.size() > index) {
-        TOpen& open = FOpen.back();
-        if (open.Applied && open.ChangedAny())
-            Undo(open);
-        if (FPending == int(FOpen.size()) - 1)
-            FPending = -1;
-        if (open.OwnStyle)
-            FOwnStyles.pop_back();
-        FOpen.pop_back();
-        FPath.pop_back();
-    }
+    while (FPath.size() > index)
+        PopInnermost();
 }
 
-int TStyleApplier::LevelSteps(const TOpen& open) const {
-    const TCssStyle& s = *open.Style;
-    const double px =
-        Pixels(s.MarginLeft, open.ParentSize) + Pixels(s.PaddingLeft, open.ParentSize);
-    return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
+void TStyleApplier::PopInnermost() {
+    TOpen& open = FOpen.back();
+    // An indent no paragraph took does not pass to the one after the element.
+    if (open.IndentPending)
+        FTarget.NextFirstIndent() = 0;
+    if (open.Applied && open.ChangedAny())
+        Undo(open);
+    if (FPending == int(FOpen.size()) - 1)
+        FPending = -1;
+    if (open.OwnStyle)
+        FOwnStyles.pop_back();
+    FOpen.pop_back();
+    FPath.pop_back();
 }
 
 void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     open.Applied = true;
     if (!open.Style)
         return;
-    const TCssStyle& s = *open.Style;
+    TAppliedStyle& applied = *open.Style;
+    const TCssStyle& s = applied.Style;
+    const std::uint8_t effects = applied.Effects;
     if (open.BreakAround)
         FTarget.BreakParagraph();
-    if ((s.Italic || s.Bold || s.Decoration || s.FontSize || s.Family || s.Color) &&
-        FTarget.PushStyleFont()) {
+    if ((effects & kEffectFont) && FTarget.PushStyleFont()) {
         open.FontPushed = true;
         TSectionList& doc = FTarget.StyledDocument();
         TMyFont& f = FTarget.TopFont();
@@ -631,16 +780,21 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
             f.SetColor(*s.Color | kPaletteRelative);
         FTarget.StyleFontChanged();
     }
+    const std::uint8_t blockEffects = kEffectAlign | kEffectMargins | kEffectIndent;
+    if (!(open.Block && (effects & blockEffects)) && !(effects & kEffectBackground))
+        return;
     TSection* section = FTarget.OpenSection();
     const bool fresh = section && section->Chars.empty();
-    if (open.Block && s.TextAlign) {
+    if (open.Block)
+        applied.ForParentSize(open.ParentSize);
+    if (open.Block && (effects & kEffectAlign)) {
         open.SavedJustify = FTarget.Justification();
         FTarget.Justification() = TJustify(*s.TextAlign);
         if (fresh)
             Realign(*section, TJustify(*s.TextAlign));
     }
-    const bool margins = s.MarginLeft || s.PaddingLeft;
-    if (const int steps = open.Block && margins ? LevelSteps(open) : 0; steps > 0) {
+    if (const int steps = open.Block && (effects & kEffectMargins) ? applied.LevelSteps : 0;
+        steps > 0) {
         open.SavedLevel = FTarget.ExtraLevel();
         FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
         // Centred paragraphs take no margins (see the builder's NewSection).
@@ -650,15 +804,15 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
             section->Indent = section->Level * kListIndentStep;
         }
     }
-    if (open.Block && s.TextIndent) {
-        const int px = RoundedPixels(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0));
+    if (open.Block && (effects & kEffectIndent)) {
+        const int px = applied.IndentPx;
         if (fresh)
             section->FirstLineIndent = px;
         else
             FTarget.NextFirstIndent() = px;
         open.IndentPending = !fresh;
     }
-    if (s.BackgroundColor) {
+    if (effects & kEffectBackground) {
         if (tag == U"BODY"sv || tag == U"HTML"sv)
             FTarget.StyledDocument().SetPageColor(*s.BackgroundColor | kPaletteRelative);
         else if (tag == U"TD"sv || tag == U"TH"sv)
@@ -683,28 +837,28 @@ void TStyleApplier::Realign(TSection& section, TJustify justify) {
 }
 
 void TStyleApplier::Undo(TOpen& open) {
-    // An indent no paragraph took does not pass to the one after the element.
-    if (open.IndentPending)
-        FTarget.NextFirstIndent() = 0;
     if (open.FontPushed) {
         FTarget.PopStyleFont();
         FTarget.StyleFontChanged();
     }
-    TSection* section = FTarget.OpenSection();
-    // A paragraph opened inside the element but still empty belongs to what follows it.
-    const bool fresh = section && section->Chars.empty();
-    if (open.SavedJustify) {
-        FTarget.Justification() = *open.SavedJustify;
-        if (fresh)
-            Realign(*section, *open.SavedJustify);
-    }
-    if (open.SavedLevel) {
-        const int steps = FTarget.ExtraLevel() - *open.SavedLevel;
-        FTarget.ExtraLevel() = *open.SavedLevel;
-        if (fresh) {
-            section->Level = std::max(0, section->Level - steps);
-            section->StyleLevels = std::clamp(section->StyleLevels - steps, 0, section->Level);
-            section->Indent = section->Level * kListIndentStep;
+    if (open.SavedJustify || open.SavedLevel) {
+        TSection* section = FTarget.OpenSection();
+        // A paragraph opened inside the element but still empty belongs to what follows it.
+        const bool fresh = section && section->Chars.empty();
+        if (open.SavedJustify) {
+            FTarget.Justification() = *open.SavedJustify;
+            if (fresh)
+                Realign(*section, *open.SavedJustify);
+        }
+        if (open.SavedLevel) {
+            const int steps = FTarget.ExtraLevel() - *open.SavedLevel;
+            FTarget.ExtraLevel() = *open.SavedLevel;
+            if (fresh) {
+                section->Level = std::max(0, section->Level - steps);
+                section->StyleLevels =
+                    std::clamp(section->StyleLevels - steps, 0, section->Level);
+                section->Indent = section->Level * kListIndentStep;
+            }
         }
     }
     if (open.BreakAround)

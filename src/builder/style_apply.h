@@ -60,22 +60,37 @@ public:
         const TOpen& open = FOpen[std::size_t(FPending)];
         if (!open.Block || !open.Style)
             return std::nullopt;
-        return open.Style->TextAlign;
+        return open.Style->Style.TextAlign;
     }
     const TStyleSheet& Sheet() const { return FSheet; }
 
 private:
+    // A style as it is applied: the cascade's result, what it changes at a glance, and the
+    // pixels of its lengths for the parent size last asked (nearly always the same one).
+    struct TAppliedStyle {
+        TCssStyle Style;
+        std::uint8_t Effects = 0; // kEffect... bits; none is no style at all
+        int ForSize = -1;
+        int IndentPx = 0;  // text-indent
+        int LevelSteps = 0; // margin-left and padding-left, in list steps
+        void ForParentSize(int size);
+    };
     struct TOpen {
-        std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
         // Its style, shared with the elements on its path (or its own, in FOwnStyles); null
         // for the many elements no rule applies to, and once applied when the paths are
         // found again.
-        const TCssStyle* Style = nullptr;
-        bool OwnStyle = false;
+        TAppliedStyle* Style = nullptr;
+        // The path and style of its last plain child (no id, no class), which its next
+        // child of that tag shares: books repeat one element in one parent thousands of times.
+        const char32_t* ChildTag = nullptr;
+        TAppliedStyle* ChildStyle = nullptr;
+        int ChildContext = -1;
         // Its path (itself and the elements around it, as selectors see them) in
         // FShared; -1 before it has one, -3 when none is kept.
         int Context = -1;
         int ParentSize = 12;
+        std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
+        bool OwnStyle = false;
         bool Block = false;         // a block element, or one made a block by display
         bool BreakAround = false;   // an inline element made a block
         bool Preformatted = false;  // white-space: pre, built as PRE
@@ -84,10 +99,10 @@ private:
         bool FontPushed = false;
         std::optional<TJustify> SavedJustify;
         std::optional<int> SavedLevel;
-        // Whether applying it changed what its end must undo; most styles change nothing
-        // that lasts (a paragraph's own first-line indent).
+        // Whether applying it changed what Undo undoes (a pending indent is let go on
+        // its own); most styles change nothing that lasts.
         bool ChangedAny() const {
-            return IndentPending || FontPushed || SavedJustify || SavedLevel || BreakAround;
+            return FontPushed || SavedJustify || SavedLevel || BreakAround;
         }
     };
     enum class TAction { Keep, Consumed, Again };
@@ -97,9 +112,20 @@ private:
     std::u32string_view InternName(std::u32string_view name, std::uint8_t& kind);
     TAction HandleTag(TTokenizer& t);
     TAction HandleStart(TTokenizer& t);
+    // The start tag of a plain element (no id, class or STYLE attribute) whose path and style
+    // its parent's last child of that tag found: most tags of a book. False, with nothing
+    // changed, when the tag needs HandleStart.
+    bool StartLikeSibling(TTokenizer& t);
+    // Whether up's path has a plain child path of the tag, with its style worked out for the
+    // sheets as they are; up then notes it as its last child.
+    bool KnowsChild(TOpen& up, std::u32string_view tag);
+    // The element just opened waits for its start tag to be built; its style applies then.
+    void AwaitBuilt(TOpen& open, TTokenizer& t);
     // The style of the element just opened (with its STYLE attribute), whose path's parent
     // is parent.
-    const TCssStyle* StyleOfNew(std::u32string_view inlineText, int parent, TOpen& open);
+    TAppliedStyle* StyleOfNew(std::u32string_view inlineText, int parent, TOpen& open);
+    // The summary of a style just worked out into applied, and applied if it changes anything.
+    static TAppliedStyle* Summed(TAppliedStyle& applied);
     // A book without a BODY tag: the body opens, and takes its style, before the first
     // element of the content.
     void OpenImpliedBody();
@@ -109,11 +135,14 @@ private:
     // implicitly or ends an element around it.
     TAction SkipHidden(TTokenizer& t, std::u32string_view tag, std::uint8_t kind);
     void CloseImplied(std::u32string_view tag, std::uint8_t kind);
+    // The end tag of the innermost open element: it is closed. False, with nothing changed,
+    // for any other tag.
+    bool EndInnermost(TTokenizer& t);
     // Pops the open elements from index on, undoing what each changed.
     void PopTo(std::size_t index);
+    void PopInnermost();
     void Apply(TOpen& open, std::u32string_view tag);
     void Undo(TOpen& open);
-    int LevelSteps(const TOpen& open) const;
     // The path of an element inside the path parent; the path of the innermost open element.
     int PathOf(int parent, const TCssElement& e);
     // The same for the elements of an id or a class (and plain ones past a full list).
@@ -142,6 +171,9 @@ private:
         std::uint8_t Kind = 0;
     };
     std::array<TNamed, kSymbolCount> FBySymbol{};
+    std::array<TNamed, 6> FHeadings{}; // H1 to H6, which share a symbol
+    // The slot of the tag's interned name, if it has one.
+    TNamed* SlotOf(const TTokenizer& t);
     std::vector<TCssElement> FPath; // the open elements, root first
     std::vector<TOpen> FOpen;       // what each of them changed
     int FPending = -1;              // the element whose start tag is being built
@@ -150,7 +182,7 @@ private:
     std::size_t FSheetBytes = 0;
     // The styles of the open elements that share none (a STYLE attribute, or too many
     // paths), innermost last; a deque, so that the open elements can point at them.
-    std::deque<TCssStyle> FOwnStyles;
+    std::deque<TAppliedStyle> FOwnStyles;
     // Elements on one path share a style (books repeat the same paths thousands of times):
     // each path is its parent's path and the element's tag, id and classes.
     struct TContextKey {
@@ -178,8 +210,7 @@ private:
     };
     struct TSharedStyle {
         int Generation = -1; // of the sheet it was worked out with
-        bool HasStyle = false;
-        TCssStyle Style;
+        TAppliedStyle Applied;
         std::vector<TChildPath> PlainChildren;
     };
     // The other paths, and the plain ones past a full list.

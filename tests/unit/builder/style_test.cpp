@@ -113,6 +113,46 @@ TEST_F(Styles, ElementsOnOnePathShareAStyleAndOnlyThey) {
     EXPECT_EQ(FontAt(U"z").Style(), fsBold);
 }
 
+// An element like its earlier sibling takes what the sibling found: each case checks that
+// what tells the two apart still does.
+TEST_F(Styles, SiblingsShareOnlyWhatTheSheetsGiveBoth) {
+    const struct {
+        const char* Book;
+        const char32_t* Text;
+        TFontStyles Style;
+    } kCases[] = {
+        // A sheet between two siblings: the second sees it, with or without new names.
+        {"<style>p{font-weight:bold}</style><div><p>a</p><style>div p{font-style:italic}</style>"
+         "<p>b</p></div>",
+         U"b", fsBold | fsItalic},
+        {"<style>p{font-weight:bold}</style><div><p>a</p><style>.x{font-style:italic}</style>"
+         "<p class=x>b</p><p>c</p></div>",
+         U"c", fsBold},
+        // Six headings share one symbol, not a style.
+        {"<style>h1{font-style:italic} h2{font-weight:bold}</style><h1>a</h1><h2>b</h2>", U"b",
+         fsBold},
+        // A STYLE attribute the engine draws something of is the element's own.
+        {"<style>i{font-weight:bold}</style><p><i>a</i><i style='font-weight:normal'>b</i>"
+         "<i>c</i>",
+         U"b", fsItalic},
+        {"<style>i{font-weight:bold}</style><p><i style='height:1em'>a</i>"
+         "<i style='height:1em'>b</i>",
+         U"b", fsBold | fsItalic},
+        {"<style>p i{font-weight:bold}</style><p><i>a</i><i class=x>b</i><i id=y>c</i><i>d</i>",
+         U"d", fsBold | fsItalic},
+    };
+    for (const auto& c : kCases) {
+        Doc.Clear();
+        Parse(c.Book);
+        EXPECT_EQ(FontAt(c.Text).Style(), c.Style) << c.Book;
+    }
+    // A void element like its sibling is hidden like it.
+    EXPECT_EQ(VisibleWithStyles("<style>img{display:none}</style><p>a<img src=x.png>b<img "
+                                "src=y.png>c<br>d<br>e",
+                                true),
+              (Strings{"TParagraphSpace", "TSection 'abc'", "TSection 'd'", "TSection 'e'"}));
+}
+
 TEST_F(Styles, AttributesAreTheWeakestRule) {
     Parse("<style>h1 { text-align: center } p { text-align: right }</style>"
           "<h1 align=left>T</h1><p align=center>R<p style='text-align:left' align=right>L"
