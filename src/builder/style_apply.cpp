@@ -43,14 +43,14 @@ bool OneOf(std::u32string_view tag, std::initializer_list<std::u32string_view> w
 }
 
 // What a style changes, at a glance.
-constexpr std::uint8_t kEffectFont = 1;       // italic, bold, decoration, size, family, colour
-constexpr std::uint8_t kEffectAlign = 2;      // text-align
-constexpr std::uint8_t kEffectMargins = 4;    // margin-left, padding-left
-constexpr std::uint8_t kEffectIndent = 8;     // text-indent
+constexpr std::uint8_t kEffectFont = 1;    // italic, bold, decoration, size, family, colour
+constexpr std::uint8_t kEffectAlign = 2;   // text-align
+constexpr std::uint8_t kEffectMargins = 4; // margin-left, padding-left
+constexpr std::uint8_t kEffectIndent = 8;  // text-indent
 constexpr std::uint8_t kEffectBackground = 16;
-constexpr std::uint8_t kEffectBlock = 32;     // display: block
-constexpr std::uint8_t kEffectHidden = 64;    // display: none
-constexpr std::uint8_t kEffectPre = 128;      // white-space: pre
+constexpr std::uint8_t kEffectBlock = 32;  // display: block
+constexpr std::uint8_t kEffectHidden = 64; // display: none
+constexpr std::uint8_t kEffectPre = 128;   // white-space: pre
 
 // Kinds of tag.
 constexpr std::uint8_t kVoidTag = 1;        // has no content or end tag to follow
@@ -325,7 +325,7 @@ inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
         return;
     }
     const bool builderBlock = (open.Kind & kBuilderBlock) != 0;
-    const bool madeBlock = open.Style && (open.Style->Effects & kEffectBlock);
+    const bool madeBlock = (open.Style->Effects & kEffectBlock) != 0;
     open.Block = builderBlock || madeBlock;
     open.BreakAround = madeBlock && !builderBlock;
     open.ParentSize = FTarget.TopFont().BaseSize;
@@ -335,8 +335,7 @@ inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
 
 bool TStyleApplier::StartLikeSibling(TTokenizer& t) {
     // A STYLE attribute of nothing the engine draws, read for the element before, is none.
-    const bool noInline =
-        t.TagStyle.empty() || (t.TagStyle == FInlineText && FInlineStyle.Empty());
+    const bool noInline = t.TagStyle.empty() || (t.TagStyle == FInlineText && FInlineStyle.Empty());
     if (t.CurrentSymbol == symBODY || !FInBody || FOpen.empty() || FSheet.Empty() ||
         FPath.size() >= kMaxOpenElements || !t.TagId.empty() || !t.TagClass.empty() || !noInline)
         return false;
@@ -462,8 +461,8 @@ void TStyleApplier::OpenImpliedBody() {
     Apply(open, tag);
 }
 
-TStyleApplier::TAppliedStyle* TStyleApplier::StyleOfNew(std::u32string_view inlineText,
-                                                       int parent, TOpen& open) {
+TStyleApplier::TAppliedStyle* TStyleApplier::StyleOfNew(std::u32string_view inlineText, int parent,
+                                                        TOpen& open) {
     // Books repeat one STYLE attribute on many elements: it is read once.
     if (!inlineText.empty() && inlineText != FInlineText) {
         FInlineText = inlineText;
@@ -855,8 +854,7 @@ void TStyleApplier::Undo(TOpen& open) {
             FTarget.ExtraLevel() = *open.SavedLevel;
             if (fresh) {
                 section->Level = std::max(0, section->Level - steps);
-                section->StyleLevels =
-                    std::clamp(section->StyleLevels - steps, 0, section->Level);
+                section->StyleLevels = std::clamp(section->StyleLevels - steps, 0, section->Level);
                 section->Indent = section->Level * kListIndentStep;
             }
         }

@@ -71,7 +71,7 @@ private:
         TCssStyle Style;
         std::uint8_t Effects = 0; // kEffect... bits; none is no style at all
         int ForSize = -1;
-        int IndentPx = 0;  // text-indent
+        int IndentPx = 0;   // text-indent
         int LevelSteps = 0; // margin-left and padding-left, in list steps
         void ForParentSize(int size);
     };
@@ -101,9 +101,7 @@ private:
         std::optional<int> SavedLevel;
         // Whether applying it changed what Undo undoes (a pending indent is let go on
         // its own); most styles change nothing that lasts.
-        bool ChangedAny() const {
-            return FontPushed || SavedJustify || SavedLevel || BreakAround;
-        }
+        bool ChangedAny() const { return FontPushed || SavedJustify || SavedLevel || BreakAround; }
     };
     enum class TAction { Keep, Consumed, Again };
 
