@@ -10,11 +10,8 @@
 namespace lectorn {
 namespace {
 
-// The width code of the narrowest units that hold every code point of s.
-int WidthCodeOf(std::u32string_view s) {
-    char32_t all = 0;
-    for (const char32_t c : s)
-        all |= c;
+// The width code of the narrowest units that hold code points whose bits, or-ed, are all.
+int WidthCodeOf(char32_t all) {
     return all < 0x100 ? 0 : all < 0x10000 ? 1 : 2;
 }
 
@@ -84,18 +81,29 @@ void TSectionText::append(std::u32string_view s) {
     // What was read up to it stays; the reader says why the rest is missing.
     if (s.size() > kMaxSize - FSize)
         throw Exception(kParagraphTooLongMessage);
-    const int widthCode = std::max(WidthCode(), WidthCodeOf(s));
     const std::size_t needed = FSize + s.size();
     if (needed > capacity())
-        Reshape(widthCode, std::max(needed, 2 * capacity()));
-    else if (widthCode != WidthCode())
+        Reshape(WidthCode(), std::max(needed, 2 * capacity()));
+    // Copied in the units there are while its widest code point is found, in one pass: text
+    // seldom needs wider units than the text it joins.
+    char32_t all = 0;
+    WithUnit(WidthCode(), [&](auto* unitType) {
+        using To = std::remove_pointer_t<decltype(unitType)>;
+        To* out = static_cast<To*>((FShape & kOnHeap) ? FHeap : FLocal) + FSize;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            all |= s[i];
+            out[i] = static_cast<To>(s[i]);
+        }
+    });
+    if (const int widthCode = WidthCodeOf(all); widthCode > WidthCode()) {
         // Room made on the heap stays; a text in place stays there while it fits.
         Reshape(widthCode, (FShape & kOnHeap) ? capacity() : needed);
-    void* units = (FShape & kOnHeap) ? FHeap : FLocal;
-    WithUnit(widthCode, [&](auto* unitType) {
-        using To = std::remove_pointer_t<decltype(unitType)>;
-        CopyUnits(s.data(), s.size(), static_cast<To*>(units) + FSize);
-    });
+        WithUnit(widthCode, [&](auto* unitType) {
+            using To = std::remove_pointer_t<decltype(unitType)>;
+            CopyUnits(s.data(), s.size(),
+                      static_cast<To*>((FShape & kOnHeap) ? FHeap : FLocal) + FSize);
+        });
+    }
     FSize = std::uint32_t(needed);
 }
 
