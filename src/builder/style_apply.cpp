@@ -316,7 +316,7 @@ bool TStyleApplier::EndInnermost(TTokenizer& t) {
     return true;
 }
 
-inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
+inline void TStyleApplier::AwaitBuilt(TOpen& open, std::uint8_t effects, TTokenizer& t) {
     if (!open.Style) {
         // Nothing to apply once its start tag is built.
         open.Block = (open.Kind & kBuilderBlock) != 0;
@@ -325,7 +325,7 @@ inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
         return;
     }
     const bool builderBlock = (open.Kind & kBuilderBlock) != 0;
-    const bool madeBlock = (open.Style->Effects & kEffectBlock) != 0;
+    const bool madeBlock = (effects & kEffectBlock) != 0;
     open.Block = builderBlock || madeBlock;
     open.BreakAround = madeBlock && !builderBlock;
     open.ParentSize = FTarget.TopFont().BaseSize;
@@ -351,19 +351,20 @@ bool TStyleApplier::StartLikeSibling(TTokenizer& t) {
     constexpr std::uint8_t kMayEnd = kBuilderBlock | kEndsImplicitly;
     if ((named.Kind & kMayEnd) && (up.Kind & kMayEnd) != kBuilderBlock)
         return false;
-    TAppliedStyle* style = up.ChildStyle;
-    if (style && (style->Effects & (kEffectHidden | kEffectPre)))
+    const std::uint8_t effects = up.ChildEffects;
+    if (effects & (kEffectHidden | kEffectPre))
         return false;
     // An element without content is not followed: it only could have hidden itself.
     if ((named.Kind & kVoidTag) || t.TagSelfClosing)
         return true;
+    TAppliedStyle* style = up.ChildStyle;
     const int context = up.ChildContext;
     FPath.emplace_back().Tag = named.Name;
     TOpen& open = FOpen.emplace_back();
     open.Kind = named.Kind;
     open.Style = style;
     open.Context = context;
-    AwaitBuilt(open, t);
+    AwaitBuilt(open, effects, t);
     return true;
 }
 
@@ -379,6 +380,7 @@ bool TStyleApplier::KnowsChild(TOpen& up, std::u32string_view tag) {
         up.ChildTag = c.Tag;
         up.ChildContext = c.Context;
         up.ChildStyle = child.Applied.Effects ? &child.Applied : nullptr;
+        up.ChildEffects = child.Applied.Effects;
         return true;
     }
     return false;
@@ -433,7 +435,7 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
         open.Preformatted = true;
         t.CurrentSymbol = symPRE;
     }
-    AwaitBuilt(open, t);
+    AwaitBuilt(open, effects, t);
     return TAction::Keep;
 }
 
@@ -493,6 +495,7 @@ TStyleApplier::TAppliedStyle* TStyleApplier::StyleOfNew(std::u32string_view inli
             up->ChildTag = e.Tag.data();
             up->ChildContext = open.Context;
             up->ChildStyle = style;
+            up->ChildEffects = shared.Applied.Effects;
         }
         return style;
     }

@@ -85,6 +85,7 @@ private:
         const char32_t* ChildTag = nullptr;
         TAppliedStyle* ChildStyle = nullptr;
         int ChildContext = -1;
+        std::uint8_t ChildEffects = 0; // its style's, at hand
         // Its path (itself and the elements around it, as selectors see them) in
         // FShared; -1 before it has one, -3 when none is kept.
         int Context = -1;
@@ -118,7 +119,7 @@ private:
     // sheets as they are; up then notes it as its last child.
     bool KnowsChild(TOpen& up, std::u32string_view tag);
     // The element just opened waits for its start tag to be built; its style applies then.
-    void AwaitBuilt(TOpen& open, TTokenizer& t);
+    void AwaitBuilt(TOpen& open, std::uint8_t effects, TTokenizer& t);
     // The style of the element just opened (with its STYLE attribute), whose path's parent
     // is parent.
     TAppliedStyle* StyleOfNew(std::u32string_view inlineText, int parent, TOpen& open);
