@@ -316,13 +316,17 @@ TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
                                                ".c { text-align: center }";
     std::ofstream(dir / "print.css") << ".c { text-align: right } .r { text-align: left }";
     std::ofstream(dir / "both.css") << ".r { text-align: right }";
+    std::ofstream(dir / "late.css") << ".l { text-align: right }";
     std::ofstream(dir / "book.htm")
         << "<link rel=\"stylesheet\" type=\"text/css\" href=\"css/book.css?v=1\">"
            "<link rel=\"alternate stylesheet\" href=\"other.css\">"
            "<link rel=stylesheet href=\"missing.css\">"
            "<link rel=stylesheet href=both.css media=\"screen, print\">"
            "<link rel=stylesheet href=print.css media=print>"
-           "<body><p class=c>centred<p class=r>right";
+           "<body><p class=c>centred<p class=r>right"
+           // Sheets linked in the body, one after another, are read too.
+           "<div><link rel=stylesheet href=missing.css><link rel=stylesheet href=late.css>"
+           "<p class=l>late</div>";
     ParseHtmlFile(Doc, Anchors, (dir / "book.htm").string());
     fs::remove_all(dir);
     EXPECT_EQ(Doc.Background, RGB(0x10, 0x20, 0x30) | kPaletteRelative);
@@ -330,6 +334,8 @@ TEST_F(Styles, BodyBackgroundAndLinkedSheets) {
     EXPECT_EQ(Find(U"centred")->Justify, TJustify::Centre);
     ASSERT_NE(Find(U"right"), nullptr);
     EXPECT_EQ(Find(U"right")->Justify, TJustify::Right);
+    ASSERT_NE(Find(U"late"), nullptr);
+    EXPECT_EQ(Find(U"late")->Justify, TJustify::Right);
 }
 
 TEST_F(Styles, WideAndDeclaredCharacterSets) {
