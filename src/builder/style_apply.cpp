@@ -354,7 +354,8 @@ bool TStyleApplier::StartLikeSibling(TTokenizer& t) {
     const std::uint8_t effects = up.ChildEffects;
     if (effects & (kEffectHidden | kEffectPre))
         return false;
-    // An element without content is not followed: it only could have hidden itself.
+    // An element without content is not followed: it only could have hidden itself. (LINK,
+    // which loads a sheet, is no listed tag and never comes this way.)
     if ((named.Kind & kVoidTag) || t.TagSelfClosing)
         return true;
     TAppliedStyle* style = up.ChildStyle;
