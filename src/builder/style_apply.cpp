@@ -182,15 +182,6 @@ void DropCDataMarkers(std::u32string& text) {
 
 } // namespace
 
-void TStyleApplier::TAppliedStyle::ForParentSize(int size) {
-    if (ForSize == size)
-        return;
-    ForSize = size;
-    const double margins = Pixels(Style.MarginLeft, size) + Pixels(Style.PaddingLeft, size);
-    LevelSteps = std::clamp(int(std::lround(margins / kListIndentStep)), 0, kMaxStyleLevels);
-    IndentPx = RoundedPixels(std::min(Pixels(Style.TextIndent, size), 400.0));
-}
-
 TStyleApplier::TAppliedStyle* TStyleApplier::Summed(TAppliedStyle& applied) {
     const TCssStyle& s = applied.Style;
     std::uint8_t effects = 0;
@@ -211,7 +202,6 @@ TStyleApplier::TAppliedStyle* TStyleApplier::Summed(TAppliedStyle& applied) {
     if (s.Pre.value_or(false))
         effects |= kEffectPre;
     applied.Effects = effects;
-    applied.ForSize = -1;
     return effects ? &applied : nullptr;
 }
 
@@ -351,14 +341,14 @@ bool TStyleApplier::StartLikeSibling(TTokenizer& t) {
     constexpr std::uint8_t kMayEnd = kBuilderBlock | kEndsImplicitly;
     if ((named.Kind & kMayEnd) && (up.Kind & kMayEnd) != kBuilderBlock)
         return false;
-    const std::uint8_t effects = up.ChildEffects;
+    TAppliedStyle* style = up.ChildStyle;
+    const std::uint8_t effects = style ? style->Effects : 0;
     if (effects & (kEffectHidden | kEffectPre))
         return false;
     // An element without content is not followed: it only could have hidden itself. (LINK,
     // which loads a sheet, is no listed tag and never comes this way.)
     if ((named.Kind & kVoidTag) || t.TagSelfClosing)
         return true;
-    TAppliedStyle* style = up.ChildStyle;
     const int context = up.ChildContext;
     FPath.emplace_back().Tag = named.Name;
     TOpen& open = FOpen.emplace_back();
@@ -375,16 +365,18 @@ bool TStyleApplier::KnowsChild(TOpen& up, std::u32string_view tag) {
     for (const TChildPath& c : FShared[std::size_t(up.Context)]->PlainChildren) {
         if (c.Tag != tag.data())
             continue;
-        TSharedStyle& child = *FShared[std::size_t(c.Context)];
-        if (child.Generation != FSheetGeneration)
+        if (FShared[std::size_t(c.Context)]->Generation != FSheetGeneration)
             return false;
-        up.ChildTag = c.Tag;
-        up.ChildContext = c.Context;
-        up.ChildStyle = child.Applied.Effects ? &child.Applied : nullptr;
-        up.ChildEffects = child.Applied.Effects;
+        NoteChild(up, c.Tag, c.Context);
         return true;
     }
     return false;
+}
+
+void TStyleApplier::NoteChild(TOpen& up, const char32_t* tag, int context) {
+    up.ChildTag = tag;
+    up.ChildContext = context;
+    up.ChildStyle = AppliedOf(*FShared[std::size_t(context)]);
 }
 
 TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
@@ -491,14 +483,9 @@ TStyleApplier::TAppliedStyle* TStyleApplier::StyleOfNew(std::u32string_view inli
             FSheet.StyleOf(FPath, nullptr, shared.Applied.Style);
             Summed(shared.Applied);
         }
-        TAppliedStyle* style = shared.Applied.Effects ? &shared.Applied : nullptr;
-        if (plain) {
-            up->ChildTag = e.Tag.data();
-            up->ChildContext = open.Context;
-            up->ChildStyle = style;
-            up->ChildEffects = shared.Applied.Effects;
-        }
-        return style;
+        if (plain)
+            NoteChild(*up, e.Tag.data(), open.Context);
+        return AppliedOf(shared);
     }
     TAppliedStyle& own = FOwnStyles.emplace_back();
     if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, own.Style) && Summed(own)) {
@@ -725,6 +712,13 @@ void TStyleApplier::PopInnermost() {
     FPath.pop_back();
 }
 
+int TStyleApplier::LevelSteps(const TOpen& open) const {
+    const TCssStyle& s = open.Style->Style;
+    const double px =
+        Pixels(s.MarginLeft, open.ParentSize) + Pixels(s.PaddingLeft, open.ParentSize);
+    return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
+}
+
 void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     open.Applied = true;
     if (!open.Style)
@@ -788,15 +782,13 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         return;
     TSection* section = FTarget.OpenSection();
     const bool fresh = section && section->Chars.empty();
-    if (open.Block)
-        applied.ForParentSize(open.ParentSize);
     if (open.Block && (effects & kEffectAlign)) {
         open.SavedJustify = FTarget.Justification();
         FTarget.Justification() = TJustify(*s.TextAlign);
         if (fresh)
             Realign(*section, TJustify(*s.TextAlign));
     }
-    if (const int steps = open.Block && (effects & kEffectMargins) ? applied.LevelSteps : 0;
+    if (const int steps = open.Block && (effects & kEffectMargins) ? LevelSteps(open) : 0;
         steps > 0) {
         open.SavedLevel = FTarget.ExtraLevel();
         FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
@@ -808,7 +800,7 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
         }
     }
     if (open.Block && (effects & kEffectIndent)) {
-        const int px = applied.IndentPx;
+        const int px = RoundedPixels(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0));
         if (fresh)
             section->FirstLineIndent = px;
         else

@@ -65,15 +65,10 @@ public:
     const TStyleSheet& Sheet() const { return FSheet; }
 
 private:
-    // A style as it is applied: the cascade's result, what it changes at a glance, and the
-    // pixels of its lengths for the parent size last asked (nearly always the same one).
+    // A style as it is applied: the cascade's result and what it changes at a glance.
     struct TAppliedStyle {
         TCssStyle Style;
         std::uint8_t Effects = 0; // kEffect... bits; none is no style at all
-        int ForSize = -1;
-        int IndentPx = 0;   // text-indent
-        int LevelSteps = 0; // margin-left and padding-left, in list steps
-        void ForParentSize(int size);
     };
     struct TOpen {
         // Its style, shared with the elements on its path (or its own, in FOwnStyles); null
@@ -85,7 +80,6 @@ private:
         const char32_t* ChildTag = nullptr;
         TAppliedStyle* ChildStyle = nullptr;
         int ChildContext = -1;
-        std::uint8_t ChildEffects = 0; // its style's, at hand
         // Its path (itself and the elements around it, as selectors see them) in
         // FShared; -1 before it has one, -3 when none is kept.
         int Context = -1;
@@ -118,6 +112,8 @@ private:
     // Whether up's path has a plain child path of the tag, with its style worked out for the
     // sheets as they are; up then notes it as its last child.
     bool KnowsChild(TOpen& up, std::u32string_view tag);
+    // up notes the path of its plain child of that tag, and the path's style.
+    void NoteChild(TOpen& up, const char32_t* tag, int context);
     // The element just opened waits for its start tag to be built; its style applies then.
     void AwaitBuilt(TOpen& open, std::uint8_t effects, TTokenizer& t);
     // The style of the element just opened (with its STYLE attribute), whose path's parent
@@ -142,6 +138,8 @@ private:
     void PopInnermost();
     void Apply(TOpen& open, std::u32string_view tag);
     void Undo(TOpen& open);
+    // margin-left and padding-left of its style, in list steps.
+    int LevelSteps(const TOpen& open) const;
     // The path of an element inside the path parent; the path of the innermost open element.
     int PathOf(int parent, const TCssElement& e);
     // The same for the elements of an id or a class (and plain ones past a full list).
@@ -212,6 +210,10 @@ private:
         TAppliedStyle Applied;
         std::vector<TChildPath> PlainChildren;
     };
+    // The style of a path's elements; null when it changes nothing.
+    static TAppliedStyle* AppliedOf(TSharedStyle& shared) {
+        return shared.Applied.Effects ? &shared.Applied : nullptr;
+    }
     // The other paths, and the plain ones past a full list.
     std::unordered_map<TContextKey, int, TContextHash> FContexts;
     // Each apart, so that the open elements can point at their styles.
