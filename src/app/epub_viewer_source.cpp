@@ -2,20 +2,14 @@
 
 #include "epub/epub_book.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "util/string_helpers.h"
 #include "viewer/html_viewer.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace lectorn {
 namespace {
-
-std::string AbsoluteName(const std::string& path) {
-    // As the viewer names the file it shows.
-    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath())
-        .toStdString();
-}
 
 // The book and entry of a part's name; none for the name of a file (which may hold "!/").
 std::optional<std::pair<std::string, std::string>> PartOf(const std::string& name) {
@@ -40,7 +34,7 @@ bool TEpubViewerSource::ShowsPart() const {
 
 std::optional<std::string> TEpubViewerSource::BookSource(const std::string& path) {
     const auto part = PartOf(path);
-    const std::string file = AbsoluteName(part ? part->first : path);
+    const std::string file = AbsolutePath(part ? part->first : path);
     if (!IsEpubFile(file)) {
         // Other books' pictures are files beside them.
         FViewer.OnImageRequest = nullptr;

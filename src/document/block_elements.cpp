@@ -157,7 +157,7 @@ TWidthBounds TPreFormated::WidthBounds(TCanvas&) {
 
 TArranged TPreFormated::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) {
     const int saved = indenter.ColumnWidth;
-    indenter.ColumnWidth = 32000;
+    indenter.ColumnWidth = kPreformattedWidth;
     const int planned = FPlan;
     TArranged result = TSection::Arrange(canvas, y, indenter, cursorStart);
     indenter.ColumnWidth = saved;
@@ -185,9 +185,7 @@ TOListItem::TOListItem(int level, const TUrlTarget* urlTarget, const TMyFont& fo
 }
 
 void TOListItem::ReapplyFonts() {
-    TMyFont font(*ListFont);
-    font.ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
-    ListFont = &TFontSet::Intern(font);
+    ListFont = &TFontSet::InternWithDefaults(*ListFont, *OwnerDocument, OwnerDocument->FontColor);
     TUListItem::ReapplyFonts();
 }
 

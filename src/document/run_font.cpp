@@ -38,4 +38,11 @@ const TRunFont& TFontSet::Intern(const TMyFont& font) {
     return *last;
 }
 
+const TRunFont& TFontSet::InternWithDefaults(const TMyFont& font, const TDocumentDefaults& defaults,
+                                             TColor color) {
+    TMyFont applied(font);
+    applied.ApplyDefaults(defaults, color);
+    return Intern(applied);
+}
+
 } // namespace lectorn

@@ -26,6 +26,9 @@ class TFontSet {
 public:
     // The shared copy equal to font in every attribute (BaseSize and Fixed included).
     static const TRunFont& Intern(const TMyFont& font);
+    // The shared copy of font with a document's defaults applied (color for plain text).
+    static const TRunFont& InternWithDefaults(const TMyFont& font,
+                                              const TDocumentDefaults& defaults, TColor color);
 };
 
 } // namespace lectorn

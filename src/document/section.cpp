@@ -505,7 +505,7 @@ int TSection::LineLength(int width, int p, int y, IndentManager& indenter,
 }
 
 int TSection::PlannedWidth(int cellWidth) const {
-    return IsPreformatted() ? 32000 : cellWidth - Level * kListIndentStep;
+    return IsPreformatted() ? kPreformattedWidth : cellWidth - Level * kListIndentStep;
 }
 
 bool TSection::PlanLines(int width) {
@@ -580,7 +580,8 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
 
     std::vector<TInlineImage*> deferred;
     auto widthAt = [&](int at) {
-        return IsPreformatted() ? 32000 : indenter.RightEdgeAt(at) - indenter.LeftEdgeAt(at);
+        return IsPreformatted() ? kPreformattedWidth
+                                : indenter.RightEdgeAt(at) - indenter.LeftEdgeAt(at);
     };
     int p = 0;
     bool firstLine = true;

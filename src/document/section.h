@@ -16,6 +16,9 @@
 
 namespace lectorn {
 
+// The width a preformatted line is laid out in: wider text wraps.
+constexpr int kPreformattedWidth = 32000;
+
 struct LineRec {
     int Start = 0;       // text index of the line's first character
     int SpaceBefore = 0; // above the text band (tall images and controls)

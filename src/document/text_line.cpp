@@ -7,12 +7,6 @@
 #include <span>
 
 namespace lectorn {
-namespace {
-
-// The width a preformatted line is laid out in: wider text wraps.
-constexpr int kPreformattedWidth = 32000;
-
-} // namespace
 
 // A plain-text book is mostly these: each takes a 96-byte malloc chunk.
 static_assert(sizeof(void*) != 8 || sizeof(TTextLine) <= 88);
@@ -107,9 +101,7 @@ TWidthBounds TTextLine::WidthBounds(TCanvas&) {
 }
 
 void TTextLine::ReapplyFonts() {
-    TMyFont font(*FFont);
-    font.ApplyDefaults(*OwnerDocument, OwnerDocument->FontColor);
-    FFont = &TFontSet::Intern(font);
+    FFont = &TFontSet::InternWithDefaults(*FFont, *OwnerDocument, OwnerDocument->FontColor);
     if (FWide)
         Wide().ReapplyFonts();
     UpdateSpacing();

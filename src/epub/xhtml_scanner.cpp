@@ -31,6 +31,11 @@ bool IsNameChar(char c) {
     return IsAsciiLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.';
 }
 
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 // Valid UTF-8 of characters XML allows: no control character but tab and line ends, no
 // surrogate, no U+FFFE or U+FFFF.
 bool IsXmlUtf8(std::string_view s) {
@@ -58,38 +63,13 @@ bool IsXmlUtf8(std::string_view s) {
             ++p;
             continue;
         }
-        int more;
         char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
+        const int length = DecodeUtf8Sequence(p, end, cp);
+        if (length == 0 || !IsXmlChar(cp))
             return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
-            return false;
-        p += more + 1;
+        p += length;
     }
     return true;
-}
-
-bool IsXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 void AppendChar(std::string& out, char32_t c, bool escape) {

@@ -45,8 +45,8 @@ bool HasBom(std::string_view b) {
            std::uint8_t(b[2]) == 0xBF;
 }
 
-// Decodes one UTF-8 sequence at p (p < end). Returns its length, 0 when it is invalid
-// (overlong forms, surrogates and values above U+10FFFF are invalid).
+} // namespace
+
 int DecodeUtf8Sequence(const std::uint8_t* p, const std::uint8_t* end, char32_t& cp) {
     const std::uint8_t b0 = p[0];
     if (b0 < 0x80) {
@@ -81,8 +81,6 @@ int DecodeUtf8Sequence(const std::uint8_t* p, const std::uint8_t* end, char32_t&
         return 0;
     return len;
 }
-
-} // namespace
 
 int CodePageForCharSet(int charSet) {
     switch (charSet) {

@@ -1,6 +1,7 @@
 // Decoding of book input (HTML, text, include blocks) to one code point per character.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -99,5 +100,9 @@ std::string ToUtf8(std::u32string_view text);
 std::string ToUtf8(char32_t c);
 // The same, appended to out.
 void AppendUtf8(std::string& out, char32_t c);
+
+// Decodes one UTF-8 sequence at p (p < end) into cp. Returns its length, 0 when it is invalid
+// (overlong forms, surrogates and values above U+10FFFF are invalid).
+int DecodeUtf8Sequence(const std::uint8_t* p, const std::uint8_t* end, char32_t& cp);
 
 } // namespace lectorn

@@ -2,6 +2,9 @@
 
 #include "platform/text_case.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +111,13 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
         data.resize(std::size_t(in.gcount()));
     }
     return data;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty())
+        return path;
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath())
+        .toStdString();
 }
 
 } // namespace lectorn

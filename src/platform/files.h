@@ -20,6 +20,10 @@ bool BookFileExists(const std::string& path);
 // Never blocks, a pipe without a writer included.
 std::optional<std::string> BookFileProblem(const std::string& path);
 
+// path made absolute and clean (no "." or ".." parts, single separators), as the viewer names
+// the files it shows; empty stays empty.
+std::string AbsolutePath(const std::string& path);
+
 // The whole content of a file (found ignoring case); nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 

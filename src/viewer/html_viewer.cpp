@@ -53,13 +53,6 @@ public:
     ~THourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-std::string AbsolutePath(const std::string& path) {
-    if (path.empty())
-        return path;
-    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath())
-        .toStdString();
-}
-
 } // namespace
 
 ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
