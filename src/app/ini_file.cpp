@@ -1,16 +1,11 @@
 #include "app/ini_file.h"
 
+#include "app/data_file.h"
+
 #include "util/limits.h"
 #include "util/string_helpers.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 
 namespace lectorn {
 
@@ -65,55 +60,12 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-enum class TReadResult { Missing, Read, Unusable };
-
-// Reads `path` when it is a regular file of sane size. Opening does not wait: a FIFO at the
-// path must not block the start, nor a device like /dev/zero fill the memory.
-TReadResult ReadSettingsFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Unusable;
-    TReadResult result = TReadResult::Unusable;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSettingsFileSize) {
-        char buffer[16384];
-        result = TReadResult::Read;
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || text.size() + std::size_t(n) > std::size_t(kMaxSettingsFileSize)) {
-                result = TReadResult::Unusable;
-                break;
-            }
-            if (n == 0)
-                break;
-            text.append(buffer, std::size_t(n));
-        }
-    }
-    ::close(fd);
-    if (result != TReadResult::Read)
-        text.clear();
-    return result;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
 } // namespace
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {
     std::string text;
-    FUnusable = ReadSettingsFile(FFileName, text) == TReadResult::Unusable;
+    const TDataFileRead read = ReadDataFile(FFileName, kMaxSettingsFileSize, text);
+    FUnusable = read != TDataFileRead::Missing && read != TDataFileRead::Read;
     Parse(text);
 }
 
@@ -223,51 +175,12 @@ std::string TIniFile::Text() const {
 }
 
 bool TIniFile::UpdateFile(std::string* reason) const {
-    auto fail = [reason](std::string why) {
+    if (FUnusable) {
         if (reason)
-            *reason = std::move(why);
+            *reason = "it is not a settings file that could be read";
         return false;
-    };
-    if (FUnusable)
-        return fail("it is not a settings file that could be read");
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path path(FFileName);
-    // A linked settings file stays a link: the file it names is replaced.
-    if (fs::is_symlink(path, ec))
-        if (fs::path target = fs::canonical(path, ec); !ec)
-            path = target;
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path(), ec);
-    struct stat old {};
-    const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        return fail("it is not a regular file");
-
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return fail(std::strerror(errno));
-    const bool written = WriteAll(fd, Text()) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) &&
-                         ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
-        ::unlink(temp.c_str());
-        return fail(std::strerror(error));
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return fail(std::strerror(error));
-    }
-    // The new name is on disk only when its folder is.
-    const std::string dir = path.has_parent_path() ? path.parent_path().string() : ".";
-    if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return WriteDataFile(FFileName, Text(), reason);
 }
 
 } // namespace lectorn

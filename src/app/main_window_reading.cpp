@@ -21,7 +21,6 @@ namespace lectorn {
 namespace {
 
 constexpr int kPlaceSaveDelay = 3000; // the place is saved once scrolling has rested this long
-constexpr int kMinFontSize = 6, kMaxFontSize = 24; // the sizes the font dialog offers
 
 // Ctrl with the wheel zooms instead of scrolling.
 class TZoomWheel : public QObject {
@@ -54,6 +53,7 @@ private:
 
 void TForm1::BuildReadingCommands(const TIniFile& ini) {
     Places = std::make_unique<TReadingPlaces>(PositionsFileName(FIniFileName));
+    Places->OnSaveFailed = [this](const std::string& message) { ShowError(message); };
     TVisibleChildrenAccessible::Mark(this);
     TVisibleChildrenAccessible::Mark(centralWidget());
     for (QAction* item : HistoryItems)

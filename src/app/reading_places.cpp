@@ -1,22 +1,23 @@
 #include "app/reading_places.h"
 
+#include "app/data_file.h"
+#include "util/limits.h"
+
 #include <QDateTime>
 #include <QDir>
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
 namespace lectorn {
 namespace {
 
-// Larger files than this are no file of ours: read as damaged rather than parsed at length.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 constexpr int kMaxOffset = 10000;
 
 // The newest entries, at most max of them.
@@ -29,6 +30,16 @@ template <class Map> void KeepNewest(Map& entries, int max) {
     std::sort(byTime.begin(), byTime.end(), std::greater<>());
     for (std::size_t i = std::size_t(max); i < byTime.size(); ++i)
         entries.erase(byTime[i].second);
+}
+
+// Moves a damaged file aside as name.damaged, the copies kept before it moving up a number;
+// the oldest of kMaxDamagedCopies goes.
+void KeepDamagedCopy(const QString& name) {
+    auto copy = [&name](int n) { return name + ".damaged" + (n ? "." + QString::number(n) : ""); };
+    QFile::remove(copy(kMaxDamagedCopies - 1));
+    for (int n = kMaxDamagedCopies - 1; n > 0; --n)
+        QFile::rename(copy(n - 1), copy(n));
+    QFile::rename(name, copy(0));
 }
 
 } // namespace
@@ -48,15 +59,22 @@ std::int64_t TReadingPlaces::Now() {
 
 TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
     TContents c;
-    QFile file(QString::fromStdString(FFileName));
-    if (!file.exists())
+    std::string text;
+    switch (ReadDataFile(FFileName, kMaxPositionsFileSize, text)) {
+    case TDataFileRead::Missing:
         return c;
-    if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) {
-        c.Damaged = file.size() > kMaxFileSize;
+    case TDataFileRead::TooLarge: // larger files than this are no file of ours
+        c.Damaged = true;
         return c;
+    case TDataFileRead::NotRegular:
+        c.NotRegular = true;
+        return c;
+    case TDataFileRead::Read:
+        break;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), qsizetype(text.size())), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         c.Damaged = true;
         return c;
@@ -155,10 +173,8 @@ bool TReadingPlaces::Save() {
     lock.setStaleLockTime(10000);
     const bool locked = lock.tryLock(2000);
     const TContents c = Merged();
-    if (c.Damaged) {
-        QFile::remove(name + ".damaged");
-        QFile::rename(name, name + ".damaged");
-    }
+    if (c.Damaged)
+        KeepDamagedCopy(name);
     auto write = [](const TEntries& entries, bool places) {
         QJsonArray list;
         for (const auto& [book, e] : entries) {
@@ -182,12 +198,16 @@ bool TReadingPlaces::Save() {
     QJsonObject root;
     root["places"] = write(c.Places, true);
     root["recent"] = write(c.Recent, false);
-    QSaveFile file(name);
-    const bool ok = file.open(QIODevice::WriteOnly) &&
-                    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0 &&
-                    file.commit();
+    std::string reason = "it is not a regular file";
+    const bool ok =
+        !c.NotRegular &&
+        WriteDataFile(FFileName, QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(),
+                      &reason);
     if (locked)
         lock.unlock();
+    if (!ok && !FFailureTold && OnSaveFailed)
+        OnSaveFailed("Could not save reading places to " + FFileName + ": " + reason);
+    FFailureTold = !ok;
     return ok;
 }
 

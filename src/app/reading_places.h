@@ -6,6 +6,7 @@
 #include "viewer/html_viewer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -52,8 +53,12 @@ public:
     // The recent books, the latest first.
     std::vector<TRecentBook> RecentBooks();
     // Merges this window's changes into the file and writes it whole through a temporary
-    // file. A file that cannot be read is kept aside as "positions.damaged" first.
+    // file, flushed to disk before it is renamed into place. A damaged file is kept aside
+    // first as "positions.damaged", the copies kept before it moving on to ".damaged.1" and
+    // ".damaged.2". False when the file could not be written (the old one is then as it was),
+    // after telling OnSaveFailed: once, until a save succeeds again.
     bool Save();
+    std::function<void(const std::string& message)> OnSaveFailed;
 
     const std::string& FileName() const { return FFileName; }
 
@@ -69,6 +74,7 @@ private:
         TEntries Places;
         TEntries Recent;
         bool Damaged = false;
+        bool NotRegular = false; // a FIFO or a device: neither read nor replaced
     };
     TContents ReadFile() const;
     // The file's contents with this window's changes laid over them (the later one wins).
@@ -80,6 +86,7 @@ private:
     TEntries FRecent;                         // opened by this window
     std::map<std::string, std::int64_t> FForgotten; // taken off by this window, and when
     std::int64_t FLastTime = 0;
+    bool FFailureTold = false;
 };
 
 // "positions" in the directory of the settings file.

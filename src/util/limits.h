@@ -23,9 +23,15 @@ constexpr int kMaxBlockNesting = 200;
 constexpr int kMaxOpenFonts = 25;
 // Bytes of a settings file that are read; a larger file is not taken for settings.
 constexpr long kMaxSettingsFileSize = 1 << 20;
+// Bytes of the reading places file that are read; a larger file is kept aside as damaged.
+constexpr long kMaxPositionsFileSize = 16L << 20;
+// Copies of a damaged places file kept aside; the oldest goes when another is kept.
+constexpr int kMaxDamagedCopies = 3;
 // Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
 // taken as this, so that the sums layout forms of them stay far from overflowing.
 constexpr int kMaxGivenExtent = 1 << 16;
+// Height of a document's or a cell's blocks together; blocks beyond it are laid out at it.
+constexpr int kMaxDocumentHeight = 1 << 30;
 // Height of a table's rows together; rows beyond it get no height.
 constexpr int kMaxTableHeight = 1 << 28;
 

@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <fstream>
@@ -96,6 +97,15 @@ TEST_F(MainWindow, FirstStartUsesTheDefaults) {
     EXPECT_EQ(s.FontColor, clBlack);
     EXPECT_EQ(s.Background, clWhite);
     EXPECT_EQ(s.Position, "0");
+}
+
+TEST_F(MainWindow, AFontSizeOutOfReachIsKeptWithinTheZoomsRange) {
+    for (const auto& [written, read] : std::vector<std::pair<std::string, int>>{
+             {"1000000", kMaxFontSize}, {"25", kMaxFontSize}, {"24", 24}, {"6", 6}, {"5", kMinFontSize},
+             {"-2147483648", kMinFontSize}, {"0", kMinFontSize}}) {
+        const TIniFile ini = TIniFile::FromText("x.ini", "[view]\nsize=" + written + "\n");
+        EXPECT_EQ(ReadSettings(ini).FontSize, read) << written;
+    }
 }
 
 TEST_F(MainWindow, WrittenSettingsReadBackTheSame) {
@@ -178,11 +188,18 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeSavedIsReported) {
     Write("config", "not a folder");
     auto w = Window();
     w->close();
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].rfind("error Could not save settings to " + Path("config/lectorn.ini") + ": ",
+    // The reading places beside the settings cannot be saved either; each is said once.
+    ASSERT_EQ(Messages.size(), 2u) << ::testing::PrintToString(Messages);
+    std::sort(Messages.begin(), Messages.end());
+    EXPECT_EQ(Messages[0].rfind("error Could not save reading places to " + Path("config/positions") +
+                                    ": ",
                                 0),
               0u)
         << Messages[0];
+    EXPECT_EQ(Messages[1].rfind("error Could not save settings to " + Path("config/lectorn.ini") + ": ",
+                                0),
+              0u)
+        << Messages[1];
 }
 
 // The process's resident memory in MiB.

@@ -6,12 +6,14 @@
 #include "app/reading_places.h"
 #include "app/recent_books.h"
 #include "app/schemes.h"
+#include "util/limits.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +23,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace lectorn {
 namespace {
@@ -223,18 +234,104 @@ TEST_F(Reading, ThePositionsFileKeepsTheNewestAndSurvivesDamage) {
                           {"book": "/b/none", "index": -3}, {"index": 4}, 7]})";
     EXPECT_EQ(TReadingPlaces(file).PlaceOf("/b/far"), (TReadingPlace{5, 10000}));
     EXPECT_FALSE(TReadingPlaces(file).PlaceOf("/b/none").has_value());
-    // A damaged file reads as empty, is kept aside, and a sound one takes its place.
-    for (const std::string& damage : {std::string("{\"places\": [ {\"book\""), std::string("\x01\xff"),
-                                     std::string("[1, 2]")}) {
+    // A damaged file reads as empty, is kept aside, and a sound one takes its place. Earlier
+    // copies move up a number; the oldest of three goes.
+    auto kept = [&file](const std::string& suffix) {
+        std::ifstream in(file + suffix);
+        return in ? std::string((std::istreambuf_iterator<char>(in)), {}) : "(none)";
+    };
+    const std::vector<std::string> damages = {"{\"places\": [ {\"book\"", "\x01\xff", "[1, 2]",
+                                              std::string(kMaxPositionsFileSize + 1, ' ')};
+    for (const std::string& damage : damages) {
         std::ofstream(file, std::ios::trunc) << damage;
         TReadingPlaces places(file);
         EXPECT_FALSE(places.PlaceOf("/books/5").has_value());
         places.SetPlace("/books/x", {7, 2});
         ASSERT_TRUE(places.Save());
-        std::ifstream kept(file + ".damaged");
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), damage);
+        EXPECT_EQ(kept(".damaged"), damage);
         EXPECT_EQ(TReadingPlaces(file).PlaceOf("/books/x"), (TReadingPlace{7, 2}));
     }
+    EXPECT_EQ(kept(".damaged.1"), damages[2]);
+    EXPECT_EQ(kept(".damaged.2"), damages[1]);
+    EXPECT_EQ(kept(".damaged.3"), "(none)");
+}
+
+TEST_F(Reading, APlacesSaveOntoAFullDiskKeepsTheOldFileAndSaysSoOnce) {
+    // A small tmpfs in a mount namespace of this test's own, when the test may make one.
+    const std::string config = Path("config");
+    QDir().mkpath(QString::fromStdString(config));
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", config.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here; the settings tests cover the write path";
+    struct TUnmount {
+        std::string Dir;
+        ~TUnmount() { ::umount(Dir.c_str()); }
+    } unmount{config};
+    const std::string file = Path("config/positions");
+    const std::string book = Write("a.htm", "<title>A</title>" + std::string(3000, 'a'));
+    {
+        TReadingPlaces places(file);
+        places.SetPlace(book, {5, 0});
+        ASSERT_TRUE(places.Save());
+    }
+    const std::string old = [&] {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }();
+    {
+        const int fd = ::open(Path("config/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    // The reader opens a book, reads on and quits: every save fails, and it says so once.
+    {
+        auto w = Window(book);
+        w->Viewer->SetReadingPlace({900, 0});
+        w->SavePlace();
+        w->close();
+    }
+    std::ifstream in(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), old);
+    EXPECT_EQ(TReadingPlaces(file).PlaceOf(book), (TReadingPlace{5, 0}));
+    const std::string said = "error Could not save reading places to " + file + ": ";
+    EXPECT_EQ(std::count_if(Messages.begin(), Messages.end(),
+                            [&](const std::string& m) { return m.rfind(said, 0) == 0; }),
+              1)
+        << ::testing::PrintToString(Messages);
+    for (const auto& e : std::filesystem::directory_iterator(config))
+        EXPECT_TRUE(e.path().filename() == "positions" || e.path().filename() == "filler" ||
+                    e.path().filename() == "lectorn.ini")
+            << e.path();
+}
+
+TEST_F(Reading, APositionsFileThatIsNoFileIsNeitherReadNorReplaced) {
+    const std::string fifo = Path("fifo"), device = Path("device");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/full", device.c_str()), 0);
+    for (const std::string& file : {fifo, device}) {
+        // Reading must not wait for a writer nor read a device for ever; run it apart so that
+        // a hang is a failure.
+        auto reading = std::async(std::launch::async, [&] {
+            TReadingPlaces places(file);
+            return std::make_pair(places.PlaceOf("/books/a").has_value(), places.RecentBooks().size());
+        });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << file << " blocks the reader";
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_EQ(reading.get(), std::make_pair(false, std::size_t(0))) << file;
+        TReadingPlaces places(file);
+        std::vector<std::string> told;
+        places.OnSaveFailed = [&](const std::string& m) { told.push_back(m); };
+        places.SetPlace("/books/a", {3, 0});
+        EXPECT_FALSE(places.Save()) << file;
+        EXPECT_EQ(told, std::vector<std::string>{"Could not save reading places to " + file +
+                                                 ": it is not a regular file"});
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::filesystem::read_symlink(device), "/dev/full");
 }
 
 TEST_F(Reading, RecentBooksComeBackAfterARestartAndAMissingOneIsOfferedForRemoval) {
