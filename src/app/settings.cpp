@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace lectorn {
@@ -41,7 +42,7 @@ TReaderSettings ReadSettings(const TIniFile& ini) {
     s.Position = ini.ReadString("book", "pos", "0");
     s.FontName = ini.ReadString("view", "font", "Verdana");
     s.FontColor = ini.ReadInteger("view", "col", 0);
-    s.FontSize = ini.ReadInteger("view", "size", 12);
+    s.FontSize = std::clamp(ini.ReadInteger("view", "size", 12), kMinFontSize, kMaxFontSize);
     s.Background = ini.ReadInteger("view", "bg", 16777215);
     s.LinkColor = ini.ReadInteger("view", "link", clBlue);
     s.UseBookStyles = ini.ReadInteger("view", "css", 1) != 0;

@@ -16,6 +16,10 @@ std::string SettingsFileName();
 // tree), else in the installed data directory.
 std::string ProgramDataFile(const std::string& name);
 
+// The font sizes the font dialog and the zoom offer; a size read from the settings is kept
+// within them.
+constexpr int kMinFontSize = 6, kMaxFontSize = 24;
+
 struct TReaderSettings {
     std::string LastBook;
     std::string Position = "0"; // a noted reading position, as decimal text
@@ -29,6 +33,7 @@ struct TReaderSettings {
 };
 
 // Missing values take the defaults above ("license.html" of the program for the book).
+// The font size is kept within kMinFontSize to kMaxFontSize.
 TReaderSettings ReadSettings(const TIniFile& ini);
 // In the order the file has always been written.
 void WriteSettings(TIniFile& ini, const TReaderSettings& settings);

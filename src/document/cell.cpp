@@ -40,7 +40,9 @@ TArranged TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStar
         TSectionBase* block = (*this)[i];
         try {
             const TArranged a = block->Arrange(canvas, y + h, Indenter, curs);
-            h += a.Height;
+            // Heights past any screen's reach are capped, so that no sum of them overflows.
+            h = int(std::min<long long>(static_cast<long long>(h) + a.Height,
+                                        kMaxDocumentHeight - std::max(y, 0)));
             curs += block->IndexCount;
             docWidth = std::max(docWidth, a.MaxWidth);
             ++i;

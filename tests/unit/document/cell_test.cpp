@@ -1,6 +1,7 @@
 #include "doc_helpers.h"
 
 #include "platform/exceptions.h"
+#include "util/limits.h"
 
 namespace lectorn {
 namespace {
@@ -15,7 +16,25 @@ public:
     }
 };
 
+// A block far taller than any screen, as a huge font makes one.
+class TTallBlock : public TSectionBase {
+public:
+    TArranged Arrange(TCanvas&, int y, IndentManager&, int) override {
+        DocTop = y;
+        FlowHeight = 1 << 29;
+        return {FlowHeight, 0};
+    }
+};
+
 class Cells : public DocFixture {};
+
+TEST_F(Cells, HeightsThatWouldOverflowAreCapped) {
+    for (int i = 0; i < 8; ++i)
+        AddBlock<TTallBlock>();
+    EXPECT_EQ(Doc.ArrangeBlocks(Canvas, 0, 600, 0).Height, kMaxDocumentHeight);
+    for (std::size_t i = 1; i < Doc.Count(); ++i)
+        EXPECT_GE(Doc[i]->DocTop, Doc[i - 1]->DocTop) << i;
+}
 
 TEST_F(Cells, ABlockThatCannotBeLaidOutIsReportedAndDropped) {
     std::vector<std::string> messages;
