@@ -99,7 +99,7 @@ bool ApplyStyleSymbol(Symbol sym, TFontStyles& style) {
     }
 }
 
-class THtmlBuilder : private TStyleTarget {
+class THtmlBuilder : private TStyleTarget, private TSymbolObserver {
 public:
     THtmlBuilder(TTokenizer& tokenizer, TSectionList& document, TAnchorList& anchors,
                  const TParseHandlers& handlers, std::string bookFolder = {})
@@ -117,7 +117,7 @@ public:
     }
 
     void BuildHtml() {
-        T.Observer = &Styles;
+        T.Observer = this;
         T.NextChar();
         T.NextSymbol();
         BuildBody(0, TSymbolSet());
@@ -136,9 +136,13 @@ public:
             PlainFont = nullptr;
         } else {
             FlushPre();
+            TakePendingIds();
             AddSection();
         }
         T.TagAttributes.Clear();
+        // An A NAME outweighs an id of the same name wherever each stands.
+        Anchors.merge(IdAnchors);
+        IdAnchors.clear();
     }
 
     TParseResult Result;
@@ -158,6 +162,23 @@ private:
         section->FirstLineIndent = std::exchange(FirstIndent, 0);
         section->StyleLevels = styleLevel;
         return section;
+    }
+
+    // Every tag passes here on its way to the style step; an element's id waits for the
+    // block its content starts in.
+    void SymbolDone(TTokenizer& t) override { Styles.SymbolDone(t); }
+    bool TagRead(TTokenizer& t) override {
+        if (Styles.TagRead(t))
+            return true;
+        if (t.TagIsEnd || t.TagId.empty())
+            return false;
+        // Older books give most A NAMEs the same id, which would add nothing.
+        if (t.CurrentSymbol == symA)
+            if (const TAttribute* name = t.TagAttributes.Find(symNAME);
+                name && name->Text == t.TagId)
+                return false;
+        PendingIds.push_back(t.TagId);
+        return false;
     }
 
     // What the style step may change (style_apply.cpp).
@@ -231,12 +252,22 @@ private:
                                          ScriptShift);
     }
 
-    void AddAnchor(const TAttribute& name) {
-        if (name.Text.empty() || !CurrentSection)
+    void AddAnchor(const std::u32string& name, bool fromId = false) {
+        if (name.empty() || !CurrentSection)
             return;
-        const auto [it, added] = Anchors.emplace(UpperAscii(name.Text), CurrentSection.get());
+        TAnchorList& list = fromId ? IdAnchors : Anchors;
+        const auto [it, added] = list.emplace(UpperAscii(name), CurrentSection.get());
         if (added && OpenTables > 0)
-            TableAnchors.push_back(it->first);
+            TableAnchors.push_back({it->first, fromId});
+    }
+
+    // The ids of the elements read since the last content go to the block it goes into.
+    void TakePendingIds() {
+        if (PendingIds.empty() || !CurrentSection)
+            return;
+        for (const std::u32string& id : PendingIds)
+            AddAnchor(id, true);
+        PendingIds.clear();
     }
 
     void StartLink(const TAttribute& href) {
@@ -421,6 +452,7 @@ private:
         switch (sym) {
         case symText:
             EnsureSection(level);
+            TakePendingIds();
             CurrentSection->AppendText(T.TokenText);
             break;
         case symP:
@@ -503,7 +535,7 @@ private:
                     StartLink(*a);
                 } else if (a->Sym == symNAME && !a->Text.empty()) {
                     EnsureSection(level);
-                    AddAnchor(*a);
+                    AddAnchor(a->Text);
                 }
             }
             break;
@@ -536,6 +568,7 @@ private:
         case symSELECT:
         case symTEXTAREA:
             EnsureSection(level);
+            TakePendingIds();
             ReadFormControl(T, Doc, *CurrentCell, *CurrentSection, Forms);
             break;
         case symFORM:
@@ -566,7 +599,10 @@ private:
     }
 
     // An inline image in the current section, with the tag's attributes.
-    void PlaceImage() { CurrentSection->PlaceImage(std::make_unique<TImageObj>(T.TagAttributes)); }
+    void PlaceImage() {
+        TakePendingIds();
+        CurrentSection->PlaceImage(std::make_unique<TImageObj>(T.TagAttributes));
+    }
 
     // MAP with its AREAs up to </MAP>; a map the input ends inside is not kept. Reads the
     // symbol after the map.
@@ -793,8 +829,10 @@ private:
     }
 
     void FlushPre() {
-        if (CurrentSection)
+        if (CurrentSection) {
+            TakePendingIds();
             CurrentSection->AppendText(PreText);
+        }
         PreText.clear();
     }
 
@@ -867,7 +905,7 @@ private:
                 case symA:
                     for (const auto& a : T.TagAttributes) {
                         if (a->Sym == symNAME && !a->Text.empty()) {
-                            AddAnchor(*a);
+                            AddAnchor(a->Text);
                         } else if (a->Sym == symHREF) {
                             FlushPre();
                             StartLink(*a);
@@ -955,7 +993,7 @@ private:
                 CurrentSection.reset();
             CurrentCell = table.Enclosing;
             for (std::size_t i = anchorMark; i < TableAnchors.size(); ++i)
-                Anchors.erase(TableAnchors[i]);
+                (TableAnchors[i].second ? IdAnchors : Anchors).erase(TableAnchors[i].first);
             TableAnchors.resize(anchorMark);
             --OpenTables;
             --Depth;
@@ -1114,8 +1152,12 @@ private:
     int ScriptShift = 0;
     int Depth = 0;
     int OpenTables = 0;
-    // Anchors added inside the open tables: an unfinished table takes them away with it.
-    std::vector<std::u32string> TableAnchors;
+    // Anchors added inside the open tables (true: of an id): an unfinished table takes them
+    // away with it.
+    std::vector<std::pair<std::u32string, bool>> TableAnchors;
+    // The anchors of ids, joined to Anchors at the end; the ids read since the last content.
+    TAnchorList IdAnchors;
+    std::vector<std::u32string> PendingIds;
     int PreLevel = 0;
     std::u32string PreText; // the part of a preformatted line not yet appended
     // The font of a plain-text book's lines, while they are read.

@@ -11,7 +11,8 @@
 
 namespace lectorn {
 
-// Anchor names, upper-cased, with the block that holds each (the first of a name wins).
+// Anchor names, upper-cased, with the block that holds each: A NAMEs, and the id of any element
+// at the block its content starts in. An A NAME wins over an id of its name, else the first does.
 using TAnchorList = std::map<std::u32string, TSectionBase*>;
 
 // META: HTTP-EQUIV, NAME and CONTENT texts (UTF-8; each empty when absent).

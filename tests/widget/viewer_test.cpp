@@ -160,6 +160,44 @@ TEST_F(Viewer, AnchorJumpsRecordWhereTheClickHappened) {
     EXPECT_EQ(V->HistoryFiles()[1], a);
 }
 
+// Today's books mark their notes and chapters with the id of a paragraph, heading or DIV.
+TEST_F(Viewer, LinksReachTheIdsOfAnyElement) {
+    const std::string book =
+        std::string(LECTORN_SOURCE_DIR) + "/tests/widget/books/notes-by-id.html";
+    V->LoadHtmlFile(book);
+    std::vector<std::string> covered;
+    V->OnHotSpotCovered = [&](const std::string& src) { covered.push_back(src); };
+    const QPoint note = At(TextWidth(U"A sentence") + 3, 8);
+    Move(note);
+    EXPECT_EQ(covered, std::vector<std::string>{"#n1"});
+    Press(note);
+    Release(note);
+    const auto named = [&](const std::u32string& name) -> const TSection* {
+        const auto it = V->AnchorList.find(name);
+        return it == V->AnchorList.end() ? nullptr : dynamic_cast<const TSection*>(it->second);
+    };
+    const TSection* n1 = named(U"N1");
+    ASSERT_TRUE(n1);
+    EXPECT_EQ(n1->Chars.str(), U"The note.");
+    EXPECT_GT(V->VerticalPos(), 0);
+    EXPECT_EQ(V->VerticalPos(), std::min(n1->DocTop, V->DocHeight() - V->ViewPanel->height()));
+    // The view starts at the element's block: a DIV's is where its first paragraph's
+    // spacing starts.
+    for (const auto& [name, text] : {std::pair{U"CH2", U"CHAPTER II"}, {U"BOX", U"In the box."}}) {
+        V->LoadHtmlFile(book + "#" + ToUtf8(name));
+        const auto it = V->AnchorList.find(name);
+        ASSERT_NE(it, V->AnchorList.end()) << ToUtf8(name);
+        EXPECT_EQ(V->VerticalPos(), it->second->DocTop);
+        const auto shown = std::find_if(V->SectionList.begin(), V->SectionList.end(), [&](auto& b) {
+            const auto* s = dynamic_cast<const TSection*>(b.get());
+            return s && s->Chars.str() == text;
+        });
+        ASSERT_NE(shown, V->SectionList.end());
+        EXPECT_GE((*shown)->DocTop, V->VerticalPos());
+        EXPECT_LT((*shown)->DocTop, V->VerticalPos() + 40) << ToUtf8(name);
+    }
+}
+
 TEST_F(Viewer, HistoryKeepsAtMostItsCountAndDropsForwardEntries) {
     const std::string a = Write("a.htm", "A"), b = Write("b.htm", "B"), c = Write("c.htm", "C"),
                       d = Write("d.htm", "D");

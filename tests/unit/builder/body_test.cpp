@@ -120,6 +120,48 @@ TEST_F(Body, AnchorsAndLinks) {
     EXPECT_EQ(after->RunFont.Style() & fsUnderline, 0);
 }
 
+// Books mark their chapters and notes with the id of any element: each is an anchor at the
+// block its content starts in.
+TEST_F(Body, AnElementsIdIsAnAnchorOfTheBlockItsContentStartsIn) {
+    const struct {
+        const char* html;
+        const char32_t* name;
+        const char32_t* block; // the text of the block the anchor names
+    } cases[] = {
+        {"<p>before</p><p id=n1>The note.</p>", U"N1", U"The note."},
+        {"before<h2 id=ch2>Chapter</h2>", U"CH2", U"Chapter"},
+        {"before<div id=box><p>inside</p></div>", U"BOX", U"inside"},
+        {"<p>start <span id=mid>middle</span> end</p>", U"MID", U"start middle end"},
+        {"before<pre id=code>one\ntwo</pre>", U"CODE", U"one"},
+        {"<body id=top><p>first", U"TOP", U"first"},
+        {"x<table><tr><td id=cell>in a cell</td></tr></table>", U"CELL", U"in a cell"},
+        // A NAME wins over an id of its name, wherever each stands; among ids the first does.
+        {"<p id=same>by id</p><p><a name=same>by name</a></p>", U"SAME", U"by name"},
+        {"<p id=twice>first</p><p id=twice>second</p>", U"TWICE", U"first"},
+    };
+    for (const auto& c : cases) {
+        Doc.Clear();
+        Anchors.clear();
+        Parse(c.html);
+        ASSERT_EQ(Anchors.count(c.name), 1u) << c.html;
+        const auto* s = dynamic_cast<const TSection*>(Anchors[c.name]);
+        ASSERT_TRUE(s) << c.html;
+        EXPECT_EQ(s->Chars.str(), c.block) << c.html;
+    }
+    // An id with nothing after it names the last block; an end tag's id names nothing, nor an
+    // id in an unfinished table.
+    Doc.Clear();
+    Anchors.clear();
+    Parse("<p>text</p><p id=last></p>");
+    EXPECT_EQ(Anchors.count(U"LAST"), 1u);
+    Doc.Clear();
+    Anchors.clear();
+    EXPECT_THROW(Parse("<p id=kept>t</p></p id=end><table><td id=lost>x<!-- open"), EParseError);
+    EXPECT_EQ(Anchors.count(U"KEPT"), 1u);
+    EXPECT_EQ(Anchors.count(U"END"), 0u);
+    EXPECT_EQ(Anchors.count(U"LOST"), 0u);
+}
+
 TEST_F(Body, HeadingsGetSpacersAndTheirFont) {
     Parse("<H2>Title</H2>text<H7>seven</H7>");
     EXPECT_EQ(Visible(),
