@@ -5,12 +5,15 @@
 #include "app/epub_viewer_source.h"
 #include "epub/epub_book.h"
 #include "images/bitmap_cache.h"
+#include "unit/epub/epub_fixture.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -47,11 +50,31 @@ void JoinEpub(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadEpubBook(kEpub).Html.size());
 }
 
+// A spine that lists one small item again and again, each time under an id of its own: every
+// step of the open that walks the manifest, the spine or the book's anchors once per item
+// shows here as a time that grows faster than the spine.
+void OpenLongSpine(benchmark::State& state) {
+    const int items = int(state.range(0));
+    std::string manifest, spine;
+    for (int i = 1; i < items; ++i) {
+        const std::string id = "r" + std::to_string(i);
+        manifest +=
+            "<item id=\"" + id + "\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+    }
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/spine.epub";
+    std::ofstream(path, std::ios::binary)
+        << test::MakeEpub({{"a.xhtml", test::Xhtml("<p>A line.</p>")}}, {}, manifest, spine);
+    OpenToFirstScreen(state, path, true);
+}
+
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpub, kEpub, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpubAsRead, kEpub, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickHtml, kHtml, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(JoinEpub)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenLongSpine)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace lectorn

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QXmlStreamReader>
 
+#include <unordered_map>
+
 namespace lectorn {
 namespace {
 
@@ -98,11 +100,13 @@ TEpubPackage ParsePackage(std::string_view xml, const std::string& packagePath) 
             spineIds.emplace_back(Attr(r, "idref"), Attr(r, "linear") != "no");
         }
     }
+    // Every itemref looks its item up: by a table, as a spine may list thousands of them.
+    std::unordered_map<std::string_view, const TEpubManifestItem*> ids;
+    for (const auto& item : package.Manifest)
+        ids.emplace(item.Id, &item); // the first of an id, as a walk of the manifest finds
     auto byId = [&](const std::string& id) -> const TEpubManifestItem* {
-        for (const auto& item : package.Manifest)
-            if (item.Id == id)
-                return &item;
-        return nullptr;
+        const auto it = ids.find(id);
+        return it == ids.end() ? nullptr : it->second;
     };
     for (const auto& [id, linear] : spineIds)
         if (const TEpubManifestItem* item = byId(id); item && !item->Path.empty())

@@ -134,12 +134,7 @@ bool TGIFImage::Parse() {
                 break;
             const std::uint8_t label = std::uint8_t(data[pos + 1]);
             pos += 2;
-            if (label == 0x01) {
-                // Plain text: a first block of its own, then the text's sub-blocks.
-                if (pos < data.size())
-                    pos += std::min<std::size_t>(1u + std::uint8_t(data[pos]), data.size() - pos);
-                SkipSubBlocks(data, pos);
-            } else if (label == 0xF9) {
+            if (label == 0xF9) {
                 if (pos + control.size() > data.size())
                     break;
                 std::memcpy(control.data(), data.data() + pos, control.size());
@@ -162,7 +157,9 @@ bool TGIFImage::Parse() {
                 // Further sub-blocks (a buffer size, say) are passed like any other's.
                 SkipSubBlocks(data, pos);
             } else {
-                break;
+                // Every extension, plain text and the ones without a name here as well, is a
+                // run of sub-blocks: passed over, the images after it still show.
+                SkipSubBlocks(data, pos);
             }
         } else if (byte == 0x2C) {
             if (FrameTotal >= kMaxGifFrames)

@@ -114,8 +114,8 @@ std::vector<std::string> Split(const std::string& list) {
 // suite's frames are our last ones, or only the final states are compared); a file without an
 // image, or whose image has no data at all, is no picture; a code beyond the table reads as
 // the next code and an index beyond the colour table is black; pictures over 16384 pixels on
-// a side are refused; only the "NETSCAPE" "2.0" block gives a loop count; extensions we do not
-// know end the file. The pixels inside the suite's screen still match.
+// a side are refused; only the "NETSCAPE" "2.0" block gives a loop count. The pixels inside
+// the suite's screen still match.
 struct TDeparture {
     bool Loads;
     int Frames = 0; // frames read when it loads
@@ -144,7 +144,6 @@ const std::map<std::string, TDeparture> kPygifDepartures = {
     {"max-width", {false}},
     {"max-height", {false}},
     {"plain-text", {true, 1}},
-    {"unknown-extension", {false}},
 };
 
 TEST(GifConformance, PygifSuite) {
