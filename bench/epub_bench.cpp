@@ -54,18 +54,9 @@ void JoinEpub(benchmark::State& state) {
 // step of the open that walks the manifest, the spine or the book's anchors once per item
 // shows here as a time that grows faster than the spine.
 void OpenLongSpine(benchmark::State& state) {
-    const int items = int(state.range(0));
-    std::string manifest, spine;
-    for (int i = 1; i < items; ++i) {
-        const std::string id = "r" + std::to_string(i);
-        manifest +=
-            "<item id=\"" + id + "\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>";
-        spine += "<itemref idref=\"" + id + "\"/>";
-    }
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/spine.epub";
-    std::ofstream(path, std::ios::binary)
-        << test::MakeEpub({{"a.xhtml", test::Xhtml("<p>A line.</p>")}}, {}, manifest, spine);
+    std::ofstream(path, std::ios::binary) << test::MakeLongSpineEpub(int(state.range(0)));
     OpenToFirstScreen(state, path, true);
 }
 

@@ -3,6 +3,7 @@
 #include "epub/epub_paths.h"
 #include "epub/xhtml_scanner.h"
 #include "html/keyword_tables.h"
+#include "util/limits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -532,6 +533,13 @@ TEpubBook ReadEpubBook(const TEpubContainer& container, const std::string& bookN
                                          0});
     if (linear.empty())
         parts.push_back({{}, {}, {}, "This EPUB book names nothing to read."});
+    // In the place of the items left out, where the book stops short.
+    if (package.SpineListed > package.Spine.size()) {
+        TItemPart cut;
+        cut.Notice = "This book's spine lists " + std::to_string(package.SpineListed) +
+                     " items; only the first " + std::to_string(kMaxSpineItems) + " are shown.";
+        parts.push_back(std::move(cut));
+    }
     book.Html = JoinedBook(package.Metadata, parts, book.Notices);
     return book;
 }

@@ -1,6 +1,7 @@
 #include "epub/epub_package.h"
 
 #include "epub/epub_paths.h"
+#include "util/limits.h"
 
 #include <QByteArray>
 #include <QXmlStreamReader>
@@ -110,7 +111,8 @@ TEpubPackage ParsePackage(std::string_view xml, const std::string& packagePath) 
     };
     for (const auto& [id, linear] : spineIds)
         if (const TEpubManifestItem* item = byId(id); item && !item->Path.empty())
-            package.Spine.push_back({item->Path, item->MediaType, linear});
+            if (package.SpineListed++ < std::size_t(kMaxSpineItems))
+                package.Spine.push_back({item->Path, item->MediaType, linear});
     if (const TEpubManifestItem* ncx = tocId.empty() ? nullptr : byId(tocId))
         package.NcxPath = ncx->Path;
     if (package.NcxPath.empty())

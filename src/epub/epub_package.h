@@ -4,6 +4,7 @@
 // it can be tried on anything; damaged XML gives what was read before the damage.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ struct TEpubPackage {
     TEpubMetadata Metadata;
     std::vector<TEpubManifestItem> Manifest;
     std::vector<TEpubSpineItem> Spine;
+    // The items the spine lists, of which Spine holds the first kMaxSpineItems.
+    std::size_t SpineListed = 0;
     std::string NavPath; // the navigation document, when there is one
     std::string NcxPath; // the NCX, when there is one
 };

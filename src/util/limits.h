@@ -27,6 +27,9 @@ constexpr long kMaxSettingsFileSize = 1 << 20;
 constexpr long kMaxPositionsFileSize = 16L << 20;
 // Copies of a damaged places file kept aside; the oldest goes when another is kept.
 constexpr int kMaxDamagedCopies = 3;
+// Items of an EPUB's spine that are read; a book listing more opens with the first ones and
+// says so. Far beyond any book's chapters, and within what an open can join in a moment.
+constexpr int kMaxSpineItems = 10000;
 // Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
 // taken as this, so that the sums layout forms of them stay far from overflowing.
 constexpr int kMaxGivenExtent = 1 << 16;

@@ -76,4 +76,15 @@ std::string MakeEpub(const std::vector<std::pair<std::string, std::string>>& doc
     return MakeZip(entries);
 }
 
+std::string MakeLongSpineEpub(int items) {
+    std::string manifest, spine;
+    for (int i = 1; i < items; ++i) {
+        const std::string id = "r" + std::to_string(i);
+        manifest +=
+            "<item id=\"" + id + "\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+    }
+    return MakeEpub({{"a.xhtml", Xhtml("<p>A line.</p>")}}, {}, manifest, spine);
+}
+
 } // namespace lectorn::test

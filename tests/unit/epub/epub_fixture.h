@@ -22,6 +22,10 @@ std::string MakeEpub(const std::vector<std::pair<std::string, std::string>>& doc
                      const std::vector<TZipEntry>& extra = {}, const std::string& manifestExtra = {},
                      const std::string& spineExtra = {});
 
+// An EPUB whose spine lists one small document (OEBPS/a.xhtml) Items times, each time under
+// an id of its own.
+std::string MakeLongSpineEpub(int items);
+
 // An XHTML document of that body.
 std::string Xhtml(const std::string& body, const std::string& head = {});
 

@@ -1,6 +1,7 @@
 #include "epub/epub_book.h"
 #include "epub/epub_paths.h"
 #include "epub_fixture.h"
+#include "util/limits.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,28 @@ TEST(EpubBook, MissingPartsOfThePublication) {
     EXPECT_NE(book.Html.find("Kept"), std::string::npos);
     EXPECT_NE(book.Html.find("Missing from the book: OEBPS/missing.xhtml"), std::string::npos);
     EXPECT_EQ(book.Notices.size(), 1u);
+}
+
+// A spine past the bound opens with its first items and says where it stops; one at the
+// bound opens whole.
+TEST(EpubBook, SpineIsBounded) {
+    for (const int listed : {kMaxSpineItems, kMaxSpineItems + 1}) {
+        const auto book =
+            ReadEpubBook(*TEpubContainer::OpenMemory(test::MakeLongSpineEpub(listed)));
+        EXPECT_EQ(book.Items.size(), std::size_t(kMaxSpineItems)) << listed;
+        std::size_t lines = 0;
+        for (std::size_t at = 0; (at = book.Html.find("A line.", at)) != std::string::npos; ++at)
+            ++lines;
+        EXPECT_EQ(lines, std::size_t(kMaxSpineItems)) << listed;
+        if (listed == kMaxSpineItems) {
+            EXPECT_TRUE(book.Notices.empty());
+            continue;
+        }
+        const std::string notice = "This book's spine lists 10001 items; only the first 10000 "
+                                   "are shown.";
+        EXPECT_EQ(book.Notices, std::vector<std::string>{notice});
+        EXPECT_GT(book.Html.find(notice), book.Html.rfind("A line."));
+    }
 }
 
 // An EPUB is known by its name or, under any other name, by the mimetype entry that opens it.
