@@ -2,6 +2,7 @@
 
 #include "images/bmp_check.h"
 #include "images/jpeg_decoder.h"
+#include "images/png_check.h"
 #include "platform/files.h"
 #include "platform/image_codecs.h"
 #include "util/limits.h"
@@ -34,7 +35,7 @@ std::unique_ptr<TBitmap> DecodePicture(std::string_view bytes, int scaleDenom) {
                                             : DecodeWithCodec(bytes, TCodecFormat::Bmp);
         }
         case ifPng:
-            return DecodeWithCodec(bytes, TCodecFormat::Png);
+            return PngChunksAreSound(bytes) ? DecodeWithCodec(bytes, TCodecFormat::Png) : nullptr;
         case ifJpeg: {
             auto bmp = std::make_unique<TBitmap>();
             const TPaletteEntries* palette = ScreenColorDepth <= 8 ? DisplayPalette.get() : nullptr;

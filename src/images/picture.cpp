@@ -3,6 +3,7 @@
 #include "images/bmp_check.h"
 #include "images/image_loaders.h"
 #include "images/jpeg_decoder.h"
+#include "images/png_check.h"
 #include "platform/files.h"
 #include "platform/image_codecs.h"
 #include "util/limits.h"
@@ -30,7 +31,8 @@ bool HeaderSize(const std::string& bytes, int& w, int& h) {
     case ifBmp:
         return BmpDataIsSound(bytes) && ReadImageSize(bytes, TCodecFormat::Bmp, w, h);
     case ifPng:
-        return ReadImageSize(bytes, TCodecFormat::Png, w, h);
+        return PngChunksAreSound(bytes, TPngWalk::Header) &&
+               ReadImageSize(bytes, TCodecFormat::Png, w, h);
     case ifJpeg:
         if (const auto header = ReadJpegHeader(bytes)) {
             w = header->Width;

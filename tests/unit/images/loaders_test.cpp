@@ -1,9 +1,12 @@
 // The picture loaders against the conformance suites in the shared test data: decodes that
 // must equal their references, and broken files that must give nothing (the placeholder)
 // without crashing, hanging or allocating beyond the limits.
+#include "image_fixtures.h"
 #include "images/image_format.h"
 #include "images/image_loaders.h"
 #include "images/jpeg_decoder.h"
+#include "images/picture.h"
+#include "images/png_check.h"
 #include "platform/files.h"
 #include "platform/image_codecs.h"
 #include "platform/screen.h"
@@ -18,6 +21,8 @@
 #include <fstream>
 #include <regex>
 #include <set>
+
+#include <sys/resource.h>
 
 namespace lectorn {
 namespace {
@@ -296,17 +301,93 @@ TEST(PngDecoder, DecodesPngsAndRefusesHugeOnes) {
     };
     put(16, 20000);
     put(20, 20000);
-    std::uint32_t crc = 0xFFFFFFFFu; // over the chunk's type and data
-    for (std::size_t i = 12; i < 29; ++i) {
-        crc ^= std::uint8_t(huge[i]);
-        for (int k = 0; k < 8; ++k)
-            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    put(29, ~crc);
+    put(29, test::PngCrc(std::string_view(huge).substr(12, 17)));
     int w = 0, h = 0;
     ASSERT_TRUE(ReadImageSize(huge, TCodecFormat::Png, w, h));
     EXPECT_EQ(w, 20000);
     EXPECT_FALSE(DecodePicture(huge));
+}
+
+// The largest this process has been in memory so far.
+long PeakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// A comment chunk claiming 1 642 266 661 bytes in a 325-byte file (the pictures fuzz target's
+// find): the platform's reader allocated the 1.6 GB before finding them missing.
+const std::string kClaimedText =
+    test::PngChunk("tEXt", std::string("Comment\0", 8) + std::string(127, 'x'), 1642266661);
+
+TEST(PngCheck, ChunksClaimingMoreThanTheDataAreRefusedWithoutAllocatingIt) {
+    const long peak = PeakResidentBytes();
+    const std::string whole = test::GreyPng();
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool HeaderSound; // the size is read for layout, the decode refused when drawn
+    } cases[] = {
+        {"text before the pixels", test::GreyPng(kClaimedText), false},
+        {"text after the pixels", test::GreyPng({}, kClaimedText), true},
+        {"pixels cut short", whole.substr(0, whole.find("IDAT") + 60), true},
+        {"an end claiming bytes",
+         whole.substr(0, whole.size() - 12) + test::PngChunk("IEND", "", 1 << 30), true},
+    };
+    const test::TTempFolder temp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_FALSE(PngChunksAreSound(c.Bytes));
+        EXPECT_EQ(PngChunksAreSound(c.Bytes, TPngWalk::Header), c.HeaderSound);
+        EXPECT_FALSE(DecodePicture(c.Bytes));
+        TTranspKind kind = TTranspKind::CornerColor;
+        std::unique_ptr<TBitmap> mask;
+        EXPECT_FALSE(LoadStreamWithMask(TMemoryStream{c.Bytes}, kind, mask));
+        auto still = TStillPicture::FromFile(temp.Write("claimed.png", c.Bytes));
+        EXPECT_EQ(bool(still), c.HeaderSound);
+        if (still) {
+            EXPECT_FALSE(still->FullPixels());
+            EXPECT_TRUE(still->Broken());
+        }
+    }
+    EXPECT_EQ(test::GreyPng(kClaimedText).size(), 325u);
+    EXPECT_LT(PeakResidentBytes() - peak, 64L << 20);
+}
+
+// What the check lets through decodes as it did: junk after the end is ignored; data cut
+// between chunks, which it leaves to the reader, the reader refuses. A header read from the
+// file's first bytes does not need the pixels that follow them.
+TEST(PngCheck, SoundFilesAndOnesTheReaderJudgesPassTheCheck) {
+    const std::string whole = test::GreyPng(test::PngChunk("tEXt", std::string("Title\0A", 7)));
+    const std::size_t end = whole.size() - 12;
+    for (const std::string& png : {whole, whole + "junk after the end"}) {
+        ASSERT_TRUE(PngChunksAreSound(png));
+        const auto bitmap = DecodePicture(png);
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->Width(), 10);
+        EXPECT_EQ(bitmap->ScanLine(9)[9] & 0xFFFFFF, 0xFCFCFCu); // 25 * 9 + 3 * 9
+    }
+    for (const std::string& cut : {whole.substr(0, end), whole.substr(0, end + 5)}) {
+        EXPECT_TRUE(PngChunksAreSound(cut));
+        EXPECT_FALSE(DecodePicture(cut));
+    }
+    // Noise does not compress: its pixel data runs far past the 8 KB a header is read from.
+    TBitmap noise(100, 100);
+    std::uint32_t seed = 1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            noise.ScanLine(y)[x] = 0xFF000000u | (seed = seed * 1664525u + 1013904223u) >> 8;
+    const test::TTempFolder temp;
+    const std::string path = (temp.Path / "noise.png").string();
+    ASSERT_TRUE(noise.SaveToPng(path));
+    const std::string start = Bytes(path).substr(0, 8192);
+    ASSERT_EQ(start.size(), 8192u);
+    EXPECT_TRUE(PngChunksAreSound(start, TPngWalk::Header));
+    EXPECT_FALSE(PngChunksAreSound(start));
+    const auto still = TStillPicture::FromFile(path);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->Width(), 100);
+    EXPECT_TRUE(still->FullPixels());
 }
 
 } // namespace
