@@ -1,5 +1,6 @@
 // Runs a fuzz target's entry point over files and folders of inputs without libFuzzer, so the
 // normal build replays every committed corpus and regression input as a test.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +20,21 @@ int main(int argc, char** argv) {
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
-        if (fs::is_directory(argv[i], ec)) {
-            for (const auto& e : fs::directory_iterator(argv[i]))
-                if (e.is_regular_file())
-                    inputs.push_back(e.path());
-        } else {
+        if (!fs::is_directory(argv[i], ec)) {
             inputs.emplace_back(argv[i]);
+            continue;
         }
+        // A folder may be empty, or hold only the hidden file that keeps it in git.
+        std::vector<fs::path> found;
+        for (fs::directory_iterator it(argv[i], ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file() && it->path().filename().string().front() != '.')
+                found.push_back(it->path());
+        if (ec) {
+            std::fprintf(stderr, "cannot list %s: %s\n", argv[i], ec.message().c_str());
+            return 1;
+        }
+        std::sort(found.begin(), found.end()); // the same order on every machine
+        inputs.insert(inputs.end(), found.begin(), found.end());
     }
     for (const fs::path& p : inputs) {
         std::ifstream in(p, std::ios::binary);
