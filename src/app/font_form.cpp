@@ -27,6 +27,23 @@ QLabel* Label(QWidget* parent, const char* text, int x, int y, QWidget* buddy = 
     return l;
 }
 
+// Qt tells a family two foundries make apart as "Name [Foundry]"; the desktop shows the name.
+QString WithoutFoundry(QString family) {
+    if (const qsizetype bracket = family.indexOf(" ["); bracket > 0 && family.endsWith(']'))
+        family.truncate(bracket);
+    return family;
+}
+
+// The families as the desktop lists them: each once, without Qt's private ones.
+QStringList DesktopFamilies() {
+    QStringList names;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family))
+            names.append(WithoutFoundry(family));
+    names.removeDuplicates();
+    return names;
+}
+
 } // namespace
 
 TFontForm::TFontForm(QWidget* parent) : QDialog(parent) {
@@ -56,7 +73,7 @@ TFontForm::TFontForm(QWidget* parent) : QDialog(parent) {
     FontListBox->setSortingEnabled(true);
     FontListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     int namesWidth = 0;
-    for (const QString& family : QFontDatabase::families()) {
+    for (const QString& family : DesktopFamilies()) {
         FontListBox->addItem(family);
         namesWidth = std::max(namesWidth, FontListBox->fontMetrics().horizontalAdvance(family));
     }
@@ -107,7 +124,8 @@ TFontForm::TFontForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TFontForm::SetFontName(const std::string& name) {
-    const QString q = QString::fromStdString(name);
+    // A name kept with its foundry finds its family.
+    const QString q = WithoutFoundry(QString::fromStdString(name));
     auto found = FontListBox->findItems(q, Qt::MatchFixedString);
     if (found.isEmpty())
         found = FontListBox->findItems("System", Qt::MatchFixedString);

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -456,6 +458,57 @@ TEST_F(MainWindow, TheFontDialogKeepsTheFontOnOkAndShowsItsList) {
     const std::string next = form.FontListBox->item(row + 1)->text().toStdString();
     EXPECT_EQ(form.GetFontName(), next);
     EXPECT_EQ(form.FontViewer->DefFontName(), next);
+}
+
+// Qt names a family two foundries make "Name [Foundry]"; the list shows the family once, as the
+// desktop does, and choosing it gives that font.
+TEST_F(MainWindow, TheFontDialogListsFamiliesAsTheDesktopNamesThem) {
+    // A second foundry's Liberation Serif: the pinned face with another vendor in its OS/2 table.
+    QFile file("/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray face = file.readAll();
+    const auto word = [&](int at) { return int(uchar(face[at])) << 8 | uchar(face[at + 1]); };
+    bool patched = false;
+    for (int i = 0, n = word(4); i < n && 12 + 16 * i + 16 <= face.size(); ++i) {
+        const int record = 12 + 16 * i;
+        const int os2 = word(record + 8) << 16 | word(record + 10);
+        if (face.mid(record, 4) == "OS/2" && os2 + 62 <= face.size()) {
+            face.replace(os2 + 58, 4, "TEST");
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    const int added = QFontDatabase::addApplicationFontFromData(face);
+    ASSERT_GE(added, 0);
+    ASSERT_TRUE(QFontDatabase::families().contains("Liberation Serif [TEST]"));
+    {
+        TFontForm form(nullptr);
+        form.show();
+        QApplication::processEvents();
+        int serif = 0;
+        for (int i = 0; i < form.FontListBox->count(); ++i) {
+            const QString name = form.FontListBox->item(i)->text();
+            EXPECT_FALSE(name.contains(" [")) << name.toStdString();
+            serif += name == "Liberation Serif";
+        }
+        EXPECT_EQ(serif, 1);
+        EXPECT_GT(form.FontListBox->findItems("DejaVu Sans", Qt::MatchExactly).size(), 0);
+        // A click chooses it, for the preview and for the reader.
+        const auto found = form.FontListBox->findItems("Liberation Serif", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        form.FontListBox->scrollToItem(found.first());
+        const QRect row = form.FontListBox->visualItemRect(found.first());
+        QTest::mouseClick(form.FontListBox->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(form.GetFontName(), "Liberation Serif");
+        EXPECT_EQ(form.FontViewer->DefFontName(), "Liberation Serif");
+        // Either foundry's face.
+        const QString shown = QFontInfo(QFont(QString::fromStdString(form.GetFontName()))).family();
+        EXPECT_EQ(shown.section(" [", 0, 0), "Liberation Serif") << shown.toStdString();
+        // A name kept with its foundry finds its family.
+        form.SetFontName("Liberation Serif [1ASC]");
+        EXPECT_EQ(form.GetFontName(), "Liberation Serif");
+    }
+    QFontDatabase::removeApplicationFont(added);
 }
 
 TEST_F(MainWindow, CtrlCCopiesAfterTheEditMenuWasOpenedWithoutASelection) {
