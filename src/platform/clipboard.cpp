@@ -18,6 +18,15 @@ std::string ClipboardText() {
     return {};
 }
 
+bool HasSelectionClipboard() {
+    return qGuiApp && QGuiApplication::clipboard()->supportsSelection();
+}
+
+void SetSelectionClipboardText(const std::string& utf8) {
+    if (HasSelectionClipboard())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(utf8), QClipboard::Selection);
+}
+
 void SetClipboardBitmap(const TBitmap& bitmap) {
     if (QClipboard* clip = qGuiApp ? QGuiApplication::clipboard() : nullptr)
         clip->setImage(bitmap.Data().Image);

@@ -312,6 +312,9 @@ private:
     // The cursor index under a panel point, -1 when none.
     int IndexAt(int x, int y, bool* overText = nullptr, int* caretY = nullptr);
     void ExtendSelection(int x, int y);
+    // What the mouse selected goes on the desktop's selection clipboard, for a middle click
+    // to paste, as every program there does.
+    void OfferSelection();
     // Selects a match, moves the caret behind it and scrolls it into view.
     void SelectMatch(int p, int length);
     void DragScrollStep();

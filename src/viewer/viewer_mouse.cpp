@@ -13,6 +13,8 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace lectorn {
 namespace {
 
@@ -132,7 +134,10 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
     if (button != mbLeft)
         return;
     ExtendSelection(x, y);
-    FSelecting = false;
+    // A drag from the text ends here (the release after a double click adds nothing, and a
+    // press beside the text leaves the selection as it was).
+    if (std::exchange(FSelecting, false) && FSelAnchor >= 0)
+        OfferSelection();
     FDragScrolling = false;
     FDragTimer.stop();
     std::optional<TLinkHit> hit;

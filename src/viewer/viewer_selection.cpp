@@ -3,6 +3,8 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 
+#include "platform/clipboard.h"
+#include "platform/encoding.h"
 #include "platform/muldiv.h"
 #include "platform/text_case.h"
 
@@ -34,6 +36,11 @@ void ThtmlQuen::ExtendSelection(int x, int y) {
     }
     if (c >= 0)
         FCaretIndex = c;
+}
+
+void ThtmlQuen::OfferSelection() {
+    if (SectionList.SelFrom < SectionList.SelTo && HasSelectionClipboard())
+        SetSelectionClipboardText(ToUtf8(SelectedText()));
 }
 
 void ThtmlQuen::DragScrollStep() {
@@ -93,6 +100,7 @@ void ThtmlQuen::SelectWordAt(int x, int y) {
     SectionList.SelFrom = start + 1;
     SectionList.SelTo = end;
     ViewPanel->update();
+    OfferSelection();
 }
 
 void ThtmlQuen::SelectAll() {

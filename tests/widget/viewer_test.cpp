@@ -347,6 +347,29 @@ TEST_F(Viewer, DoubleClickSelectsAWord) {
     EXPECT_EQ(V->SelectionLength(), 0);
 }
 
+// As every program on an X11 desktop does: what the mouse selects a middle click pastes.
+TEST_F(Viewer, WhatTheMouseSelectsGoesOnTheSelectionClipboard) {
+    QClipboard* clip = QGuiApplication::clipboard();
+    if (!clip->supportsSelection())
+        GTEST_SKIP() << "the " << QGuiApplication::platformName().toStdString()
+                     << " platform has no selection clipboard; e2e_selection runs this under X11";
+    V->LoadHtmlBuffer("first words here and more");
+    clip->setText("before", QClipboard::Selection);
+    // A click selects nothing and leaves the selection clipboard alone.
+    Press(At(3, 8));
+    Release(At(3, 8));
+    EXPECT_EQ(clip->text(QClipboard::Selection), "before");
+    Press(At(0, 8));
+    Move(At(TextWidth(U"first wo"), 8), Qt::LeftButton);
+    Release(At(TextWidth(U"first words"), 8));
+    EXPECT_EQ(clip->text(QClipboard::Selection), "first words");
+    // Selecting everything is no mouse selection; a double click is.
+    V->SelectAll();
+    EXPECT_EQ(clip->text(QClipboard::Selection), "first words");
+    DoubleClick(At(TextWidth(U"first words he"), 8));
+    EXPECT_EQ(clip->text(QClipboard::Selection), "here");
+}
+
 TEST_F(Viewer, FindNextFindsEachMatchThenFails) {
     V->LoadHtmlBuffer("The Lion and the mouse.<p>A lion again.");
     EXPECT_TRUE(V->FindNext(U"lion", false));
