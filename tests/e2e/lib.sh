@@ -14,3 +14,18 @@ wait_window() {
   done
   return 1
 }
+
+# quit_program WIN PID: Ctrl+Q in the window, then waits up to five seconds for the program to
+# end; fails (and ends it) when it does not.
+quit_program() {
+  local win=$1 pid=$2
+  xdotool windowfocus --sync "$win"
+  xdotool key --clearmodifiers ctrl+q
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  echo "e2e: the program did not quit"
+  kill "$pid"
+  return 1
+}

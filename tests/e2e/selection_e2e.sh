@@ -43,11 +43,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   word=$(primary)
   echo "e2e: after the double click \"$word\""
   [ "$word" = "SELECT" ] || { echo "e2e: the double click put no word on it"; exit 1; }
-  xdotool windowfocus --sync "$win"
-  xdotool key --clearmodifiers ctrl+q
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then echo "e2e: the program did not quit"; kill "$pid"; exit 1; fi
+  quit_program "$win" "$pid"
 '
