@@ -55,7 +55,7 @@ void JoinEpub(benchmark::State& state) {
 // shows here as a time that grows faster than the spine.
 void OpenLongSpine(benchmark::State& state) {
     QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/spine.epub";
+    const std::string path = dir.filePath("spine.epub").toStdString();
     std::ofstream(path, std::ios::binary) << test::MakeLongSpineEpub(int(state.range(0)));
     OpenToFirstScreen(state, path, true);
 }

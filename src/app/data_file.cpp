@@ -79,7 +79,8 @@ bool WriteDataFile(const std::string& fileName, std::string_view data, std::stri
     if (exists && !S_ISREG(old.st_mode))
         return fail("it is not a regular file");
 
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temp = (path.parent_path() / ".").string();
+    temp.append(path.filename().string()).append(".XXXXXX");
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return fail(std::strerror(errno));

@@ -84,9 +84,9 @@ void TIniFile::Parse(std::string_view text) {
     // Lines are kept as written, a CR before the line feed included; lines the reader writes
     // itself end the way the file's first line does.
     const std::size_t firstEnd = text.find('\n');
-    FLineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r'
-                   ? "\r"
-                   : "";
+    const bool crlf =
+        firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r';
+    FLineEnd.assign(crlf ? 1 : 0, '\r');
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string line(text.substr(0, end));

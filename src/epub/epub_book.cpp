@@ -212,7 +212,8 @@ private:
             ref.Path = FPath;
         // Every other reference stays inside the book: one to no item leads nowhere rather
         // than to a file on the disk.
-        const std::string anchor = "#" + EpubAnchorName(ref.Path, ref.Fragment);
+        std::string anchor = "#";
+        anchor += EpubAnchorName(ref.Path, ref.Fragment);
         const bool here = FLinks.InFlow ? FLinks.Linear.count(ref.Path) > 0 : ref.Path == FPath;
         if (here || FLinks.Book.empty())
             return anchor;

@@ -311,7 +311,8 @@ std::optional<TUrlTarget> TImageObj::LinkAt(const TRunContext& run, int ix, int 
         return std::nullopt;
     TUrlTarget link = *run.Link;
     if (ClickMap) {
-        const std::string coords = "?" + std::to_string(ix) + "," + std::to_string(iy);
+        std::string coords = "?";
+        coords.append(std::to_string(ix)).append(",").append(std::to_string(iy));
         link.Url += std::u32string(coords.begin(), coords.end());
     }
     return link;

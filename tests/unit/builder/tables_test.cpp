@@ -31,7 +31,7 @@ protected:
         std::string out;
         for (const auto& block : cell)
             if (auto* s = dynamic_cast<const TSection*>(block.get()); s && !s->Chars.empty())
-                out += (out.empty() ? "" : "/") + ToUtf8(s->Chars.str());
+                out.append(out.empty() ? "" : "/").append(ToUtf8(s->Chars.str()));
         return out;
     }
 
@@ -41,7 +41,10 @@ protected:
         for (const auto& row : table.Rows) {
             std::string r;
             for (const auto& cell : *row)
-                r += cell->ColSpan == 0 ? "-" : "[" + Text(cell->Cell) + "]";
+                if (cell->ColSpan == 0)
+                    r += "-";
+                else
+                    r.append("[").append(Text(cell->Cell)).append("]");
             rows.push_back(r);
         }
         return rows;

@@ -97,8 +97,8 @@ std::string Describe(std::string_view sheet) {
         out += Write(rule.Prelude) + "{";
         for (std::size_t i = 0; i < rule.Declarations.size(); ++i) {
             const auto& d = rule.Declarations[i];
-            out +=
-                (i ? ";" : "") + ToUtf8(d.Name) + ":" + Write(d.Value) + (d.Important ? "!" : "");
+            out.append(i ? ";" : "").append(ToUtf8(d.Name)).append(":").append(Write(d.Value));
+            out.append(d.Important ? "!" : "");
         }
         out += "}";
     }

@@ -69,11 +69,11 @@ void Build(TSectionList& doc) {
                    U"the basic plane");
     TSection* mixed = Paragraph(doc, Words(20, U"regular"));
     mixed->SwitchFont(doc, Font(doc, 12, fsBold), 0, 0);
-    mixed->AppendText(U" " + Words(20, U"bold"));
+    mixed->AppendText(std::u32string(U" ").append(Words(20, U"bold")));
     mixed->SwitchFont(doc, Font(doc, 24), 0, 0);
-    mixed->AppendText(U" " + Words(10, U"big"));
+    mixed->AppendText(std::u32string(U" ").append(Words(10, U"big")));
     mixed->SwitchFont(doc, Font(doc, 12), 0, 1);
-    mixed->AppendText(U" " + Words(10, U"low"));
+    mixed->AppendText(std::u32string(U" ").append(Words(10, U"low")));
     for (int i = 0; i < 40; ++i)
         Paragraph(doc, Words(30 + i, U"more"), TJustify(1 + i % 3), i % 2);
 }

@@ -59,7 +59,7 @@ std::string MakeEpub(const std::vector<std::pair<std::string, std::string>>& doc
          "</rootfiles></container>"}};
     int n = 0;
     for (const auto& [name, xhtml] : documents) {
-        const std::string id = "d" + std::to_string(n++);
+        const std::string id = std::string("d").append(std::to_string(n++));
         manifest += "<item id=\"" + id + "\" href=\"" + name +
                     "\" media-type=\"application/xhtml+xml\"/>";
         spine += "<itemref idref=\"" + id + "\"/>";
@@ -79,7 +79,7 @@ std::string MakeEpub(const std::vector<std::pair<std::string, std::string>>& doc
 std::string MakeLongSpineEpub(int items) {
     std::string manifest, spine;
     for (int i = 1; i < items; ++i) {
-        const std::string id = "r" + std::to_string(i);
+        const std::string id = std::string("r").append(std::to_string(i));
         manifest +=
             "<item id=\"" + id + "\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>";
         spine += "<itemref idref=\"" + id + "\"/>";

@@ -224,8 +224,10 @@ TEST(GifConformance, PeterdnSuiteCoalescedFrames) {
                   name.find("noloop") != std::string::npos || name.find("static") == 0 ? 1 : 0);
         for (int i = 0; i < image->FrameTotal; ++i) {
             image->SetFrameIndex(i + 1);
-            const std::string png = dir + "frames/" + name +
-                                    (image->MultiFrame ? "-" + std::to_string(i) : "") + ".png";
+            std::string png = dir + "frames/" + name;
+            if (image->MultiFrame)
+                png.append("-").append(std::to_string(i));
+            png += ".png";
             const QImage reference(QString::fromStdString(png));
             ASSERT_FALSE(reference.isNull()) << png;
             // Frames beyond the 100 x 100 screen make ours larger; the screen part must agree.
