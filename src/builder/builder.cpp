@@ -357,7 +357,8 @@ private:
             T.NextSymbol();
             return;
         }
-        // Stray text before BODY is dropped.
+        // Stray text before BODY is dropped; anchors into it name the body's start instead.
+        const TSectionBase* dropped = CurrentSection.get();
         CurrentSection.reset();
         for (const auto& a : T.TagAttributes) {
             std::u32string text = a->Text;
@@ -385,6 +386,11 @@ private:
             }
         }
         CurrentSection = NewSection(level, OpenFonts.front(), nullptr, CurrentJustify);
+        if (dropped)
+            for (TAnchorList* list : {&Anchors, &IdAnchors})
+                for (auto& [name, block] : *list)
+                    if (block == dropped)
+                        block = CurrentSection.get();
         T.NextSymbol();
     }
 

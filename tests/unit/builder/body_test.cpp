@@ -160,6 +160,13 @@ TEST_F(Body, AnElementsIdIsAnAnchorOfTheBlockItsContentStartsIn) {
     EXPECT_EQ(Anchors.count(U"KEPT"), 1u);
     EXPECT_EQ(Anchors.count(U"END"), 0u);
     EXPECT_EQ(Anchors.count(U"LOST"), 0u);
+    // Text before BODY is dropped; anchors into it name the body's first block.
+    Doc.Clear();
+    Anchors.clear();
+    Parse("<a name=early>stray</a> <span id=too>text</span><body>the body");
+    ASSERT_EQ(Anchors.size(), 2u);
+    for (const auto& [name, block] : Anchors)
+        EXPECT_EQ(block, Doc[0]) << ToUtf8(name);
 }
 
 TEST_F(Body, HeadingsGetSpacersAndTheirFont) {
