@@ -2,6 +2,7 @@
 
 #include "document/section_list.h"
 #include "platform/encoding.h"
+#include "util/limits.h"
 #include "util/string_helpers.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ int EditSizeOf(const TAttribute* size) {
     if (!size)
         return 20;
     if (size->IntValue > 0)
-        return size->IntValue;
+        return std::min(size->IntValue, kMaxControlChars);
     const std::u32string& text = size->Text;
     const std::size_t cut = text.find_first_of(U", ");
     if (cut == std::u32string::npos || cut == 0)
@@ -47,7 +48,7 @@ int EditSizeOf(const TAttribute* size) {
         n = n * 10 + int(c - U'0');
     }
     // A width of no characters would leave an edit nobody can type into.
-    return n > 0 ? n : 20;
+    return n > 0 ? std::min(n, kMaxControlChars) : 20;
 }
 
 // The lines of a memo's text as the memo shows them; a final line end starts no line.
@@ -288,7 +289,7 @@ TListBoxFormControlObj::TListBoxFormControlObj(TSectionList& document, ThtmlForm
     : TFormControlObj(document, form, attributes, pos), FFont(FieldFont(document)) {
     Multiple = !combo && Has(attributes, symMULTIPLE);
     if (const TAttribute* size = attributes.Find(symSIZE))
-        Rows = size->IntValue;
+        Rows = std::min(size->IntValue, kMaxControlChars);
     CreateWindow(combo ? TControlKind::ComboBox : TControlKind::ListBox);
     if (TheWindow) {
         TheWindow->SetFont(FFont);
@@ -396,9 +397,9 @@ TTextAreaFormControlObj::TTextAreaFormControlObj(TSectionList& document, ThtmlFo
     : TFormControlObj(document, form, attributes, pos), FFont(FieldFont(document)) {
     // A memo of no rows or columns could not be seen or typed into.
     if (const TAttribute* cols = attributes.Find(symCOLS); cols && cols->IntValue > 0)
-        Cols = cols->IntValue;
+        Cols = std::min(cols->IntValue, kMaxControlChars);
     if (const TAttribute* rows = attributes.Find(symROWS); rows && rows->IntValue > 0)
-        Rows = rows->IntValue;
+        Rows = std::min(rows->IntValue, kMaxControlChars);
     const TAttribute* wrap = attributes.Find(symWRAP);
     const std::u32string w = wrap ? LowerAscii(wrap->Text) : std::u32string();
     CreateWindow(TControlKind::Memo);

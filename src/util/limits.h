@@ -33,6 +33,9 @@ constexpr int kMaxSpineItems = 10000;
 // Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
 // taken as this, so that the sums layout forms of them stay far from overflowing.
 constexpr int kMaxGivenExtent = 1 << 16;
+// Characters across (SIZE, COLS) or rows down (SIZE, ROWS) a form control is sized for; more
+// are taken as this: no screen shows more, and its pixel size stays far from overflowing.
+constexpr int kMaxControlChars = 1000;
 // Height of a document's or a cell's blocks together; blocks beyond it are laid out at it.
 constexpr int kMaxDocumentHeight = 1 << 30;
 // Height of a table's rows together; rows beyond it get no height.

@@ -3,6 +3,7 @@
 #include "build_helpers.h"
 
 #include "document/form_controls.h"
+#include "util/limits.h"
 
 #include <fstream>
 #include <sstream>
@@ -154,6 +155,36 @@ TEST_F(Forms, ControlsInPreformattedTextArePlacedInTheirLine) {
     ASSERT_EQ(Doc.FormControlList.size(), 2u);
     EXPECT_EQ(Find(std::u32string(U"name ") + kControlMarker + U" end") != nullptr, true);
     EXPECT_NE(AllText().find(U"after"), std::u32string::npos);
+}
+
+TEST_F(Forms, SizesPastAScreenAreSizedAsTheLimit) {
+    // Widths and heights are a character's pixels times SIZE, COLS or ROWS: huge ones must
+    // neither overflow nor make a control wider than any screen.
+    const std::string limit = std::to_string(kMaxControlChars);
+    const struct {
+        std::string Huge, AtLimit;
+    } cases[] = {
+        {"<input size=2147483647>", "<input size=" + limit + ">"},
+        {"<input size=300000000>", "<input size=" + limit + ">"},
+        {"<input size=\"99999,1\">", "<input size=" + limit + ">"},
+        {"<select size=2147483647><option>a</select>",
+         "<select size=" + limit + "><option>a</select>"},
+        {"<textarea rows=2147483647></textarea>", "<textarea rows=" + limit + "></textarea>"},
+        {"<textarea cols=2147483647></textarea>", "<textarea cols=" + limit + "></textarea>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Huge);
+        Parse(c.AtLimit);
+        ASSERT_EQ(Doc.FormControlList.size(), 1u);
+        const std::pair<int, int> atLimit(Doc.FormControlList[0]->Width(),
+                                          Doc.FormControlList[0]->Height());
+        Doc.Clear();
+        Parse(c.Huge);
+        ASSERT_EQ(Doc.FormControlList.size(), 1u);
+        EXPECT_EQ(std::make_pair(Doc.FormControlList[0]->Width(), Doc.FormControlList[0]->Height()),
+                  atLimit);
+        Doc.Clear();
+    }
 }
 
 } // namespace
