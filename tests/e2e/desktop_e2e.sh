@@ -23,7 +23,7 @@ printf 'Title line\n<p>not a tag</p>\n    indented line\n\nafter a blank line\n'
 export LECTORN_INI="$work/config/lectorn.ini"
 export program work shots
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"${shots%/*}/with_xvfb.sh" bash -c '
   set -euo pipefail
   fail() { echo "e2e: $*"; cat "$work/app.log" 2>/dev/null || true; exit 1; }
   window_of() { # the visible main window of a process

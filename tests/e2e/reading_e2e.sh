@@ -13,7 +13,7 @@ work=$(mktemp -d)
 export LECTORN_INI="$work/config/lectorn.ini"
 export program work shots book
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$here/with_xvfb.sh" bash -c '
   set -euo pipefail
   fail() { echo "e2e: $*"; cat "$work/app.log" 2>/dev/null || true; exit 1; }
   openbox > "$work/wm.log" 2>&1 &

@@ -28,7 +28,7 @@ export e2e_lib="$(dirname "$(readlink -f "$0")")/lib.sh"
 export program work
 
 cd "$work/elsewhere"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"${e2e_lib%/*}/with_xvfb.sh" bash -c '
   set -euo pipefail
   . "$e2e_lib"
   "$program" "$work/books/first.htm" > "$work/app.log" 2>&1 &
