@@ -3,22 +3,41 @@
 # widget and end-to-end tests, the layering check, the replays of the fuzz inputs, the unit
 # tests again under AddressSanitizer and UBSan, and a short fuzzing run of every target. ctest
 # itself pins the fonts and keeps settings and caches in the build folder (see
-# tests/environment.cmake.in), so no test touches the user's own.
+# tests/environment.cmake.in), so no test touches the user's own. A failing step does not stop
+# the ones after it: every step runs, and the run fails at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 
 build=${LECTORN_BUILD_DIR:-$root/build}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" | tee "$build/ctest.log"
-total=$(grep -oE 'tests failed out of [0-9]+' "$build/ctest.log" | tail -n 1 | grep -oE '[0-9]+$')
+passed=0 failed=0 skipped=0
+# Adds up a ctest log's closing figures; a log without them (ctest itself failed) is a failure.
+tally() {
+  local summary total bad skips
+  summary=$(grep -E 'tests failed out of [0-9]+' "$1" | tail -n 1 || true)
+  if [ -z "$summary" ]; then
+    failed=$((failed + 1))
+    return
+  fi
+  total=$(grep -oE '[0-9]+$' <<< "$summary")
+  bad=$(grep -oE '[0-9]+ tests failed' <<< "$summary" | grep -oE '^[0-9]+')
+  skips=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$1" || true)
+  passed=$((passed + total - bad - skips))
+  failed=$((failed + bad))
+  skipped=$((skipped + skips))
+}
+
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" | tee "$build/ctest.log" || true
+tally "$build/ctest.log"
 
 # The same unit tests where memory errors, leaks and undefined behaviour are fatal.
-"$root/scripts/sanitizer-tests.sh" | tee "$build/ctest-sanitized.log"
-sanitized=$(grep -oE 'tests failed out of [0-9]+' "$build/ctest-sanitized.log" | tail -n 1 |
-  grep -oE '[0-9]+$')
+"$root/scripts/sanitizer-tests.sh" | tee "$build/ctest-sanitized.log" || true
+tally "$build/ctest-sanitized.log"
 
 # A short fuzzing run catches crashes the unit tests do not think of; the time is shared
-# among the targets.
-"$root/scripts/fuzz.sh" "${LECTORN_FUZZ_SECONDS:-60}"
-echo "test.sh: $(( ${total:-0} + ${sanitized:-0} )) passed, 0 failed"
+# among the targets. A failed run counts as one failure.
+"$root/scripts/fuzz.sh" "${LECTORN_FUZZ_SECONDS:-60}" || failed=$((failed + 1))
+
+echo "test.sh: $passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]
