@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bitset>
 #include <limits>
+#include <unordered_set>
 
 namespace lectorn {
 namespace {
@@ -143,6 +144,7 @@ public:
         // An A NAME outweighs an id of the same name wherever each stands.
         Anchors.merge(IdAnchors);
         IdAnchors.clear();
+        MoveDroppedAnchors();
     }
 
     TParseResult Result;
@@ -257,8 +259,31 @@ private:
             return;
         TAnchorList& list = fromId ? IdAnchors : Anchors;
         const auto [it, added] = list.emplace(UpperAscii(name), CurrentSection.get());
+        if (added)
+            AnchoredSection = CurrentSection.get();
         if (added && OpenTables > 0)
             TableAnchors.push_back({it->first, fromId});
+    }
+
+    // Anchors into text dropped before BODY name the document's first block: one walk, at the
+    // end, however many BODY tags dropped text.
+    void MoveDroppedAnchors() {
+        if (DroppedSections.empty())
+            return;
+        std::unordered_set<const TSectionBase*> dropped;
+        for (const auto& s : DroppedSections)
+            dropped.insert(s.get());
+        for (auto it = Anchors.begin(); it != Anchors.end();) {
+            if (!dropped.count(it->second)) {
+                ++it;
+            } else if (Doc.Count() > 0) {
+                it->second = Doc[0];
+                ++it;
+            } else {
+                it = Anchors.erase(it);
+            }
+        }
+        DroppedSections.clear();
     }
 
     // The ids of the elements read since the last content go to the block it goes into.
@@ -357,8 +382,10 @@ private:
             T.NextSymbol();
             return;
         }
-        // Stray text before BODY is dropped; anchors into it name the body's start instead.
-        const TSectionBase* dropped = CurrentSection.get();
+        // Stray text before BODY is dropped. A block an anchor names is kept to the end, so
+        // that the anchor names no other block made meanwhile (Finish moves it to the first).
+        if (CurrentSection && CurrentSection.get() == AnchoredSection)
+            DroppedSections.push_back(std::move(CurrentSection));
         CurrentSection.reset();
         for (const auto& a : T.TagAttributes) {
             std::u32string text = a->Text;
@@ -386,11 +413,6 @@ private:
             }
         }
         CurrentSection = NewSection(level, OpenFonts.front(), nullptr, CurrentJustify);
-        if (dropped)
-            for (TAnchorList* list : {&Anchors, &IdAnchors})
-                for (auto& [name, block] : *list)
-                    if (block == dropped)
-                        block = CurrentSection.get();
         T.NextSymbol();
     }
 
@@ -1164,6 +1186,9 @@ private:
     // The anchors of ids, joined to Anchors at the end; the ids read since the last content.
     TAnchorList IdAnchors;
     std::vector<std::u32string> PendingIds;
+    // Text dropped before BODY that anchors name; the block the last anchor went to.
+    std::vector<std::unique_ptr<TSection>> DroppedSections;
+    const TSectionBase* AnchoredSection = nullptr;
     int PreLevel = 0;
     std::u32string PreText; // the part of a preformatted line not yet appended
     // The font of a plain-text book's lines, while they are read.
