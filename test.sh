@@ -9,6 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+. "$root/tests/testdata.sh"
 
 build=${LECTORN_BUILD_DIR:-$root/build}
 passed=0 failed=0 skipped=0
@@ -28,8 +29,14 @@ tally() {
   skipped=$((skipped + skips))
 }
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" | tee "$build/ctest.log" || true
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --output-junit "$build/ctest.xml" |
+  tee "$build/ctest.log" || true
 tally "$build/ctest.log"
+# The tests skipped for want of the test books: those whose output says so.
+without_books=$(awk -v said="$testdata_missing" '
+  /<testcase / { notrun = index($0, "status=\"notrun\"") > 0; counted = 0 }
+  notrun && !counted && index($0, said) { n++; counted = 1 }
+  END { print n + 0 }' "$build/ctest.xml" 2>/dev/null || echo 0)
 
 # The same unit tests where memory errors, leaks and undefined behaviour are fatal.
 "$root/scripts/sanitizer-tests.sh" | tee "$build/ctest-sanitized.log" || true
@@ -39,5 +46,8 @@ tally "$build/ctest-sanitized.log"
 # among the targets. A failed run counts as one failure.
 "$root/scripts/fuzz.sh" "${LECTORN_FUZZ_SECONDS:-60}" || failed=$((failed + 1))
 
+if [ ! -d "$testdata" ]; then
+  echo "$testdata_missing: $without_books tests skipped"
+fi
 echo "test.sh: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -4,6 +4,7 @@
 #include "document/section_list.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "testdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ const char* const kBooks[] = {"war-and-peace_2600-h.htm", "moby-dick_2701-h.htm"
                               "war-and-peace_2600-0.txt"};
 
 std::string BookPath(const std::string& name) {
-    return std::string(LECTORN_TESTDATA) + "/books/" + name;
+    return test::TestData("books/") + name;
 }
 
 void Parse(TSectionList& doc, TAnchorList& anchors, const std::string& name,

@@ -5,6 +5,7 @@
 #include "app/epub_viewer_source.h"
 #include "epub/epub_book.h"
 #include "images/bitmap_cache.h"
+#include "testdata.h"
 #include "unit/epub/epub_fixture.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
@@ -20,8 +21,8 @@
 namespace lectorn {
 namespace {
 
-const std::string kEpub = std::string(LECTORN_TESTDATA) + "/epub/moby-dick.epub";
-const std::string kHtml = std::string(LECTORN_TESTDATA) + "/books/moby-dick_2701-h.htm";
+const std::string kEpub = test::TestData("epub/moby-dick.epub");
+const std::string kHtml = test::TestData("books/moby-dick_2701-h.htm");
 
 // AsRead: through the reader's EPUB source, which hands the viewer the book's pictures;
 // otherwise the joined book alone, whose pictures are the missing-picture placeholder.

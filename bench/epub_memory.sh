@@ -6,6 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LECTORN_BUILD_DIR:-$root/build}
 runs=${RUNS:-5}
+. "$root/tests/testdata.sh"
 export QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE="$root/tests/fonts.conf"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -20,8 +21,8 @@ measure() { # BOOK -> "KB ms"
   done
   echo "$(median < "$out/m") $(median < "$out/t")"
 }
-read -r ek et <<< "$(measure "$root/../shared/testdata/epub/moby-dick.epub")"
-read -r hk ht <<< "$(measure "$root/../shared/testdata/books/moby-dick_2701-h.htm")"
+read -r ek et <<< "$(measure "$testdata/epub/moby-dick.epub")"
+read -r hk ht <<< "$(measure "$testdata/books/moby-dick_2701-h.htm")"
 printf '%-10s %10s %8s\n' book "peak KB" "ms"
 printf '%-10s %10s %8s\n' epub "$ek" "$et" html "$hk" "$ht"
 awk -v a="$ek" -v b="$hk" -v c="$et" -v d="$ht" \

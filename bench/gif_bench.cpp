@@ -5,6 +5,7 @@
 // its loading, next to the size of its frames as one byte per pixel.
 #include "images/gif_image.h"
 #include "platform/files.h"
+#include "testdata.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -22,7 +23,7 @@ using namespace lectorn;
 namespace {
 
 std::string Picture(const std::string& path) {
-    auto bytes = ReadFileBytes(std::string(LECTORN_TESTDATA) + "/images/" + path);
+    auto bytes = ReadFileBytes(test::TestData("images/") + path);
     return bytes ? *bytes : std::string();
 }
 

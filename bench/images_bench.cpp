@@ -3,6 +3,7 @@
 // paths against Qt's readers.
 #include "images/image_loaders.h"
 #include "platform/files.h"
+#include "testdata.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -18,7 +19,7 @@ namespace lectorn {
 namespace {
 
 std::string Image(const std::string& name) {
-    return ReadFileBytes(std::string(LECTORN_TESTDATA) + "/images/" + name).value_or("");
+    return ReadFileBytes(test::TestData("images/") + name).value_or("");
 }
 
 const char* const kJpegs[] = {"image-wuffs/jpeg/harvesters.jpeg",

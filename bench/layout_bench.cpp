@@ -4,6 +4,7 @@
 #include "document/section_list.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "testdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +13,7 @@ namespace {
 
 std::u32string BookText() {
     static const std::u32string text = [] {
-        auto bytes =
-            ReadFileBytes(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-0.txt");
+        auto bytes = ReadFileBytes(test::TestData("books/war-and-peace_2600-0.txt"));
         return bytes ? DecodeInput(*bytes, 1) : std::u32string();
     }();
     return text;

@@ -11,7 +11,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LECTORN_BUILD_DIR:-$root/build}
-books=$root/../shared/testdata/books
+. "$root/tests/testdata.sh"
+books=$testdata/books
 runs=${RUNS:-5}
 export QT_QPA_PLATFORM=offscreen
 if [ "${FONTS:-pinned}" != system ]; then

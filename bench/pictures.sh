@@ -5,7 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LECTORN_BUILD_DIR:-$root/build}
-book=${1:-$root/../shared/testdata/books/huck-finn_76-h/76-h.htm}
+. "$root/tests/testdata.sh"
+book=${1:-$testdata/books/huck-finn_76-h/76-h.htm}
 export QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE="$root/tests/fonts.conf"
 printf '%-14s %14s %14s %10s\n' mode "first KB" "scrolled KB" open
 for mode in lectorn lectorn-off qtextdocument; do

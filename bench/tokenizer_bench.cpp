@@ -1,6 +1,7 @@
 // Tokenizer throughput on the real books, next to plain UTF-8 decoding of the same bytes.
 #include "parser/tokenizer.h"
 #include "platform/files.h"
+#include "testdata.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -12,7 +13,7 @@ using namespace lectorn;
 namespace {
 
 std::string Book(const std::string& name) {
-    auto bytes = ReadFileBytes(std::string(LECTORN_TESTDATA) + "/books/" + name);
+    auto bytes = ReadFileBytes(test::TestData("books/") + name);
     return bytes ? *bytes : std::string();
 }
 

@@ -6,6 +6,7 @@
 #include "images/bitmap_cache.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "testdata.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
@@ -30,7 +31,7 @@ const std::string kLargestText = "war-and-peace_2600-0.txt";
 const std::u32string kNearTheEnd = U"unknown remainder of what we know";
 
 std::string BookPath(const std::string& name) {
-    return std::string(LECTORN_TESTDATA) + "/books/" + name;
+    return test::TestData("books/") + name;
 }
 
 // A shown 800 x 600 viewer that has loaded and painted what load loads.
@@ -245,7 +246,7 @@ BENCHMARK(TextDocumentFindNearTheEnd)->Unit(benchmark::kMillisecond);
 // Tables: generated ones of rows of 8 cells (1000 rows, and 4000 to show that the time grows
 // with the cells), and a book of 74 tables.
 const std::string kTableBook =
-    std::string(LECTORN_TESTDATA) + "/html/html-gutenberg/chiriqui-30621/30621-h/30621-h.htm";
+    test::TestData("html/html-gutenberg/chiriqui-30621/30621-h/30621-h.htm");
 
 std::string GeneratedTable(int rows) {
     std::string html = "<table border=1 cellpadding=2>";

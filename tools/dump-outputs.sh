@@ -7,8 +7,9 @@
 set -euo pipefail
 lectorn=$(realpath "$1")
 out=$2
-data=${3:-$(cd "$(dirname "$0")/.." && pwd)/../shared/testdata}
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/testdata.sh"
+data=${3:-$testdata}
 export QT_QPA_PLATFORM=offscreen
 export FONTCONFIG_FILE="$root/tests/fonts.conf"
 tmp=$(mktemp -d)

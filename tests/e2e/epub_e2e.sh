@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # An EPUB book in the real program under Xvfb: open moby-dick.epub from the command line, check
 # the caption names the book, press End and click (which notes the place), quit; start again
-# on the saved last book and check that the window shows the same place (the same pixels). Usage: epub_e2e.sh PATH/TO/lectorn BOOK
+# on the saved last book and check that the window shows the same place (the same pixels).
+# Skipped without the shared test books. Usage: epub_e2e.sh PATH/TO/lectorn
 set -euo pipefail
 program=$(readlink -f "$1")
-book=$(readlink -f "$2")
 shots=$(dirname "$(readlink -f "$0")")/screen_shot.py
+. "${shots%/*}/../testdata.sh"
+need_testdata
+book=$(readlink -f "$testdata/epub/moby-dick.epub")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LECTORN_INI="$work/config/lectorn.ini"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A reader's evening on the real program under Xvfb with a window manager: open War and Peace
 # from the command line, page far into it, quit, start again with the book on the command line,
-# and find the same lines at the top of the page. Usage: reading_e2e.sh PATH/TO/lectorn TESTDATA
+# and find the same lines at the top of the page. Skipped without the shared test books.
+# Usage: reading_e2e.sh PATH/TO/lectorn
 set -euo pipefail
 program=$(readlink -f "$1")
 here=$(dirname "$(readlink -f "$0")")
 shots=$here/screen_shot.py
-book=$(readlink -f "$2/books/war-and-peace_2600-h.htm")
+. "$here/../testdata.sh"
+need_testdata
+book=$(readlink -f "$testdata/books/war-and-peace_2600-h.htm")
 [ -f "$book" ] || { echo "e2e: no test book at $book"; exit 1; }
 work=$(mktemp -d)
 [ -n "${KEEP_E2E:-}" ] || trap 'rm -rf "$work"' EXIT

@@ -10,6 +10,7 @@
 #include "epub/epub_book.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
+#include "testdata.h"
 #include "unit/epub/epub_fixture.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
@@ -42,7 +43,7 @@ const char* const kEpubs[] = {"moby-dick.epub",          "wasteland.epub",
                               "internallinks.epub",       "feedbooks-testbook-epub2.epub"};
 
 std::string EpubPath(const std::string& name) {
-    return std::string(LECTORN_TESTDATA) + "/epub/" + name;
+    return test::TestData("epub/") + name;
 }
 
 using TBag = std::map<QString, int>;
@@ -114,6 +115,7 @@ QString ViewerText(ThtmlQuen& v) {
 }
 
 TEST(EpubBooks, EachReadsAsOneBookWithItsWordsContentsAndLinks) {
+    LECTORN_NEEDS_TESTDATA();
     for (const char* name : kEpubs) {
         SCOPED_TRACE(name);
         const auto container = TEpubContainer::OpenFile(EpubPath(name));
@@ -170,6 +172,7 @@ TEST(EpubBooks, EachReadsAsOneBookWithItsWordsContentsAndLinks) {
 }
 
 TEST(EpubBooks, TheirOwnTablesOfContents) {
+    LECTORN_NEEDS_TESTDATA();
     struct Case {
         const char* Book;
         const char* First; // "" for a title in Japanese
@@ -199,6 +202,7 @@ TEST(EpubBooks, TheirOwnTablesOfContents) {
 
 // A link in one spine item to a kanji fragment of another lands there in the viewer.
 TEST(EpubBooks, AKanjiFragmentLinkLands) {
+    LECTORN_NEEDS_TESTDATA();
     auto v = EpubViewer(EpubPath("internallinks.epub"), true);
     const std::string target = "OEBPS/0001.xhtml#t.0001.\xE3\x83\xA1\xE3\x82\xB8\xE3\x83\xA3\xE3"
                                "\x83\xBC\xE3\x81\xAA""EPUB\xE3\x83\xAA\xE3\x83\xBC\xE3\x83\x80"
@@ -253,6 +257,7 @@ struct TNoDesktop : TDesktopServices {
 // From the command line the caption and the Info menu name the book; a refused container
 // is a message and the shown book stays.
 TEST(EpubBooks, TheWindowNamesTheBookAndRefusesAHostileOne) {
+    LECTORN_NEEDS_TESTDATA();
     QTemporaryDir dir;
     const std::string moby = EpubPath("moby-dick.epub");
     TForm1 w(dir.filePath("lectorn.ini").toStdString(), moby, std::make_unique<TNoDesktop>());
@@ -312,6 +317,7 @@ std::unique_ptr<TForm1> Window(const QTemporaryDir& dir, const std::string& book
 // The contents panel lists each book's own table of contents with its nesting; choosing an
 // entry (Enter, as a click would) brings its target to the top and marks it as the place.
 TEST(EpubBooks, TheContentsPanelListsEachBooksOwnEntriesAndJumpsToThem) {
+    LECTORN_NEEDS_TESTDATA();
     QTemporaryDir dir;
     auto w = Window(dir);
     for (const char* name : kEpubs) {
@@ -460,6 +466,7 @@ void WritePlaces(const QTemporaryDir& dir, const QJsonObject& place) {
 // font size reopens at the same text, a book whose earlier items changed reopens in the
 // same item, and a file without the item (an older one) still reads.
 TEST(EpubBooks, ThePlaceIsKeptAsSpineItemAndCharacter) {
+    LECTORN_NEEDS_TESTDATA();
     QTemporaryDir dir;
     // As the viewer names it.
     const std::string moby =
@@ -569,6 +576,7 @@ TEST(EpubBooks, ThePlaceIsKeptAsSpineItemAndCharacter) {
 
 // The Info menu names the book's language and identifier beside its title and author.
 TEST(EpubBooks, TheInfoMenuHasTheLanguageAndIdentifier) {
+    LECTORN_NEEDS_TESTDATA();
     QTemporaryDir dir;
     auto w = Window(dir);
     w->OpenHtmlBook(EpubPath("moby-dick.epub"));

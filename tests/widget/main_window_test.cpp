@@ -7,6 +7,7 @@
 #include "app/window_placement.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
+#include "testdata.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
@@ -212,6 +213,7 @@ long ResidentMiB() {
 }
 
 TEST_F(MainWindow, ASmallBookAfterALargeOneDoesNotKeepItsHeap) {
+    LECTORN_NEEDS_TESTDATA();
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "malloc is replaced by the sanitizer's allocator";
 #endif
@@ -222,7 +224,7 @@ TEST_F(MainWindow, ASmallBookAfterALargeOneDoesNotKeepItsHeap) {
     // Measured on the second round: what the first book's reading makes once for the
     // process (faces, caches) is no heap a book keeps, and the lighter the blocks, the more
     // of the first round's growth it is.
-    const std::string largeBook = std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm";
+    const std::string largeBook = test::TestData("books/war-and-peace_2600-h.htm");
     const std::string smallBook = Write("small.htm", "<p>a short page");
     w->OpenBook(largeBook, 0);
     w->OpenBook(smallBook, 0);

@@ -6,6 +6,7 @@
 #include "app/reading_places.h"
 #include "app/recent_books.h"
 #include "app/schemes.h"
+#include "testdata.h"
 #include "util/limits.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
@@ -37,9 +38,8 @@
 namespace lectorn {
 namespace {
 
-const std::string kUlysses =
-    LECTORN_TESTDATA "/html/html-gutenberg/ulysses-4300/old/ulyss10h.htm";
-const std::string kWarAndPeace = LECTORN_TESTDATA "/books/war-and-peace_2600-h.htm";
+const std::string kUlysses = test::TestData("html/html-gutenberg/ulysses-4300/old/ulyss10h.htm");
+const std::string kWarAndPeace = test::TestData("books/war-and-peace_2600-h.htm");
 
 struct TQuietDesktop : TDesktopServices {
     bool OpenUrl(const std::string&) override { return true; }
@@ -108,6 +108,7 @@ protected:
 };
 
 TEST_F(Reading, ThePlaceStaysInsideALongParagraphAcrossWidthsAndSizes) {
+    LECTORN_NEEDS_TESTDATA();
     ThtmlQuen v;
     v.resize(800, 500);
     v.show();
@@ -363,6 +364,7 @@ TEST_F(Reading, RecentBooksComeBackAfterARestartAndAMissingOneIsOfferedForRemova
 }
 
 TEST_F(Reading, TheContentsPanelListsTheChaptersAndJumps) {
+    LECTORN_NEEDS_TESTDATA();
     auto w = Window(kWarAndPeace);
     EXPECT_FALSE(w->Contents->isVisible());
     Key(*w, Qt::Key_F9);

@@ -6,11 +6,13 @@
 #include "app/headless.h"
 #include "document/section.h"
 #include "document/table.h"
+#include "golden_picture.h"
 #include "images/image_obj.h"
 #include "images/picture.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
-#include "golden_picture.h"
+#include "testdata.h"
+#include "unit/images/jpeg_writer.h"
 #include "util/process_objects.h"
 
 #include <QApplication>
@@ -538,13 +540,13 @@ TEST_F(Viewer, ASmallBookLooksAsReviewed) {
 // A real book's table of contents: a table of three columns without borders, its chapter
 // numbers and page numbers right-aligned, epoch headings spanning the row.
 TEST_F(Viewer, ATableOfContentsLooksAsReviewed) {
+    LECTORN_NEEDS_TESTDATA();
     V->SetDefFontName("Verdana");
     V->SetBorderStyle(htNone);
     V->resize(600, 400);
     // The table as the engine lays it out; the book's own sheet would move the page about.
     V->SetUseBookStyles(false);
-    V->LoadHtmlFile(std::string(LECTORN_TESTDATA) +
-                    "/html/html-gutenberg/jack-sheppard-16215/16215-h/16215-h.htm");
+    V->LoadHtmlFile(test::TestData("html/html-gutenberg/jack-sheppard-16215/16215-h/16215-h.htm"));
     V->SetVerticalPos(1050);
     ExpectLooksAsReviewed(*V, "table-contents");
 }
@@ -918,12 +920,15 @@ TEST_F(Viewer, TheTextDumpPrintsWhatIsCopied) {
                          "page.\n\nNext.\n");
     // A book's preformatted licence header keeps its lines, however narrow the page.
     out.str("");
-    cmd.BookPath = LECTORN_TESTDATA "/books/frankenstein_20080617-84-h.htm";
+    cmd.BookPath = Write("licence.htm", "<p>A book.<pre>\n"
+                                        "This book may be read by anyone anywhere, and copied\n"
+                                        "and given away under the terms of its licence.\n"
+                                        "</pre><p>Chapter 1.");
     ASSERT_EQ(RunDumpText(cmd, out, err), 0) << err.str();
-    EXPECT_NE(
-        out.str().find("\nThis eBook is for the use of anyone anywhere at no cost and with\n"
-                       "almost no restrictions whatsoever.  You may copy it, give it away or\n"),
-        std::string::npos);
+    EXPECT_NE(out.str().find("\nThis book may be read by anyone anywhere, and copied\n"
+                             "and given away under the terms of its licence.\n"),
+              std::string::npos)
+        << out.str();
 }
 
 } // namespace
@@ -1032,19 +1037,26 @@ std::vector<TImageObj*> ImagesOf(TSectionList& doc) {
     return images;
 }
 
-const std::string kGutenberg = std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/html/html-gutenberg/";
+const std::string kGutenberg = test::TestData("html/html-gutenberg/");
 
-// A picture opened on its own (the reader's Open image): BMP, JPEG and PNG show; a file that
-// is none of them shows the missing-image placeholder.
+// A picture opened on its own (the reader's Open image): BMP, JPEG and PNG show; a JPEG of
+// 12-bit samples, which the decoder does not read, shows the missing-image placeholder.
 TEST_F(Viewer, PicturesOpenOnTheirOwn) {
-    const std::string images = std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/images/";
+    const std::string jpeg = test::JpegBytes(60, 40, test::GradientColour);
+    std::string twelveBit = jpeg;
+    const std::size_t frame = twelveBit.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    twelveBit[frame + 1] = '\xC1'; // extended sequential, which allows 12 bits
+    twelveBit[frame + 4] = 12;
+    const std::string png = Dir.filePath("picture.png").toStdString();
+    ASSERT_TRUE(TBitmap(30, 20).SaveToPng(png));
     const struct {
         std::string File;
         bool Shown;
-    } files[] = {{images + "bmp-bmpsuite/g/rgb24.bmp", true},
-                 {images + "jpeg-libjpeg-turbo/testorig.jpg", true},
-                 {images + "jpeg-libjpeg-turbo/vgl_5674_0098.png", true},
-                 {images + "jpeg-libjpeg-turbo/monkey12.jpg", false}};
+    } files[] = {{Write("picture.bmp", test::BmpBytes(30, 20, test::GradientColour)), true},
+                 {Write("picture.jpg", jpeg), true},
+                 {png, true},
+                 {Write("twelve.jpg", twelveBit), false}};
     for (const auto& f : files) {
         V->LoadPictureFile(f.File);
         EXPECT_EQ(V->DocKind(), dkImage);
@@ -1057,6 +1069,7 @@ TEST_F(Viewer, PicturesOpenOnTheirOwn) {
 // Real illustrated books: every picture found and decoded, the image map's areas, and a page of
 // Huckleberry Finn showing its picture's own pixels.
 TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
+    LECTORN_NEEDS_TESTDATA();
     const struct {
         std::string Book;
         std::size_t Pictures;
@@ -1081,7 +1094,7 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
         EXPECT_FALSE((*mapped)->LinkAt(run, 300, 300));
     }
 
-    V->LoadHtmlFile(std::string(LECTORN_SOURCE_DIR) + "/../shared/testdata/books/huck-finn_76-h/76-h.htm");
+    V->LoadHtmlFile(test::TestData("books/huck-finn_76-h/76-h.htm"));
     const auto images = ImagesOf(V->SectionList);
     ASSERT_GE(images.size(), 180u);
     TImageObj& picture = *images[3];

@@ -1,5 +1,6 @@
 // Every test book and HTML file parses and lays out; a real book reads as its words.
 #include "build_helpers.h"
+#include "testdata.h"
 
 #include "platform/exceptions.h"
 #include "platform/files.h"
@@ -20,7 +21,7 @@ using test::BuildFixture;
 
 std::vector<fs::path> TestFiles() {
     std::vector<fs::path> files;
-    const fs::path root(LECTORN_TESTDATA);
+    const fs::path root(test::TestDataDir());
     for (const char* dir : {"books", "html"}) {
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(root / dir, ec);
@@ -176,6 +177,7 @@ protected:
 };
 
 TEST_P(CorpusInvariants, HoldOnEveryPageAtTwoWidths) {
+    LECTORN_NEEDS_TESTDATA();
     const auto files = TestFiles();
     ASSERT_GT(files.size(), 500u) << "test data missing";
     for (std::size_t i = std::size_t(GetParam()); i < files.size(); i += kShards) {
@@ -242,8 +244,9 @@ std::vector<std::string> WordsOf(const std::u32string& text) {
 }
 
 TEST_F(Corpus, ASmallBookReadsAsItsWords) {
-    const std::string path = std::string(LECTORN_TESTDATA) +
-                             "/html/html-gutenberg/peter-rabbit-14838/14838-h/14838-h.htm";
+    LECTORN_NEEDS_TESTDATA();
+    const std::string path =
+        test::TestData("html/html-gutenberg/peter-rabbit-14838/14838-h/14838-h.htm");
     const auto bytes = ReadFileBytes(path);
     ASSERT_TRUE(bytes) << path;
     ParseHtmlFile(Doc, Anchors, path);

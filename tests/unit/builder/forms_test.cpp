@@ -90,26 +90,36 @@ TEST_F(Forms, UnterminatedTextAreaAndSelectEndWithTheInput) {
     EXPECT_NE(AllText().find(U"before"), std::u32string::npos);
 }
 
-TEST_F(Forms, TheBadHtmlPageKeepsEveryControlAndTheTextAfterThem) {
-    std::ifstream in(std::string(LECTORN_TESTDATA) + "/html/html-lynx-tests/bad-html.html",
-                     std::ios::binary);
-    std::stringstream page;
-    page << in.rdbuf();
-    ASSERT_FALSE(page.str().empty());
-    Parse(page.str());
+// Broken form markup as pages in the wild have it: markup inside a text area, a SELECT ended
+// by a wrong end tag, an OPTION outside any SELECT and the end tag of a text area never opened.
+TEST_F(Forms, BadFormMarkupKeepsEveryControlAndTheTextAfterThem) {
+    Parse("<h2>Text areas</h2>\n"
+          "<form action=\"/cgi-bin/echo\" method=\"get\">\n"
+          "<textarea name=\"first\" cols=\"50\" rows=\"3\">\nSome words.\n</textarea>\n<br>\n"
+          "<textarea name=\"second\" cols=\"50%\" rows=\"3\">\n"
+          "Markup in here stays text.\n<button>Not a button</button>\n</textarea>\n<hr>\n"
+          "<input type=\"submit\" value=\"Send\">\n<br>\n<input type=\"reset\" value=\"Clear\">\n"
+          "</form>\n"
+          "<h2>A select ended wrongly</h2>\n<select>\n<option>one</option>\n"
+          "<option>two</option>\n<option>three</option>\n</notselect>\n<br>\n"
+          "<select>\n<option>four</option>\n<option>five</option>\n<option>six</option>\n"
+          "</select>\n"
+          "<h2>An option outside</h2>\n<option>seven</option>\n"
+          "<h2>The end of a text area never opened</h2>\n</textarea>\n<p>The last words.\n");
     // Two text areas, two buttons and one select: </notselect> does not end the first SELECT,
     // so the second one's options join it up to its </select>.
     ASSERT_EQ(Doc.FormControlList.size(), 5u);
     auto* second = Control<TTextAreaFormControlObj>(1);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->InitialLines,
-              (std::vector<std::u32string>{U"", U"This seems to have a button.",
-                                           U"<button>Button 1</button>"}));
+              (std::vector<std::u32string>{U"", U"Markup in here stays text.",
+                                           U"<button>Not a button</button>"}));
     auto* select = Control<TListBoxFormControlObj>(4);
     ASSERT_TRUE(select);
     EXPECT_EQ(select->Options.size(), 6u);
     const std::u32string text = AllText();
-    EXPECT_NE(text.find(U"TEXTAREA ending without starting"), std::u32string::npos);
+    EXPECT_NE(text.find(U"The end of a text area never opened"), std::u32string::npos);
+    EXPECT_NE(text.find(U"The last words."), std::u32string::npos);
 }
 
 TEST_F(Forms, ControlsJoinTheirFormAndADefaultOneOutsideAny) {

@@ -1,6 +1,7 @@
 // Books as they are published today: style sheets never shown and applied to what the
 // engine draws, XML forms read as their HTML equivalents, declared and wide character sets.
 #include "build_helpers.h"
+#include "testdata.h"
 
 #include "golden_picture.h"
 
@@ -389,8 +390,9 @@ class TodaysBooks : public test::BuildFixture {};
 // The first screens of the HTML books people download today hold no style sheet text and no
 // XML declaration; their headings sit where the sheet puts them.
 TEST_F(TodaysBooks, ShowNoStyleSheetText) {
+    LECTORN_NEEDS_TESTDATA();
     namespace fs = std::filesystem;
-    const fs::path root(LECTORN_TESTDATA);
+    const fs::path root(test::TestDataDir());
     std::vector<fs::path> books;
     for (const char* dir : {"books", "html/html-gutenberg"}) {
         std::error_code ec;
@@ -424,7 +426,8 @@ TEST_F(TodaysBooks, ShowNoStyleSheetText) {
 
 // Moby Dick's title page, centred by its sheet, as a reader sees it.
 TEST_F(TodaysBooks, MobyDicksTitleLooksAsReviewed) {
-    ParseHtmlFile(Doc, Anchors, std::string(LECTORN_TESTDATA) + "/books/moby-dick_2701-h.htm");
+    LECTORN_NEEDS_TESTDATA();
+    ParseHtmlFile(Doc, Anchors, test::TestData("books/moby-dick_2701-h.htm"));
     Layout(800);
     const TSection* title = Find(U"MOBY-DICK;");
     ASSERT_NE(title, nullptr);

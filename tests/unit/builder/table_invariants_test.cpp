@@ -2,6 +2,7 @@
 // neither overlap nor leave their table, rows stack without gaps, content fits its cell, the
 // widths add up, and cursor positions run through the caption and the cells without gaps.
 #include "build_helpers.h"
+#include "testdata.h"
 
 #include "document/table.h"
 #include "platform/files.h"
@@ -15,7 +16,7 @@ namespace {
 
 std::vector<fs::path> BooksWithTables() {
     std::vector<fs::path> files;
-    const fs::path root(LECTORN_TESTDATA);
+    const fs::path root(test::TestDataDir());
     for (const char* dir : {"books", "html"}) {
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(root / dir, ec);
@@ -117,6 +118,7 @@ protected:
 };
 
 TEST_F(TableInvariants, EveryTableOfTheTestBooks) {
+    LECTORN_NEEDS_TESTDATA();
     const auto files = BooksWithTables();
     ASSERT_GT(files.size(), 20u) << "test data missing";
     int chiriqui = 0;

@@ -3,6 +3,7 @@
 // reading (and its notice) is what the book shows.
 #include "epub/epub_book.h"
 #include "epub_fixture.h"
+#include "testdata.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,10 @@ TReadings ReadAllWays(const TEpubContainer& container) {
 }
 
 TEST(XhtmlScanner, EveryItemOfTheTestBooksAsTheXmlReaderReadsIt) {
+    LECTORN_NEEDS_TESTDATA();
     for (const char* name : {"childrens-literature", "feedbooks-testbook-epub2", "georgia-cfi",
                              "internallinks", "moby-dick", "wasteland"}) {
-        const auto container =
-            TEpubContainer::OpenFile(std::string(LECTORN_TESTDATA) + "/epub/" + name + ".epub");
+        const auto container = TEpubContainer::OpenFile(test::TestData("epub/") + name + ".epub");
         const TReadings r = ReadAllWays(*container);
         ASSERT_EQ(r.Fast.size(), r.Slow.size());
         for (std::size_t i = 0; i < r.Fast.size(); ++i) {

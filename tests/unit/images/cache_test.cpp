@@ -5,6 +5,7 @@
 #include "util/process_objects.h"
 
 #include "image_fixtures.h"
+#include "jpeg_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -171,9 +172,8 @@ TEST_F(ImageCacheTest, BrokenMissingAndHugePicturesGiveNothing) {
 // Only the header is read for layout; pixels come with the first draw, at the drawn size for
 // JPEG, and pictures drawn longest ago let theirs go beyond the budget.
 TEST_F(ImageCacheTest, PixelsAreDecodedWhenDrawnAndLetGoBeyondTheBudget) {
-    const std::string jpeg =
-        std::string(LECTORN_TESTDATA) + "/images/jpeg-libjpeg-turbo/testorig.jpg";
-    auto a = TStillPicture::FromFile(jpeg);
+    auto a = TStillPicture::FromFile(
+        Temp.Write("a.jpg", test::JpegBytes(227, 149, test::GradientColour)));
     auto b = TStillPicture::FromFile(
         Temp.Write("b.bmp", BmpBytes(100, 100, [](int, int) { return clRed; })));
     ASSERT_TRUE(a && b);

@@ -1,6 +1,7 @@
 // The GIF decoder against the suites in the shared test data: frames composed exactly as the
 // suites' references show them, delays, loop counts, and the files they expect to fail.
 #include "images/gif_image.h"
+#include "testdata.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 namespace lectorn {
 namespace {
 
-const std::string kImages = std::string(LECTORN_TESTDATA) + "/images/";
+const std::string kImages = test::TestData("images/");
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -147,6 +148,7 @@ const std::map<std::string, TDeparture> kPygifDepartures = {
 };
 
 TEST(GifConformance, PygifSuite) {
+    LECTORN_NEEDS_TESTDATA();
     const std::string dir = kImages + "gif-pygif-suite/";
     std::ifstream tests(dir + "TESTS");
     std::string name;
@@ -211,6 +213,7 @@ TEST(GifConformance, PygifSuite) {
 }
 
 TEST(GifConformance, PeterdnSuiteCoalescedFrames) {
+    LECTORN_NEEDS_TESTDATA();
     const std::string dir = kImages + "gif-peterdn-suite/gifs/";
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -245,6 +248,7 @@ TEST(GifConformance, PeterdnSuiteCoalescedFrames) {
 }
 
 TEST(GifConformance, GiflibPicturesEqualTheirRgbRenders) {
+    LECTORN_NEEDS_TESTDATA();
     for (const char* name :
          {"porsche", "solid2", "treescap", "treescap-interlaced", "gifgrid", "x-trans"}) {
         SCOPED_TRACE(name);
@@ -271,6 +275,7 @@ TEST(GifConformance, GiflibPicturesEqualTheirRgbRenders) {
 }
 
 TEST(GifConformance, WuffsIndexPlanesAndFrames) {
+    LECTORN_NEEDS_TESTDATA();
     const std::string dir = kImages + "image-wuffs/gif/";
     auto indexes = [](const TFrame& f) {
         return std::string(f.Raster->Pixels.begin(), f.Raster->Pixels.begin() + f.Width * f.Height);
@@ -334,6 +339,7 @@ TEST(GifConformance, WuffsIndexPlanesAndFrames) {
 }
 
 TEST(GifConformance, WuffsCornerCases) {
+    LECTORN_NEEDS_TESTDATA();
     const std::string dir = kImages + "image-wuffs/gif/artificial-gif/";
     struct Case {
         const char* Name;
@@ -379,6 +385,7 @@ TEST(GifConformance, WuffsCornerCases) {
 }
 
 TEST(GifConformance, MalformedFilesNeverCrash) {
+    LECTORN_NEEDS_TESTDATA();
     int loaded = 0, files = 0;
     for (const char* sub : {"gif-libnsgif/afl", "gif-libnsgif/data"}) {
         for (const auto& entry : std::filesystem::directory_iterator(kImages + sub)) {

@@ -9,6 +9,7 @@
 #include "util/process_objects.h"
 
 #include "image_fixtures.h"
+#include "jpeg_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -204,8 +205,10 @@ TEST_F(ImageObjTest, IsmapAndUsemapLinks) {
 // Layout reads only the header: a file whose data turns out broken when first drawn shows the
 // missing icon in the box its header gave, and has nothing to view.
 TEST_F(ImageObjTest, DataBrokenBehindAGoodHeaderShowsTheMissingIcon) {
+    // A 100 x 75 JPEG cut short a little into its scan.
+    const std::string whole = test::JpegBytes(100, 75, test::GradientColour);
     const std::string truncated =
-        std::string(LECTORN_TESTDATA) + "/images/image-wuffs/jpeg/peacock.default.truncated.jpeg";
+        Temp.Write("cut.jpg", whole.substr(0, whole.find("\xFF\xDA") + 200));
     auto img = Arranged("<img src='" + truncated + "'>");
     EXPECT_EQ(img->DrawnWidth, 100); // from the header
     EXPECT_FALSE(img->IsPlaceholder());

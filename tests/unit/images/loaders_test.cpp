@@ -7,9 +7,11 @@
 #include "images/jpeg_decoder.h"
 #include "images/picture.h"
 #include "images/png_check.h"
+#include "jpeg_writer.h"
 #include "platform/files.h"
 #include "platform/image_codecs.h"
 #include "platform/screen.h"
+#include "testdata.h"
 #include "util/display_palette.h"
 #include "util/limits.h"
 #include "util/process_objects.h"
@@ -28,7 +30,7 @@ namespace lectorn {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kImages = fs::path(LECTORN_TESTDATA) / "images";
+const fs::path kImages = fs::path(test::TestData("images"));
 
 std::string Bytes(const fs::path& p) {
     return ReadFileBytes(p.string()).value_or(std::string());
@@ -81,14 +83,16 @@ TEST(ImageFormat, TellsFormatsFromTheirFirstBytes) {
     for (const auto& c : cases)
         EXPECT_EQ(ImageFormatOf(c.Header), c.Format) << c.Header;
     // A PNG named .jpg is a PNG.
-    EXPECT_EQ(FileImageFormat(
-                  (kImages / "jpeg-decoder-reftests/reftest/mozilla/jpg-size-6x6.jpg").string()),
-              ifPng);
+    const test::TTempFolder temp;
+    const std::string named = (temp.Path / "picture.jpg").string();
+    ASSERT_TRUE(TBitmap(6, 6).SaveToPng(named));
+    EXPECT_EQ(FileImageFormat(named), ifPng);
     EXPECT_EQ(FileImageFormat("/nonexistent/picture.bmp"), ifUnknown);
 }
 
 // Every good file of the BMP suite equals one of its listed references pixel for pixel.
 TEST(BmpConformance, GoodFilesEqualTheirReferences) {
+    LECTORN_NEEDS_TESTDATA();
     const fs::path suite = kImages / "bmp-bmpsuite";
     std::ifstream table(suite / "SOURCE.md");
     const std::regex row(R"(^\| `(g/[^`]+\.bmp)` \| good \|[^|]*\| ([^|]+) \|)");
@@ -113,12 +117,14 @@ TEST(BmpConformance, GoodFilesEqualTheirReferences) {
 }
 
 TEST(BmpConformance, BadFilesGiveNothing) {
+    LECTORN_NEEDS_TESTDATA();
     for (const auto& file : FilesIn(kImages / "bmp-bmpsuite/b", ".bmp", false))
         EXPECT_FALSE(DecodePicture(Bytes(file))) << file;
 }
 
 // The questionable files may decode or not, but never beyond the limits.
 TEST(BmpConformance, QuestionableFilesDecodeOrFailCleanly) {
+    LECTORN_NEEDS_TESTDATA();
     for (const auto& file : FilesIn(kImages / "bmp-bmpsuite/q", ".bmp", false)) {
         if (auto b = DecodePicture(Bytes(file))) {
             EXPECT_TRUE(ImageSizeAllowed(b->Width(), b->Height())) << file;
@@ -127,6 +133,7 @@ TEST(BmpConformance, QuestionableFilesDecodeOrFailCleanly) {
 }
 
 TEST(BmpConformance, WuffsPhotosEqualTheirReferences) {
+    LECTORN_NEEDS_TESTDATA();
     const fs::path dir = kImages / "image-wuffs";
     for (const auto& file : FilesIn(dir / "bmp", ".bmp", false)) {
         std::string stem = file.stem().string();
@@ -146,6 +153,7 @@ TEST(BmpConformance, WuffsPhotosEqualTheirReferences) {
 // Every JPEG with a djpeg reference decodes to it within 1 per channel; truncated files give
 // nothing rather than a half-grey picture.
 TEST(JpegConformance, DecodesEqualDjpegReferences) {
+    LECTORN_NEEDS_TESTDATA();
     int checked = 0;
     for (const fs::path& dir : {kImages / "jpeg-libjpeg-turbo", kImages / "image-wuffs/jpeg"}) {
         std::vector<fs::path> files = FilesIn(dir, ".jpg", true);
@@ -174,6 +182,7 @@ TEST(JpegConformance, DecodesEqualDjpegReferences) {
 }
 
 TEST(JpegConformance, TwelveBitAndLosslessFilesGiveNothing) {
+    LECTORN_NEEDS_TESTDATA();
     for (const char* name : {"jpeg-libjpeg-turbo/monkey12.jpg", "jpeg-libjpeg-turbo/testorig12.jpg",
                              "jpeg-decoder-reftests/reftest/lossless/1/jpeg_lossless_sel1.jpg"}) {
         const std::string bytes = Bytes(kImages / name);
@@ -184,6 +193,7 @@ TEST(JpegConformance, TwelveBitAndLosslessFilesGiveNothing) {
 
 // CMYK (Adobe's inverted kind) and YCCK come out in their colours.
 TEST(JpegConformance, CmykAndYcckMatchTheirReferences) {
+    LECTORN_NEEDS_TESTDATA();
     const fs::path dir = kImages / "jpeg-decoder-reftests/reftest";
     for (const char* name : {"mozilla/jpg-cmyk-1", "mozilla/jpg-cmyk-2", "ycck", "rgb"}) {
         auto decoded = DecodePicture(Bytes(dir / (std::string(name) + ".jpg")));
@@ -198,6 +208,7 @@ TEST(JpegConformance, CmykAndYcckMatchTheirReferences) {
 // The crash tests, the broken-ICC files and every reference file: no crash, no hang, and
 // whatever decodes stays within the limits; the ones claiming huge sizes give nothing.
 TEST(JpegConformance, MalformedFilesFailCleanly) {
+    LECTORN_NEEDS_TESTDATA();
     const fs::path dir = kImages / "jpeg-decoder-reftests";
     const auto crashes = FilesIn(dir / "crashtest", ".jpg", true);
     EXPECT_EQ(crashes.size(), 111u);
@@ -226,7 +237,7 @@ TEST(JpegConformance, MalformedFilesFailCleanly) {
 }
 
 TEST(JpegDecoder, ScalesDownWithTheIdctAndRoundsSizesUp) {
-    const std::string bytes = Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg"); // 227 x 149
+    const std::string bytes = test::JpegBytes(227, 149, test::GradientColour);
     for (const auto& [denom, w, h] :
          {std::tuple{1, 227, 149}, {2, 114, 75}, {4, 57, 38}, {8, 29, 19}}) {
         auto b = DecodePicture(bytes, denom);
@@ -249,13 +260,12 @@ TEST(JpegDecoder, QuantisesToTheDisplayPaletteAndKeepsGrey) {
     for (TColor c : palette)
         inPalette.insert(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
     TBitmap colour;
-    ASSERT_TRUE(
-        DecodeJpeg(Bytes(kImages / "jpeg-libjpeg-turbo/testorig.jpg"), colour, 1, &palette));
+    ASSERT_TRUE(DecodeJpeg(test::JpegBytes(227, 149, test::GradientColour), colour, 1, &palette));
     for (int y = 0; y < colour.Height(); ++y)
         for (int x = 0; x < colour.Width(); ++x)
             ASSERT_TRUE(inPalette.count(colour.ScanLine(y)[x])) << x << "," << y;
     TBitmap grey, plainGrey;
-    const std::string greyBytes = Bytes(kImages / "jpeg-libjpeg-turbo/old-2013/testimggray.jpg");
+    const std::string greyBytes = test::JpegBytes(227, 149, test::GradientColour, true);
     ASSERT_TRUE(DecodeJpeg(greyBytes, grey, 1, &palette));
     ASSERT_TRUE(DecodeJpeg(greyBytes, plainGrey, 1, nullptr));
     EXPECT_EQ(MaxChannelDifference(grey, plainGrey), 0);
@@ -270,9 +280,13 @@ TEST(DisplayBitmap, PicturesTakeThePaletteOnA256ColourScreen) {
     std::set<std::uint32_t> inPalette;
     for (TColor c : *DisplayPalette)
         inPalette.insert(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
-    for (const char* name : {"jpeg-libjpeg-turbo/old-2013/testimggray.jpg",
-                             "bmp-bmpsuite/g/rgb24.bmp", "jpeg-libjpeg-turbo/testorig.jpg"}) {
-        auto shown = ToDisplayBitmap(DecodePicture(Bytes(kImages / name)));
+    const std::string bmp = test::BmpBytes(127, 64, test::GradientColour);
+    const std::pair<const char*, std::string> pictures[] = {
+        {"grey JPEG", test::JpegBytes(227, 149, test::GradientColour, true)},
+        {"BMP", bmp},
+        {"colour JPEG", test::JpegBytes(227, 149, test::GradientColour)}};
+    for (const auto& [name, bytes] : pictures) {
+        auto shown = ToDisplayBitmap(DecodePicture(bytes));
         ASSERT_TRUE(shown) << name;
         for (int y = 0; y < shown->Height(); y += 3)
             for (int x = 0; x < shown->Width(); x += 3)
@@ -281,7 +295,7 @@ TEST(DisplayBitmap, PicturesTakeThePaletteOnA256ColourScreen) {
     DisplayPalette.reset();
     ScreenColorDepth = savedDepth;
     // On a true-colour screen a picture is shown as it is.
-    auto plain = DecodePicture(Bytes(kImages / "bmp-bmpsuite/g/rgb24.bmp"));
+    auto plain = DecodePicture(bmp);
     const TBitmap copy = *plain;
     EXPECT_EQ(MaxChannelDifference(*ToDisplayBitmap(std::move(plain)), copy), 0);
     const TDib dib(copy);
@@ -290,11 +304,17 @@ TEST(DisplayBitmap, PicturesTakeThePaletteOnA256ColourScreen) {
 }
 
 TEST(PngDecoder, DecodesPngsAndRefusesHugeOnes) {
-    auto png = DecodePicture(Bytes(kImages / "jpeg-libjpeg-turbo/vgl_5674_0098.png"));
+    const test::TTempFolder temp;
+    const std::string file = (temp.Path / "picture.png").string();
+    TBitmap picture(40, 30);
+    picture.Fill(clTeal);
+    ASSERT_TRUE(picture.SaveToPng(file));
+    const std::string bytes = Bytes(file);
+    auto png = DecodePicture(bytes);
     ASSERT_TRUE(png);
     EXPECT_GT(png->Width(), 0);
     // A PNG header claiming 20000 x 20000 pixels, with a small picture's data behind it.
-    std::string huge = Bytes(kImages / "jpeg-libjpeg-turbo/vgl_5674_0098.png");
+    std::string huge = bytes;
     const auto put = [&](std::size_t at, std::uint32_t v) {
         for (int k = 0; k < 4; ++k)
             huge[at + std::size_t(k)] = char(v >> (24 - 8 * k));

@@ -1,5 +1,6 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "testdata.h"
 #include "token_helpers.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ TEST(EncodingBooks, EightBitBooksReadInTheirCodePage) {
 }
 
 TEST(EncodingBooks, AUtf8BookReadsCorrectly) {
-    const auto bytes =
-        ReadFileBytes(std::string(LECTORN_TESTDATA) + "/books/war-and-peace_2600-h.htm");
+    LECTORN_NEEDS_TESTDATA();
+    const auto bytes = ReadFileBytes(test::TestData("books/war-and-peace_2600-h.htm"));
     ASSERT_TRUE(bytes) << "test books missing";
     ASSERT_TRUE(LooksLikeUtf8(*bytes));
     TTokenizer t(*bytes, TSourceKind::File, DEFAULT_CHARSET);
