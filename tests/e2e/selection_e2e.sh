@@ -17,7 +17,7 @@ export LECTORN_INI="$work/config/lectorn.ini"
 export e2e_lib="$(dirname "$(readlink -f "$0")")/lib.sh"
 export program widget_tests work
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"${e2e_lib%/*}/with_xvfb.sh" bash -c '
   set -euo pipefail
   . "$e2e_lib"
   test=Viewer.WhatTheMouseSelectsGoesOnTheSelectionClipboard
