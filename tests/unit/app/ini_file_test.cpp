@@ -1,6 +1,7 @@
 // The settings file keeps what it does not read, survives a failed save, and reads only what
 // is a settings file.
 #include "app/ini_file.h"
+#include "process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,7 @@ TEST_F(IniFile, ASaveOntoAFullFileSystemKeepsTheOldFile) {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here; the file-size limit test covers it";
+    const test::TAtScopeExit unmount([this] { ::umount(Dir.c_str()); });
     ExpectFailedSaveKeepsOldFile(Dir / "lectorn.ini", [this] {
         // Fill every page that is left.
         const int fd = ::open((Dir / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
@@ -137,7 +139,6 @@ TEST_F(IniFile, ASaveOntoAFullFileSystemKeepsTheOldFile) {
         }
         ::close(fd);
     });
-    ::umount(Dir.c_str());
 }
 
 TEST_F(IniFile, ASaveRefusedByTheFileSizeLimitKeepsTheOldFile) {
@@ -145,13 +146,15 @@ TEST_F(IniFile, ASaveRefusedByTheFileSizeLimitKeepsTheOldFile) {
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const test::TAtScopeExit restore([&saved, oldHandler] {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    });
     ExpectFailedSaveKeepsOldFile(Dir / "lectorn.ini", [&saved] {
         struct rlimit small = saved;
         small.rlim_cur = 4096;
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(IniFile, OnlyRegularFilesOfSaneSizeAreReadAndNothingElseIsReplaced) {

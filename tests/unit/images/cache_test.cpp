@@ -6,6 +6,7 @@
 
 #include "image_fixtures.h"
 #include "jpeg_writer.h"
+#include "process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,11 @@ protected:
         ImageCache.Clear();
         ImageCache.CacheLimit = 5;
     }
-    void TearDown() override { ImageCache.Clear(); }
+    // The cache is the process's: the next test finds it as the program started.
+    void TearDown() override {
+        ImageCache.Clear();
+        ImageCache.CacheLimit = FLimit;
+    }
     std::u32string File(const std::string& name, int w = 8, int h = 4) {
         const std::string path =
             Temp.Write(name, BmpBytes(w, h, [](int x, int y) {
@@ -33,6 +38,7 @@ protected:
         return std::u32string(path.begin(), path.end());
     }
     test::TTempFolder Temp;
+    const int FLimit = ImageCache.CacheLimit;
 };
 
 TEST_F(ImageCacheTest, KeysIgnoreCaseAndSurroundingBlanks) {
@@ -184,14 +190,14 @@ TEST_F(ImageCacheTest, PixelsAreDecodedWhenDrawnAndLetGoBeyondTheBudget) {
     EXPECT_EQ(half->Width(), 114); // decoded at half size, still covering 100 x 60
     EXPECT_EQ(a->FullPixels()->Width(), 227);
 
-    const std::size_t oldBudget = TStillPicture::DecodedBudget();
+    const test::TAtScopeExit restoreBudget(
+        [budget = TStillPicture::DecodedBudget()] { TStillPicture::SetDecodedBudget(budget); });
     TStillPicture::SetDecodedBudget(a->DecodedBytes() + 1000);
     ASSERT_TRUE(b->FullPixels());
     EXPECT_FALSE(a->Decoded());
     EXPECT_TRUE(b->Decoded());
     ASSERT_TRUE(a->FullPixels()); // back in view: decoded again
     EXPECT_FALSE(b->Decoded());
-    TStillPicture::SetDecodedBudget(oldBudget);
 }
 
 } // namespace

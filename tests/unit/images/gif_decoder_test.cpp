@@ -3,6 +3,7 @@
 #include "images/gif_image.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
+#include "process_state.h"
 #include "unit/images/gif_writer.h"
 #include "util/display_palette.h"
 #include "util/process_objects.h"
@@ -330,10 +331,9 @@ TEST_F(GifDecoder, CommentsGoToTheFrameAfterThem) {
 }
 
 TEST_F(GifDecoder, ColoursMapToTheDisplayPaletteOnA256ColourScreen) {
-    DisplayPalette = std::make_unique<TPaletteEntries>(BuildDisplayPalette(SystemPaletteEntries()));
+    const test::T256ColourScreen screen;
     const auto image =
         Load(TGifWriter(1, 1, {{250, 10, 10}, {1, 2, 3}}).Image(0, 0, 1, 1, {0}).Finish());
-    DisplayPalette.reset();
     ASSERT_TRUE(image);
     EXPECT_EQ(At(*image, 0, 0), kRed); // the palette's pure red is nearest
 }

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/image_codecs.h"
 #include "platform/screen.h"
+#include "process_state.h"
 #include "testdata.h"
 #include "util/display_palette.h"
 #include "util/limits.h"
@@ -274,26 +275,26 @@ TEST(JpegDecoder, QuantisesToTheDisplayPaletteAndKeepsGrey) {
 // On a 256-colour screen every picture is shown in display-palette colours, grey JPEGs too
 // (after decoding with their own levels); a copy taken device-independently comes back equal.
 TEST(DisplayBitmap, PicturesTakeThePaletteOnA256ColourScreen) {
-    const int savedDepth = ScreenColorDepth;
-    ScreenColorDepth = 8;
-    DisplayPalette = std::make_unique<TPaletteEntries>(BuildDisplayPalette(SystemPaletteEntries()));
-    std::set<std::uint32_t> inPalette;
-    for (TColor c : *DisplayPalette)
-        inPalette.insert(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
     const std::string bmp = test::BmpBytes(127, 64, test::GradientColour);
-    const std::pair<const char*, std::string> pictures[] = {
-        {"grey JPEG", test::JpegBytes(227, 149, test::GradientColour, true)},
-        {"BMP", bmp},
-        {"colour JPEG", test::JpegBytes(227, 149, test::GradientColour)}};
-    for (const auto& [name, bytes] : pictures) {
-        auto shown = ToDisplayBitmap(DecodePicture(bytes));
-        ASSERT_TRUE(shown) << name;
-        for (int y = 0; y < shown->Height(); y += 3)
-            for (int x = 0; x < shown->Width(); x += 3)
-                ASSERT_TRUE(inPalette.count(shown->ScanLine(y)[x])) << name << " " << x << "," << y;
+    {
+        const test::T256ColourScreen screen;
+        std::set<std::uint32_t> inPalette;
+        for (TColor c : *DisplayPalette)
+            inPalette.insert(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) |
+                             GetBValue(c));
+        const std::pair<const char*, std::string> pictures[] = {
+            {"grey JPEG", test::JpegBytes(227, 149, test::GradientColour, true)},
+            {"BMP", bmp},
+            {"colour JPEG", test::JpegBytes(227, 149, test::GradientColour)}};
+        for (const auto& [name, bytes] : pictures) {
+            auto shown = ToDisplayBitmap(DecodePicture(bytes));
+            ASSERT_TRUE(shown) << name;
+            for (int y = 0; y < shown->Height(); y += 3)
+                for (int x = 0; x < shown->Width(); x += 3)
+                    ASSERT_TRUE(inPalette.count(shown->ScanLine(y)[x]))
+                        << name << " " << x << "," << y;
+        }
     }
-    DisplayPalette.reset();
-    ScreenColorDepth = savedDepth;
     // On a true-colour screen a picture is shown as it is.
     auto plain = DecodePicture(bmp);
     const TBitmap copy = *plain;

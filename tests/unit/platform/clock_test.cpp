@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,8 @@ namespace {
 // TZ as the test found it, put back at the end.
 class TimeZoneTest : public testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ"))
-            FSaved = tz;
-    }
     void TearDown() override {
-        if (FSaved)
-            setenv("TZ", FSaved->c_str(), 1);
-        else
-            unsetenv("TZ");
+        FSaved.Restore();
         tzset();
     }
     // A summer and a winter date, so that a zone with daylight saving shows both offsets.
@@ -38,7 +32,7 @@ protected:
     }
 
 private:
-    std::optional<std::string> FSaved;
+    const test::TSavedEnvironmentVariable FSaved{"TZ"};
 };
 
 TEST_F(TimeZoneTest, AnUnsetZoneBecomesTheSystemsOwnWithTheSameLocalTimes) {

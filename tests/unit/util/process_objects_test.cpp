@@ -1,6 +1,7 @@
 #include "util/process_objects.h"
 
 #include "platform/cursors.h"
+#include "process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,21 @@
 namespace lectorn {
 namespace {
 
-TEST(ProcessObjects, PicturesAndCursorsExist) {
+// The objects are started again as the program started them, with the screen depth the
+// environment gave it, however a test that shut them down ends.
+class ProcessObjects : public ::testing::Test {
+protected:
+    void TearDown() override {
+        FDepth.Restore();
+        ShutdownProcessObjects();
+        StartupProcessObjects();
+    }
+
+private:
+    const test::TSavedEnvironmentVariable FDepth{"LECTORN_SCREEN_DEPTH"};
+};
+
+TEST_F(ProcessObjects, PicturesAndCursorsExist) {
     ASSERT_TRUE(PendingImageBitmap && MissingImageBitmap && MissingImageMask && DeferStream);
     for (const TBitmap* b :
          {PendingImageBitmap.get(), MissingImageBitmap.get(), MissingImageMask.get()}) {
@@ -32,7 +47,7 @@ TEST(ProcessObjects, PicturesAndCursorsExist) {
     EXPECT_GT(beam->Image.PixelAlpha(16, 12), 0); // a two-pixel stem
 }
 
-TEST(ProcessObjects, TrueColourScreensHaveNoPalette) {
+TEST_F(ProcessObjects, TrueColourScreensHaveNoPalette) {
     ShutdownProcessObjects();
     unsetenv("LECTORN_SCREEN_DEPTH");
     StartupProcessObjects();
@@ -40,11 +55,10 @@ TEST(ProcessObjects, TrueColourScreensHaveNoPalette) {
     EXPECT_FALSE(DisplayPalette);
 }
 
-TEST(ProcessObjects, A256ColourScreenGetsTheDisplayPalette) {
+TEST_F(ProcessObjects, A256ColourScreenGetsTheDisplayPalette) {
     ShutdownProcessObjects();
     setenv("LECTORN_SCREEN_DEPTH", "8", 1);
     StartupProcessObjects();
-    unsetenv("LECTORN_SCREEN_DEPTH");
     EXPECT_EQ(ScreenColorDepth, 8);
     ASSERT_TRUE(DisplayPalette);
     const TPaletteEntries& p = *DisplayPalette;
@@ -58,15 +72,12 @@ TEST(ProcessObjects, A256ColourScreenGetsTheDisplayPalette) {
     EXPECT_EQ(p[249], RGB(255, 0, 0));
     EXPECT_EQ(p[255], RGB(255, 255, 255));
     EXPECT_EQ(NearestPaletteIndex(p, RGB(120, 50, 60)), 11);
-    ShutdownProcessObjects();
-    StartupProcessObjects();
 }
 
-TEST(ProcessObjects, ShutDownFreesEverything) {
+TEST_F(ProcessObjects, ShutDownFreesEverything) {
     ShutdownProcessObjects();
     EXPECT_FALSE(PendingImageBitmap || MissingImageBitmap || MissingImageMask || DeferStream);
     EXPECT_EQ(ScreenCursorImage(kHandCursor), nullptr);
-    StartupProcessObjects();
 }
 
 } // namespace
