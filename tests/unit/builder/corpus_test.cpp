@@ -2,6 +2,7 @@
 #include "build_helpers.h"
 #include "testdata.h"
 
+#include "document/line_text.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -49,45 +51,100 @@ protected:
             ADD_FAILURE() << file.string() << " at width " << width << ": " << what;
     }
 
+    // A line of a text block as the checks see it. A section gives its line records; a
+    // plain-text line is one line, read through the block interface and the queries it
+    // answers as the preformatted line it stands for.
+    struct TLine {
+        int Start = 0, Len = 0;  // in the block's text
+        int Top = 0, Height = 0; // from the block's top
+        int SpaceBefore = 0;     // above the text band
+        int Indent = 0;          // the left edge in the cell
+        int Right = 0;           // where a section's line ends, trailing blanks left out
+    };
+    struct TTextBlock {
+        TSectionBase* Block = nullptr;
+        const TSectionText* Chars = nullptr;
+        std::vector<TLine> Lines;
+        bool Preformatted = false;
+    };
+
+    static std::optional<TTextBlock> TextBlock(TSectionBase* b) {
+        TTextBlock t;
+        t.Block = b;
+        if (auto* s = dynamic_cast<TSection*>(b)) {
+            t.Chars = &s->Chars;
+            t.Preformatted = dynamic_cast<TPreFormated*>(s) != nullptr;
+            for (const LineRec& line : s->LineList)
+                t.Lines.push_back({line.Start, line.LineLen, line.Top, line.Total(),
+                                   line.SpaceBefore, line.LineIndent,
+                                   line.LineIndent + s->TextWidth(line.Start, line.LineLen, true)});
+            return t;
+        }
+        auto* l = dynamic_cast<TTextLine*>(b);
+        if (!l)
+            return std::nullopt;
+        t.Chars = &l->Chars;
+        t.Preformatted = true;
+        // A line wider than a preformatted line may be is laid out by a section of its own,
+        // whose lines it keeps to itself: its text and place are checked, not its lines.
+        if (CharsWidth(l->Chars, l->Font(), 0, l->IndexCount) <= kPreformattedWidth)
+            t.Lines.push_back(
+                {0, l->IndexCount, 0, l->Font().Height, 0, l->Level * kListIndentStep, 0});
+        return t;
+    }
+
     void CheckLines(const fs::path& file, int width) {
-        int blockIndex = -1;
+        int blockIndex = -1, nextCursor = 0, blockBottom = 0, bottom = 0;
         for (const auto& b : Doc) {
             ++blockIndex;
-            auto* s = dynamic_cast<const TSection*>(b.get());
-            if (!s)
-                continue;
             const std::string where = " (block " + std::to_string(blockIndex) + ")";
-            int next = 0, bottom = 0;
-            for (std::size_t k = 0; k < s->LineList.size(); ++k) {
-                const LineRec& line = s->LineList[k];
+            // Blocks follow one another in the flow, and so do their cursor indexes.
+            if (b->CursorStart != nextCursor)
+                Report(file, width,
+                       "cursor indexes leave out or repeat some: " + std::to_string(nextCursor) +
+                           " then " + std::to_string(b->CursorStart) + where);
+            nextCursor = b->CursorStart + b->IndexCount;
+            if (b->DocTop < blockBottom)
+                Report(file, width, "blocks overlap:" + where);
+            blockBottom = b->DocTop + b->FlowHeight;
+            const std::optional<TTextBlock> t = TextBlock(b.get());
+            if (!t)
+                continue;
+            if (dynamic_cast<const TTextLine*>(b.get()) && int(t->Chars->size()) != b->IndexCount)
+                Report(file, width, "a plain-text line's indexes are not its text:" + where);
+            // Lines follow one another down the page, inside their blocks.
+            int next = 0;
+            for (const TLine& line : t->Lines) {
                 const std::u32string text =
-                    s->Chars.substr(std::size_t(line.Start), std::size_t(line.LineLen));
+                    t->Chars->substr(std::size_t(line.Start), std::size_t(line.Len));
                 if (line.Start != next)
                     Report(file, width, "lines leave out or repeat text:" + where);
-                next = line.Start + line.LineLen;
-                if (k > 0 && line.Top < bottom)
+                next = line.Start + line.Len;
+                if (b->DocTop + line.Top < bottom)
                     Report(file, width, "lines overlap: \"" + ToUtf8(text) + "\"" + where);
-                bottom = line.Top + line.Total();
+                bottom = b->DocTop + line.Top + line.Height;
+                if (line.Top < 0 || line.Top + line.Height > b->FlowHeight)
+                    Report(file, width,
+                           "a line outside its block: \"" + ToUtf8(text) + "\"" + where);
                 // Preformatted lines are never broken; markers stand for objects of their own
                 // width.
-                if (dynamic_cast<const TPreFormated*>(s) ||
-                    text.find_first_of(U"\x02\x04") != std::u32string::npos)
+                if (t->Preformatted || text.find_first_of(U"\x02\x04") != std::u32string::npos)
                     continue;
                 const std::u32string shown = TrimBlanks(text);
                 const bool oneWord = shown.find(U' ') == std::u32string::npos;
-                const int right = line.LineIndent + s->TextWidth(line.Start, line.LineLen, true);
-                if (right > width && !oneWord)
+                if (line.Right > width && !oneWord)
                     Report(file, width,
                            "line wider than its cell: \"" + ToUtf8(shown) + "\" ends at " +
-                               std::to_string(right) + where);
+                               std::to_string(line.Right) + where);
             }
-            if (!s->LineList.empty() && next != s->IndexCount)
+            if (!t->Lines.empty() && next != b->IndexCount)
                 Report(file, width, "lines leave out the end of the text:" + where);
         }
     }
 
     // A cursor index turned into a point and back gives the same index (or one at the same
-    // point), on every line of the screens painted at the top and in the middle of the page.
+    // point), on every line of the screens painted at the top and in the middle of the page;
+    // a line's first index is at its left edge and its top.
     void CheckRoundTrips(const fs::path& file, int width, int height) {
         constexpr int kScreen = 700;
         TBitmap screen(width, kScreen);
@@ -96,19 +153,19 @@ protected:
             Doc.SetViewTop(viewTop);
             Doc.Draw(out, TPaintArea::Whole({0, 0, width, kScreen}), width, 0, 0);
             for (const auto& b : Doc) {
-                auto* s = dynamic_cast<const TSection*>(b.get());
-                if (!s)
+                const std::optional<TTextBlock> t = TextBlock(b.get());
+                if (!t)
                     continue;
-                for (const LineRec& line : s->LineList) {
-                    const int top = s->DocTop + line.Top;
-                    if (line.LineLen == 0 || top < viewTop || top + line.Total() > viewTop + kScreen)
+                for (const TLine& line : t->Lines) {
+                    const int top = b->DocTop + line.Top;
+                    if (line.Len == 0 || top < viewTop || top + line.Height > viewTop + kScreen)
                         continue;
                     // Pictures and controls in a line answer points over them themselves.
-                    if (s->Chars.substr(std::size_t(line.Start), std::size_t(line.LineLen))
+                    if (t->Chars->substr(std::size_t(line.Start), std::size_t(line.Len))
                             .find_first_of(U"\x02\x04") != std::u32string::npos)
                         continue;
-                    for (int rel : {line.Start, line.Start + line.LineLen / 2}) {
-                        const int cursor = s->CursorStart + rel;
+                    for (int rel : {line.Start, line.Start + line.Len / 2}) {
+                        const int cursor = b->CursorStart + rel;
                         const std::optional<TPoint> point = Doc.IndexToPoint(Canvas, cursor);
                         if (!point) {
                             Report(file, width, "IndexToPoint finds no point: " +
@@ -116,6 +173,12 @@ protected:
                             continue;
                         }
                         const int x = point->X, y = point->Y;
+                        if (rel == line.Start && (x != line.Indent || y != top))
+                            Report(file, width,
+                                   "IndexToPoint of a line's start is off its corner: " +
+                                       std::to_string(cursor) + " at (" + std::to_string(x) + "," +
+                                       std::to_string(y) + ") for (" + std::to_string(line.Indent) +
+                                       "," + std::to_string(top) + ")");
                         const std::optional<TCaretHit> hit =
                             Doc.IndexAtPoint(Canvas, x, y + line.SpaceBefore);
                         const int back = hit ? hit->Index : -1;
@@ -133,17 +196,17 @@ protected:
         Doc.SetViewTop(0);
     }
 
-    // A word taken from each of up to 40 blocks spread over the page is found where it stands,
-    // matching case and ignoring it.
+    // A word taken from each of up to 40 text blocks spread over the page is found where it
+    // stands, matching case and ignoring it.
     void CheckFind(const fs::path& file, int width) {
-        std::vector<const TSection*> sections;
+        std::vector<TTextBlock> blocks;
         for (const auto& b : Doc)
-            if (auto* s = dynamic_cast<const TSection*>(b.get()); s && s->IndexCount > 0)
-                sections.push_back(s);
-        const std::size_t step = std::max<std::size_t>(sections.size() / 40, 1);
-        for (std::size_t i = 0; i < sections.size(); i += step) {
-            const TSection* s = sections[i];
-            const std::u32string text = s->Chars.str();
+            if (auto t = TextBlock(b.get()); t && b->IndexCount > 0)
+                blocks.push_back(*t);
+        const std::size_t step = std::max<std::size_t>(blocks.size() / 40, 1);
+        for (std::size_t i = 0; i < blocks.size(); i += step) {
+            const TTextBlock& t = blocks[i];
+            const std::u32string text = t.Chars->str();
             // The first word of at least three ASCII letters.
             std::size_t at = 0, len = 0;
             for (std::size_t k = 0; k < text.size() && len < 3;) {
@@ -162,9 +225,10 @@ protected:
             std::u32string upper = word;
             for (char32_t& c : upper)
                 c = char32_t(std::toupper(int(c)));
-            const int expected = s->CursorStart + int(at);
-            const int exact = Doc.SearchFrom(s->CursorStart, word, true).value_or(-1);
-            const int folded = Doc.SearchFrom(s->CursorStart, upper, false).value_or(-1);
+            const int start = t.Block->CursorStart;
+            const int expected = start + int(at);
+            const int exact = Doc.SearchFrom(start, word, true).value_or(-1);
+            const int folded = Doc.SearchFrom(start, upper, false).value_or(-1);
             if (exact != expected || folded != expected)
                 Report(file, width,
                        "find: \"" + ToUtf8(word) + "\" at " + std::to_string(expected) +
