@@ -1,11 +1,20 @@
 // A page of 2000 mixed form controls against the same page with text in their place: opening
 // it (parse, the control windows, layout, first paint) and scrolling through it line by line.
+// Then forms far larger than a screen: 100 000 edits through the headless text dump, and a
+// memo holding 50 MB of text opened in the viewer (its peak memory: bench/forms_memory.sh).
+#include "app/headless.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 
 #include <QApplication>
 #include <QTest>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace lectorn {
 namespace {
@@ -84,6 +93,70 @@ BENCHMARK(FormsScrollThrough)
     ->ArgName("controls")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The pages of a form far larger than a screen: the edits one a line, or one memo of about
+// that many bytes of 80-character lines.
+std::string EditsPage(int edits) {
+    std::string html = "<title>Edits</title><form action=/x>";
+    for (int i = 0; i < edits; ++i)
+        html += "<input name=e" + std::to_string(i) + " value=v" + std::to_string(i) + ">\n";
+    return html + "</form>";
+}
+
+std::string MemoPage(std::size_t bytes) {
+    const std::string line =
+        "The quick brown fox jumps over the lazy dog; then it waits a while. 0123456789\n";
+    std::string html = "<title>Memo</title><p>Before the memo.<form><textarea name=t rows=10 "
+                       "cols=60>";
+    html.reserve(bytes + 200);
+    while (html.size() < bytes)
+        html += line;
+    return html + "</textarea></form><p>After the memo.";
+}
+
+// A page written to a file of its own, for the tools that read books from files.
+class TPageFile {
+public:
+    explicit TPageFile(const std::string& html)
+        : FPath((std::filesystem::temp_directory_path() /
+                 ("lectorn-forms-" + std::to_string(::getpid()) + ".htm"))
+                    .string()) {
+        std::ofstream(FPath, std::ios::binary) << html;
+    }
+    ~TPageFile() { std::remove(FPath.c_str()); }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// lectorn --dump-text on the page: its parse, layout and copied text in a viewer never shown.
+void FormsDumpText(benchmark::State& state) {
+    const TPageFile page(EditsPage(int(state.range(0))));
+    TCommandLine cmd;
+    cmd.Action = TCommandAction::DumpText;
+    cmd.BookPath = page.Path();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        if (RunDumpText(cmd, out, err) != 0)
+            state.SkipWithError(err.str().c_str());
+        bytes = out.str().size();
+    }
+    state.counters["text_bytes"] = double(bytes);
+}
+BENCHMARK(FormsDumpText)->Arg(100000)->ArgName("edits")->Unit(benchmark::kMillisecond);
+
+// The memo page opened in a shown viewer, the memo on the first screen (its window made and
+// filled by the first paint).
+void FormsMemoOpen(benchmark::State& state) {
+    const std::string html = MemoPage(std::size_t(state.range(0)) * 1000000);
+    for (auto _ : state) {
+        auto v = OpenPage(html);
+        benchmark::DoNotOptimize(v->DocHeight());
+    }
+}
+BENCHMARK(FormsMemoOpen)->Arg(50)->ArgName("MB")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace lectorn

@@ -58,25 +58,20 @@ void ReadOptions(TTokenizer& t, TListBoxFormControlObj& control) {
     control.ResetToDefault();
 }
 
+// Straight into the control's text: a memo may hold a book, and a line of it all of it.
 void ReadTextAreaText(TTokenizer& t, TTextAreaFormControlObj& control) {
-    std::u32string line;
     t.NextTextAreaSymbol();
     while (t.CurrentSymbol != symEndTEXTAREA && t.CurrentSymbol != symEof) {
-        if (t.CurrentSymbol == symEol) {
-            control.AddLine(line);
-            line.clear();
-        } else {
-            line += t.TokenText;
-        }
+        if (t.CurrentSymbol == symEol)
+            control.EndLine();
+        else
+            control.AppendText(t.TokenText);
         t.NextTextAreaSymbol();
     }
     while (t.CurrentChar != U'>' && t.CurrentChar != kEndOfInput)
         t.NextChar();
     if (t.CurrentChar != kEndOfInput)
         t.NextChar();
-    if (!line.empty())
-        control.AddLine(line);
-    control.ResetToDefault();
 }
 
 } // namespace

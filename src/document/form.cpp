@@ -5,6 +5,7 @@
 #include "util/string_helpers.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lectorn {
 
@@ -16,6 +17,7 @@ TFormControlObj::TFormControlObj(TSectionList& document, ThtmlForm& form,
         Value = TagValue = value->Text;
     if (const TAttribute* name = attributes.Find(symNAME))
         Name = name->Text;
+    ListIndex = Document.FormControlList.size();
     Document.FormControlList.push_back(this);
     form.AddControl(*this);
 }
@@ -26,10 +28,46 @@ template <class T> static void EraseFrom(std::vector<T*>& list, const void* item
         list.erase(std::next(it).base());
 }
 
+namespace {
+
+// The kind of window a control shows; none for hidden fields and image inputs.
+std::optional<TControlKind> WindowKindOf(TFormControlKind kind) {
+    switch (kind) {
+    case TFormControlKind::Hidden:
+    case TFormControlKind::Image:
+        return std::nullopt;
+    case TFormControlKind::Edit:
+        return TControlKind::Edit;
+    case TFormControlKind::Password:
+        return TControlKind::Password;
+    case TFormControlKind::TextArea:
+        return TControlKind::Memo;
+    case TFormControlKind::Button:
+        return TControlKind::PushButton;
+    case TFormControlKind::CheckBox:
+        return TControlKind::CheckBox;
+    case TFormControlKind::Radio:
+        return TControlKind::RadioButton;
+    case TFormControlKind::ListBox:
+        return TControlKind::ListBox;
+    case TFormControlKind::ComboBox:
+        return TControlKind::ComboBox;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 TFormControlObj::~TFormControlObj() {
     if (Form)
         Form->RemoveControl(*this);
-    EraseFrom(Document.FormControlList, this);
+    // The document's Clear empties the list before its controls go.
+    std::vector<TInlineControl*>& list = Document.FormControlList;
+    if (ListIndex < list.size() && list[ListIndex] == this) {
+        list.erase(list.begin() + std::ptrdiff_t(ListIndex));
+        for (std::size_t i = ListIndex; i < list.size(); ++i)
+            static_cast<TFormControlObj*>(list[i])->ListIndex = i;
+    }
     EraseFrom(Document.ShownControls, this);
 }
 
@@ -38,6 +76,8 @@ bool TFormControlObj::GetSubmitPair(int, std::u32string&) {
 }
 
 void TFormControlObj::Place(int left, int top) {
+    if (!TheWindow)
+        MakeWindow();
     if (TheWindow)
         TheWindow->Place(left, top);
 }
@@ -47,16 +87,53 @@ void TFormControlObj::Hide() {
         TheWindow->Hide();
 }
 
-void TFormControlObj::CreateWindow(TControlKind kind) {
-    TheWindow = Document.CreateControl(kind);
+void TFormControlObj::MakeWindow() {
+    const std::optional<TControlKind> kind = WindowKindOf(Kind());
+    if (!kind)
+        return;
+    TheWindow = Document.CreateControl(*kind);
     if (!TheWindow)
         return;
+    TheWindow->SetSize(FWidth, FHeight);
+    SetUpWindow(*TheWindow);
     TheWindow->OnFocus = [this] {
         if (Document.OnControlFocus)
             Document.OnControlFocus(*this);
         Document.HideUnplacedControls();
     };
     TheWindow->OnFocusOut = [this] { Document.HideUnplacedControls(); };
+    JoinTabOrder();
+}
+
+void TFormControlObj::JoinTabOrder() {
+    const std::vector<TInlineControl*>& list = Document.FormControlList;
+    if (ListIndex >= list.size() || list[ListIndex] != this)
+        return;
+    auto windowAt = [&](std::size_t i) {
+        return static_cast<const TFormControlObj*>(list[i])->WindowControl();
+    };
+    // Outwards on both sides at once: controls come into view next to those already shown, so
+    // the walk is short but for the first window of a document.
+    for (std::size_t d = 1; d <= ListIndex || ListIndex + d < list.size(); ++d) {
+        if (d <= ListIndex)
+            if (const TControlWindow* before = windowAt(ListIndex - d)) {
+                TheWindow->TabAfter(*before);
+                return;
+            }
+        if (ListIndex + d < list.size())
+            if (const TControlWindow* after = windowAt(ListIndex + d)) {
+                TheWindow->TabBefore(*after);
+                return;
+            }
+    }
+}
+
+TControlMetrics TFormControlObj::WindowMetrics(const TFont& font) const {
+    const std::optional<TControlKind> kind = WindowKindOf(Kind());
+    if (kind && Document.ControlFactory)
+        return Document.ControlFactory->Metrics(*kind, font);
+    // Without a view: a frame of two pixels, a combo box a line with room for its frame.
+    return {2, font.TextHeight() + 8};
 }
 
 void TFormControlObj::ReportClick() {

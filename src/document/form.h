@@ -1,7 +1,9 @@
 // HTML forms: a ThtmlForm groups the controls of one FORM element, gathers their 'name=value'
-// lines on submit and resets them. Each control is a real window of the view (an edit, memo,
-// button, check box, radio button, list or combo box), a hidden field without one, or an image
-// of the text (an image input). The document owns the forms; a form owns its controls.
+// lines on submit and resets them. Each control is shown as a real window of the view (an edit,
+// memo, button, check box, radio button, list or combo box), is a hidden field without one, or
+// an image of the text (an image input). A control keeps its state itself until it is first
+// placed on the view, when its window is made: controls never shown cost no window. The
+// document owns the forms; a form owns its hidden controls, a section those in its text.
 #pragma once
 
 #include "document/section_list.h"
@@ -45,10 +47,11 @@ public:
 
     // What the reader's object-click handler asks of a control.
     virtual TFormControlKind Kind() const = 0;
+    // Null until the control is first placed on the view.
     TControlWindow* WindowControl() const { return TheWindow.get(); }
     virtual void ResetToDefault() {}
-    // The index-th submission line; false when there is none at that index. An empty line
-    // that is there (an unselected list item) is true with s empty.
+    // The index-th submission line, asked in order from 0; false when there is none at that
+    // index. An empty line that is there (an unselected list item) is true with s empty.
     virtual bool GetSubmitPair(int index, std::u32string& s);
     // Sizes the control for its fonts (before every layout).
     virtual void SizeControl() {}
@@ -58,6 +61,7 @@ public:
     int Height() const override { return FHeight; }
     bool OnBaseline() const override { return FOnBaseline; }
     bool HasFocus() const override { return TheWindow && TheWindow->HasFocus(); }
+    // Makes the window the first time (with a view), then shows it there.
     void Place(int left, int top) override;
     void Hide() override;
 
@@ -69,13 +73,19 @@ public:
     std::u32string TagValue; // VALUE as the tag gives it (Value may take a default)
     std::u32string Name;
     std::u32string OnClickText;
-    // Null without a view (a layout without a window): the sizes still hold.
+    // Made when the control is first placed, and kept; null before and without a view. The
+    // control answers from its own state while it has none, and from the window once made.
     std::unique_ptr<TControlWindow> TheWindow;
+    // Where the control stands in the document's FormControlList.
+    std::size_t ListIndex = 0;
 
 protected:
-    // Makes the window of that kind, a hidden child of the view, with the focus handling every
-    // control window shares.
-    void CreateWindow(TControlKind kind);
+    // A window just made: shows the control's state in it (text, check, items, font) and
+    // connects its events.
+    virtual void SetUpWindow(TControlWindow& window) { (void)window; }
+    // What a window of this control's kind measures in font (a frame, a combo box's height),
+    // known without a window so that the layout is the same before and after it is made.
+    TControlMetrics WindowMetrics(const TFont& font) const;
     // Reports a click to the document's object-click handler.
     void ReportClick();
     void SetSize(int width, int height);
@@ -83,6 +93,12 @@ protected:
     int FWidth = 0;
     int FHeight = 0;
     bool FOnBaseline = false;
+
+private:
+    void MakeWindow();
+    // Puts the new window in the Tab order beside the nearest control in text order that has
+    // one.
+    void JoinTabOrder();
 };
 
 class ThtmlForm : public TDocumentForm {

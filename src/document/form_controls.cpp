@@ -51,33 +51,12 @@ int EditSizeOf(const TAttribute* size) {
     return n > 0 ? std::min(n, kMaxControlChars) : 20;
 }
 
-// The lines of a memo's text as the memo shows them; a final line end starts no line.
-std::vector<std::u32string> SplitLines(const std::u32string& text) {
-    std::vector<std::u32string> lines;
-    if (text.empty())
-        return lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(U'\n', start);
-        if (end == std::u32string::npos) {
-            if (start < text.size())
-                lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::u32string JoinLines(const std::vector<std::u32string>& lines) {
-    std::u32string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += U'\n';
-        text += lines[i];
-    }
-    return text;
+// The line of a memo's text that starts at `at`; `at` moves past its line end.
+std::string_view TakeLine(std::string_view text, std::size_t& at) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    return line;
 }
 
 } // namespace
@@ -120,18 +99,24 @@ TEditFormControlObj::TEditFormControlObj(TSectionList& document, ThtmlForm& form
       FPassword(typeText == U"password"),
       FFont(FieldFont(document)) {
     EditSize = EditSizeOf(attributes.Find(symSIZE));
-    CreateWindow(FPassword ? TControlKind::Password : TControlKind::Edit);
+    if (const TAttribute* max = attributes.Find(symMAXLENGTH); max && max->IntValue > 0)
+        FMaxLength = max->IntValue;
     SetSize(120, 20);
-    if (TheWindow) {
-        TheWindow->SetFont(FFont);
-        TheWindow->SetText(Value);
-        if (const TAttribute* max = attributes.Find(symMAXLENGTH); max && max->IntValue > 0)
-            TheWindow->SetMaxLength(max->IntValue);
-        TheWindow->OnReturn = [this] {
-            if (Form)
-                Form->EditReturn();
-        };
-    }
+}
+
+void TEditFormControlObj::SetUpWindow(TControlWindow& window) {
+    window.SetFont(FFont);
+    window.SetText(Value);
+    if (FMaxLength > 0)
+        window.SetMaxLength(FMaxLength);
+    window.OnReturn = [this] {
+        if (Form)
+            Form->EditReturn();
+    };
+}
+
+std::u32string TEditFormControlObj::InitialText() const {
+    return FMaxLength > 0 ? Value.substr(0, std::size_t(FMaxLength)) : Value;
 }
 
 void TEditFormControlObj::ResetToDefault() {
@@ -142,7 +127,7 @@ void TEditFormControlObj::ResetToDefault() {
 bool TEditFormControlObj::GetSubmitPair(int index, std::u32string& s) {
     if (index != 0)
         return false;
-    s = Name + U"=" + (TheWindow ? TheWindow->Text() : Value);
+    s = Name + U"=" + (TheWindow ? TheWindow->Text() : InitialText());
     return true;
 }
 
@@ -167,12 +152,12 @@ TButtonFormControlObj::TButtonFormControlObj(TSectionList& document, ThtmlForm& 
         Value = caption;
     if (const TAttribute* onClick = attributes.Find(symONCLICK))
         OnClickText = onClick->Text;
-    CreateWindow(TControlKind::PushButton);
-    if (TheWindow) {
-        TheWindow->SetFont(FFont);
-        TheWindow->SetText(Value);
-        TheWindow->OnClick = [this] { Clicked(); };
-    }
+}
+
+void TButtonFormControlObj::SetUpWindow(TControlWindow& window) {
+    window.SetFont(FFont);
+    window.SetText(Value);
+    window.OnClick = [this] { Clicked(); };
 }
 
 void TButtonFormControlObj::SizeControl() {
@@ -204,12 +189,12 @@ TCheckBoxFormControlObj::TCheckBoxFormControlObj(TSectionList& document, ThtmlFo
         Value = U"On";
     FOnBaseline = true;
     IsChecked = Has(attributes, symCHECKED);
-    CreateWindow(TControlKind::CheckBox);
     SetSize(13, 13);
-    if (TheWindow) {
-        TheWindow->SetChecked(IsChecked);
-        TheWindow->OnClick = [this] { ReportClick(); };
-    }
+}
+
+void TCheckBoxFormControlObj::SetUpWindow(TControlWindow& window) {
+    window.SetChecked(IsChecked);
+    window.OnClick = [this] { ReportClick(); };
 }
 
 bool TCheckBoxFormControlObj::Checked() const {
@@ -234,22 +219,23 @@ TRadioButtonFormControlObj::TRadioButtonFormControlObj(TSectionList& document, T
                                                        const TAttributeList& attributes, int pos)
     : TFormControlObj(document, form, attributes, pos), Cell(cell) {
     FOnBaseline = true;
-    IsChecked = Has(attributes, symCHECKED);
+    IsChecked = FChecked = Has(attributes, symCHECKED);
     if (const TAttribute* onClick = attributes.Find(symONCLICK))
         OnClickText = onClick->Text;
-    CreateWindow(TControlKind::RadioButton);
     SetSize(13, 14);
-    if (TheWindow) {
-        TheWindow->SetChecked(IsChecked);
-        TheWindow->OnClick = [this] { Clicked(); };
-    }
+}
+
+void TRadioButtonFormControlObj::SetUpWindow(TControlWindow& window) {
+    window.SetChecked(FChecked);
+    window.OnClick = [this] { Clicked(); };
 }
 
 bool TRadioButtonFormControlObj::Checked() const {
-    return TheWindow ? TheWindow->Checked() : IsChecked;
+    return TheWindow ? TheWindow->Checked() : FChecked;
 }
 
 void TRadioButtonFormControlObj::SetChecked(bool checked) {
+    FChecked = checked;
     if (TheWindow)
         TheWindow->SetChecked(checked);
 }
@@ -290,11 +276,12 @@ TListBoxFormControlObj::TListBoxFormControlObj(TSectionList& document, ThtmlForm
     Multiple = !combo && Has(attributes, symMULTIPLE);
     if (const TAttribute* size = attributes.Find(symSIZE))
         Rows = std::min(size->IntValue, kMaxControlChars);
-    CreateWindow(combo ? TControlKind::ComboBox : TControlKind::ListBox);
-    if (TheWindow) {
-        TheWindow->SetFont(FFont);
-        TheWindow->SetMultiSelect(Multiple);
-    }
+}
+
+void TListBoxFormControlObj::SetUpWindow(TControlWindow& window) {
+    window.SetFont(FFont);
+    window.SetMultiSelect(Multiple);
+    ResetToDefault();
 }
 
 void TListBoxFormControlObj::AddOption(const std::u32string& text, const std::u32string& value,
@@ -355,16 +342,8 @@ bool TListBoxFormControlObj::GetSubmitPair(int index, std::u32string& s) {
 void TListBoxFormControlObj::SizeControl() {
     if (Rows == -1)
         Rows = std::clamp(int(Options.size()), 1, 8);
-    const int width = WidthOfA(FFont) * MaxChars + 15;
-    const int height = TextHeight(FFont) * std::max(Rows, 1);
-    if (TheWindow) {
-        TheWindow->SetClientSize(width, height);
-        FWidth = TheWindow->Width();
-        FHeight = TheWindow->Height();
-    } else {
-        FWidth = width + 4;
-        FHeight = height + 4;
-    }
+    const int frame = 2 * WindowMetrics(FFont).Frame;
+    SetSize(WidthOfA(FFont) * MaxChars + 15 + frame, TextHeight(FFont) * std::max(Rows, 1) + frame);
 }
 
 TComboFormControlObj::TComboFormControlObj(TSectionList& document, ThtmlForm& form,
@@ -388,8 +367,7 @@ bool TComboFormControlObj::GetSubmitPair(int index, std::u32string& s) {
 }
 
 void TComboFormControlObj::SizeControl() {
-    const int width = WidthOfA(FFont) * MaxChars + 30;
-    SetSize(width, TheWindow ? TheWindow->NaturalHeight() : TextHeight(FFont) + 8);
+    SetSize(WidthOfA(FFont) * MaxChars + 30, WindowMetrics(FFont).NaturalHeight);
 }
 
 TTextAreaFormControlObj::TTextAreaFormControlObj(TSectionList& document, ThtmlForm& form,
@@ -402,41 +380,53 @@ TTextAreaFormControlObj::TTextAreaFormControlObj(TSectionList& document, ThtmlFo
         Rows = std::min(rows->IntValue, kMaxControlChars);
     const TAttribute* wrap = attributes.Find(symWRAP);
     const std::u32string w = wrap ? LowerAscii(wrap->Text) : std::u32string();
-    CreateWindow(TControlKind::Memo);
-    if (TheWindow) {
-        TheWindow->SetFont(FFont);
-        TheWindow->SetWordWrap(w == U"soft" || w == U"hard");
-    }
+    FWordWrap = w == U"soft" || w == U"hard";
+}
+
+void TTextAreaFormControlObj::AppendText(std::u32string_view text) {
+    for (const char32_t c : text)
+        AppendUtf8(FText, c);
+}
+
+std::vector<std::u32string> TTextAreaFormControlObj::InitialLines() const {
+    std::vector<std::u32string> lines;
+    for (std::size_t at = 0; at < FText.size();)
+        lines.push_back(FromUtf8(TakeLine(FText, at)));
+    return lines;
+}
+
+void TTextAreaFormControlObj::SetUpWindow(TControlWindow& window) {
+    window.SetFont(FFont);
+    window.SetWordWrap(FWordWrap);
+    ResetToDefault();
 }
 
 void TTextAreaFormControlObj::ResetToDefault() {
     if (!TheWindow)
         return;
-    TheWindow->SetText(JoinLines(InitialLines));
+    TheWindow->SetTextUtf8(FText);
     TheWindow->ResetCaret();
 }
 
 bool TTextAreaFormControlObj::GetSubmitPair(int index, std::u32string& s) {
-    // The text is read once per submission, at its first line.
-    if (index == 0)
-        FSubmitLines = TheWindow ? SplitLines(TheWindow->Text()) : InitialLines;
-    if (index < 0 || index >= int(FSubmitLines.size()))
+    // The window's text is read once per submission, at its first line; a final line end
+    // starts no line.
+    if (index == 0) {
+        FSubmitText = TheWindow ? TheWindow->TextUtf8() : std::string();
+        FSubmitAt = 0;
+    }
+    const std::string& text = TheWindow ? FSubmitText : FText;
+    if (index < 0 || FSubmitAt >= text.size()) {
+        FSubmitText = std::string();
         return false;
-    s = Name + U"=" + FSubmitLines[std::size_t(index)];
+    }
+    s = Name + U"=" + FromUtf8(TakeLine(text, FSubmitAt));
     return true;
 }
 
 void TTextAreaFormControlObj::SizeControl() {
-    const int width = WidthOfA(FFont) * Cols + 5;
-    const int height = TextHeight(FFont) * Rows + 5;
-    if (TheWindow) {
-        TheWindow->SetClientSize(width, height);
-        FWidth = TheWindow->Width();
-        FHeight = TheWindow->Height();
-    } else {
-        FWidth = width + 4;
-        FHeight = height + 4;
-    }
+    const int frame = 2 * WindowMetrics(FFont).Frame;
+    SetSize(WidthOfA(FFont) * Cols + 5 + frame, TextHeight(FFont) * Rows + 5 + frame);
 }
 
 } // namespace lectorn

@@ -4,6 +4,10 @@
 #include "document/form.h"
 #include "platform/font.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace lectorn {
 
 // A hidden field: no window, always sends its pair.
@@ -51,7 +55,12 @@ public:
     int EditSize = 20; // width in characters
 
 private:
+    void SetUpWindow(TControlWindow& window) override;
+    // VALUE as the edit shows it: cut at MAXLENGTH.
+    std::u32string InitialText() const;
+
     bool FPassword = false;
+    int FMaxLength = 0; // 0: any length
     TFont FFont;
 };
 
@@ -68,6 +77,8 @@ public:
     int ButtonKind = 0;
 
 private:
+    void SetUpWindow(TControlWindow& window) override;
+
     TFont FFont;
 };
 
@@ -81,6 +92,9 @@ public:
     bool Checked() const;
 
     bool IsChecked = false; // the initial state
+
+private:
+    void SetUpWindow(TControlWindow& window) override;
 };
 
 class TRadioButtonFormControlObj : public TFormControlObj {
@@ -94,8 +108,13 @@ public:
     void SetChecked(bool checked);
     void Clicked();
 
-    bool IsChecked = false;
+    bool IsChecked = false; // the initial state
     TCell* Cell = nullptr; // the cell that holds it
+
+private:
+    void SetUpWindow(TControlWindow& window) override;
+
+    bool FChecked = false; // the state until the window is made (its group may uncheck it)
 };
 
 struct TOptionObj {
@@ -126,6 +145,7 @@ protected:
     // The last option marked SELECTED, else the first.
     int InitialItem() const;
     void Refill();
+    void SetUpWindow(TControlWindow& window) override;
 
     TFont FFont;
 };
@@ -147,18 +167,31 @@ public:
     TTextAreaFormControlObj(TSectionList& document, ThtmlForm& form,
                             const TAttributeList& attributes, int pos);
     TFormControlKind Kind() const override { return TFormControlKind::TextArea; }
-    void AddLine(const std::u32string& line) { InitialLines.push_back(line); }
+    // The page's text of the memo, as the builder reads it: pieces of a line, and line ends.
+    void AppendText(std::u32string_view text);
+    void EndLine() { FText += '\n'; }
+    // The page's text as the memo first shows it and shows again on reset, in UTF-8.
+    const std::string& InitialText() const { return FText; }
+    // The lines InitialText submits.
+    std::vector<std::u32string> InitialLines() const;
     void ResetToDefault() override;
     bool GetSubmitPair(int index, std::u32string& s) override;
     void SizeControl() override;
 
     int Rows = 5;
     int Cols = 30;
-    std::vector<std::u32string> InitialLines;
 
 private:
+    void SetUpWindow(TControlWindow& window) override;
+
     TFont FFont;
-    std::vector<std::u32string> FSubmitLines;
+    bool FWordWrap = false;
+    // Kept in UTF-8, a byte a character for most pages: a memo may hold a book.
+    std::string FText;
+    // The text a submission reads, line by line: the window's, copied at the first line, or
+    // (empty) the page's.
+    std::string FSubmitText;
+    std::size_t FSubmitAt = 0;
 };
 
 } // namespace lectorn

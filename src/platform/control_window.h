@@ -1,6 +1,7 @@
 // A form control's window: an edit, memo, button, check box, radio button, list or combo box
-// of the windowing toolkit, a child of the document's view. Form controls own one each and
-// reach the toolkit only through it; the platform makes them (TControlFactory).
+// of the windowing toolkit, a child of the document's view. A form control owns one from the
+// first time it is placed on the view and reaches the toolkit only through it; the platform
+// makes them (TControlFactory).
 #pragma once
 
 #include "platform/font.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lectorn {
 
@@ -44,6 +46,10 @@ public:
     // combo box.
     virtual std::u32string Text() const = 0;
     virtual void SetText(const std::u32string& text) = 0;
+    // The same in UTF-8, which a memo's long text takes without a copy of four bytes a
+    // character.
+    virtual std::string TextUtf8() const = 0;
+    virtual void SetTextUtf8(std::string_view text) = 0;
     // Check boxes and radio buttons.
     virtual bool Checked() const = 0;
     virtual void SetChecked(bool checked) = 0;
@@ -64,10 +70,10 @@ public:
     virtual void SetWordWrap(bool) {}
     // Caret at the start, nothing selected, scrolled to the top.
     virtual void ResetCaret() {}
-    // Sets the size of the area inside the window's frame.
-    virtual void SetClientSize(int width, int height) { SetSize(width, height); }
-    // The height the toolkit gives this kind of window (a combo box's own).
-    virtual int NaturalHeight() const { return Height(); }
+    // Moves this window in the order Tab walks, right after previous or right before next:
+    // windows are made as they come into view, in any order, yet Tab follows the text.
+    virtual void TabAfter(const TControlWindow& previous) { (void)previous; }
+    virtual void TabBefore(const TControlWindow& next) { (void)next; }
 
     std::function<void()> OnClick;  // a button pressed, a box toggled
     std::function<void()> OnFocus;  // the window got the keyboard focus
@@ -75,11 +81,20 @@ public:
     std::function<void()> OnFocusOut; // the window lost the keyboard focus
 };
 
+// What a window of a kind measures, known before any such window is made, so that a control
+// takes the same room in the layout with and without its window.
+struct TControlMetrics {
+    int Frame = 2;         // pixels of frame on each side of the client area
+    int NaturalHeight = 0; // the height the toolkit gives it (a combo box's own)
+};
+
 class TControlFactory {
 public:
     virtual ~TControlFactory() = default;
-    // A new hidden window of that kind.
+    // A new hidden window of that kind, last in the order Tab walks.
     virtual std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) = 0;
+    // Windows of that kind showing that font.
+    virtual TControlMetrics Metrics(TControlKind kind, const TFont& font) = 0;
 };
 
 } // namespace lectorn

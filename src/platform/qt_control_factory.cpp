@@ -15,9 +15,38 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace lectorn {
 namespace {
+
+// Characters of a memo's text converted at a time: the memo's document holds its own copy,
+// so the whole text is never held as a string beside it.
+constexpr std::size_t kMemoPiece = 1 << 16;
+
+// Fills a memo as setPlainText does (nothing to undo, caret at the start), a piece at a time.
+void SetMemoText(QPlainTextEdit& memo, std::string_view utf8) {
+    memo.setPlainText(QString());
+    QTextDocument* document = memo.document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (std::size_t at = 0; at < utf8.size();) {
+        std::size_t end = std::min(at + kMemoPiece, utf8.size());
+        // Not inside a character, nor between the two halves of a CR LF.
+        while (end < utf8.size() && ((static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80 ||
+                                     (utf8[end] == '\n' && utf8[end - 1] == '\r')))
+            ++end;
+        cursor.insertText(QString::fromUtf8(utf8.data() + at, qsizetype(end - at)));
+        at = end;
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
+    memo.moveCursor(QTextCursor::Start);
+}
 
 QString ToQ(const std::u32string& s) {
     return QString::fromUcs4(s.data(), qsizetype(s.size()));
@@ -135,24 +164,14 @@ public:
     void SetFocus() override { FWidget->setFocus(Qt::OtherFocusReason); }
     void SetFont(const TFont& font) override { FWidget->setFont(font.Handle().Font); }
 
-    std::u32string Text() const override {
-        if (auto* edit = qobject_cast<QLineEdit*>(FWidget))
-            return FromQ(edit->text());
+    std::u32string Text() const override { return FromQ(QText()); }
+    void SetText(const std::u32string& text) override { SetQText(ToQ(text)); }
+    std::string TextUtf8() const override { return QText().toStdString(); }
+    void SetTextUtf8(std::string_view text) override {
         if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget))
-            return FromQ(memo->toPlainText());
-        if (auto* button = qobject_cast<QAbstractButton*>(FWidget))
-            return FromQ(button->text());
-        if (auto* combo = qobject_cast<QComboBox*>(FWidget))
-            return FromQ(combo->currentText());
-        return {};
-    }
-    void SetText(const std::u32string& text) override {
-        if (auto* edit = qobject_cast<QLineEdit*>(FWidget))
-            edit->setText(ToQ(text));
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget))
-            memo->setPlainText(ToQ(text));
-        else if (auto* button = qobject_cast<QAbstractButton*>(FWidget))
-            button->setText(ToQ(text));
+            SetMemoText(*memo, text);
+        else
+            SetQText(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
 
     bool Checked() const override {
@@ -250,13 +269,29 @@ public:
             edit->setCursorPosition(0);
         }
     }
-    void SetClientSize(int width, int height) override {
-        int frame = 0;
-        if (auto* framed = qobject_cast<QFrame*>(FWidget))
-            frame = 2 * framed->frameWidth();
-        FWidget->resize(width + frame, height + frame);
+    void TabAfter(const TControlWindow& previous) override {
+        if (QWidget* before = QtWidgetOf(&previous))
+            QWidget::setTabOrder(before, FWidget);
     }
-    int NaturalHeight() const override { return FWidget->sizeHint().height(); }
+    void TabBefore(const TControlWindow& next) override {
+        QWidget* after = QtWidgetOf(&next);
+        if (!after)
+            return;
+        // Right after the widget that Tab reaches before next (a scroll bar or a viewport
+        // between them takes no focus).
+        QWidget* before = after->previousInFocusChain();
+        while (before != after && (before == FWidget || before->focusPolicy() == Qt::NoFocus))
+            before = before->previousInFocusChain();
+        if (before != after)
+            QWidget::setTabOrder(before, FWidget);
+    }
+
+    // The frame on each side of the client area, and the height the style gives the widget.
+    int Frame() const {
+        auto* framed = qobject_cast<QFrame*>(FWidget);
+        return framed ? framed->frameWidth() : 0;
+    }
+    int NaturalHeight() const { return FWidget->sizeHint().height(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -268,6 +303,26 @@ protected:
     }
 
 private:
+    QString QText() const {
+        if (auto* edit = qobject_cast<QLineEdit*>(FWidget))
+            return edit->text();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget))
+            return memo->toPlainText();
+        if (auto* button = qobject_cast<QAbstractButton*>(FWidget))
+            return button->text();
+        if (auto* combo = qobject_cast<QComboBox*>(FWidget))
+            return combo->currentText();
+        return {};
+    }
+    void SetQText(const QString& text) {
+        if (auto* edit = qobject_cast<QLineEdit*>(FWidget))
+            edit->setText(text);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget))
+            memo->setPlainText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(FWidget))
+            button->setText(text);
+    }
+
     static void Fire(const std::function<void()>& handler) {
         if (handler)
             handler();
@@ -305,6 +360,19 @@ TQtControlFactory::TQtControlFactory(QWidget* parent)
 
 std::unique_ptr<TControlWindow> TQtControlFactory::CreateControl(TControlKind kind) {
     return std::make_unique<TQtControlWindow>(kind, FParent, FParking, FPaint);
+}
+
+TControlMetrics TQtControlFactory::Metrics(TControlKind kind, const TFont& font) {
+    const QFont& qfont = font.Handle().Font;
+    for (const TMeasured& measured : FMeasured)
+        if (measured.Kind == kind && measured.Font == qfont)
+            return measured.Metrics;
+    // A window made for the measure alone, and gone with it: a document may have thousands
+    // of controls of a kind in one font, yet none needs a window before it is shown.
+    const TQtControlWindow probe(kind, FParent, FParking, FPaint);
+    probe.Widget()->setFont(qfont);
+    FMeasured.push_back({kind, qfont, {probe.Frame(), probe.NaturalHeight()}});
+    return FMeasured.back().Metrics;
 }
 
 void TQtControlFactory::PaintStarted(const QRegion& region) {

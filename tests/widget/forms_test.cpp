@@ -293,9 +293,10 @@ TEST_F(FormsInView, TabWalksTheControlsInTextOrderAndKeysScrollOtherwise) {
     html += "<input name=last><input type=checkbox name=c></form>";
     Load(html);
     QLineEdit* first = Widget<QLineEdit>(0);
-    QLineEdit* last = Widget<QLineEdit>(1);
+    ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_FALSE(last->isVisible());
+    // Out of view, the last edit has no window until Tab may reach it.
+    EXPECT_FALSE(Widget<QLineEdit>(1));
     // The viewer's own keys scroll while no control has the focus.
     V->setFocus();
     QTest::keyClick(V.get(), Qt::Key_PageDown);
@@ -306,6 +307,9 @@ TEST_F(FormsInView, TabWalksTheControlsInTextOrderAndKeysScrollOtherwise) {
     first->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(first->hasFocus());
+    QLineEdit* last = Widget<QLineEdit>(1);
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(last->isVisible() && last->geometry().intersects(V->ViewPanel->rect()));
     QTest::keyClick(first, Qt::Key_Tab);
     QApplication::processEvents();
     // The next control, out of view, takes the focus and is brought into view.
@@ -354,6 +358,90 @@ TEST_F(FormsInView, OnlyTheControlsOfTheViewAreShownAndTheyMoveWithTheText) {
     QApplication::processEvents();
     EXPECT_GT(shown(), 5);
     EXPECT_FALSE(Widget<QLineEdit>(0)->isVisible());
+}
+
+TEST_F(FormsInView, ControlsOutOfViewHaveNoWindowYetSubmitResetAndShowTheirState) {
+    std::string html = "<form><input type=radio name=r value=top><input type=reset>"
+                       "<input type=submit>";
+    for (int i = 0; i < 80; ++i)
+        html += "<p>line " + std::to_string(i);
+    html += "<input name=e value=hello maxlength=4><input type=checkbox name=c checked>"
+            "<input type=radio name=r value=low checked><select name=l size=3 multiple>"
+            "<option selected>a<option>b<option selected>c</select><select name=k>"
+            "<option>x<option selected>y</select><textarea name=t rows=3>one\ntwo</textarea>"
+            "</form>";
+    Load(html);
+    const std::vector<TInlineControl*>& controls = V->SectionList.FormControlList;
+    ASSERT_EQ(controls.size(), 9u);
+    auto window = [&](std::size_t i) {
+        return static_cast<TFormControlObj*>(controls[i])->WindowControl();
+    };
+    std::vector<std::pair<int, int>> sizes;
+    for (std::size_t i = 3; i < controls.size(); ++i) {
+        EXPECT_FALSE(window(i)) << "control " << i;
+        sizes.emplace_back(controls[i]->Width(), controls[i]->Height());
+    }
+    const Strings initial{"e=hell", "c=On", "r=low", "l=a", "l=c", "k=y", "t=one", "t=two"};
+    Click(Widget<QPushButton>(1));
+    EXPECT_EQ(LastResults(), initial);
+    // The radio button in view unchecks its group's button below, which has no window.
+    Click(Widget<QRadioButton>(0));
+    Click(Widget<QPushButton>(1));
+    EXPECT_EQ(LastResults(),
+              (Strings{"r=top", "e=hell", "c=On", "l=a", "l=c", "k=y", "t=one", "t=two"}));
+    // Shown at last, each window shows that state, in the room the layout kept for it.
+    V->SetVerticalPos(V->DocHeight());
+    V->ViewPanel->repaint();
+    for (std::size_t i = 3; i < controls.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(window(i));
+        EXPECT_TRUE(window(i)->IsShown());
+        EXPECT_EQ(std::make_pair(window(i)->Width(), window(i)->Height()), sizes[i - 3]);
+    }
+    EXPECT_EQ(Widget<QLineEdit>(0)->text(), "hell");
+    EXPECT_TRUE(Widget<QCheckBox>(0)->isChecked());
+    EXPECT_FALSE(Widget<QRadioButton>(1)->isChecked());
+    EXPECT_EQ(Widget<QListWidget>(0)->selectedItems().size(), 2);
+    EXPECT_EQ(Widget<QComboBox>(0)->currentText(), "y");
+    EXPECT_EQ(Widget<QPlainTextEdit>(0)->toPlainText(), "one\ntwo");
+    // Reset puts the page's state back, in the windows as in the one still out of view.
+    V->SetVerticalPos(0);
+    V->ViewPanel->repaint();
+    Click(Widget<QPushButton>(0));
+    Click(Widget<QPushButton>(1));
+    EXPECT_EQ(LastResults(), initial);
+}
+
+TEST_F(FormsInView, TabFollowsTheTextWhateverOrderTheControlsCameIntoView) {
+    std::string html;
+    for (int i = 0; i < 120; ++i)
+        html += "<input name=n" + std::to_string(i) + "><br>";
+    Load(html);
+    const std::vector<TInlineControl*>& controls = V->SectionList.FormControlList;
+    auto edit = [&](std::size_t i) {
+        return qobject_cast<QLineEdit*>(
+            QtWidgetOf(static_cast<TFormControlObj*>(controls[i])->WindowControl()));
+    };
+    // Windows are made as controls come into view: the top, then further down, then (the
+    // view grown) those between, which Tab must reach between the other two.
+    const int step = controls[1]->YValue - controls[0]->YValue;
+    V->SetVerticalPos(0);
+    V->ViewPanel->repaint();
+    const std::size_t shown = V->ViewPanel->height() / step;
+    V->SetVerticalPos(int(2 * shown) * step);
+    V->ViewPanel->repaint();
+    V->SetVerticalPos(0);
+    V->resize(V->width(), 4 * V->height());
+    QApplication::processEvents();
+    V->ViewPanel->repaint();
+    ASSERT_TRUE(edit(3 * shown) && edit(3 * shown)->isVisible());
+    edit(0)->setFocus();
+    QApplication::processEvents();
+    for (std::size_t i = 0; i < 3 * shown; ++i) {
+        ASSERT_TRUE(edit(i) && edit(i)->hasFocus()) << "control " << i;
+        QTest::keyClick(edit(i), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(FormsInView, ControlsScrolledInLineByLineShowAtOnceAsInAWholePaint) {

@@ -72,7 +72,7 @@ TEST_F(Forms, TextAreaContentIsKeptVerbatim) {
     Parse("<textarea name=t>  two  spaces\r\n\r\n<b>tags</b> &amp; stay\r\nlast</textarea>after");
     auto* area = Control<TTextAreaFormControlObj>(0);
     ASSERT_TRUE(area);
-    EXPECT_EQ(area->InitialLines,
+    EXPECT_EQ(area->InitialLines(),
               (std::vector<std::u32string>{U"  two  spaces", U"", U"<b>tags</b> & stay", U"last"}));
     EXPECT_NE(AllText().find(U"after"), std::u32string::npos);
 }
@@ -81,7 +81,7 @@ TEST_F(Forms, UnterminatedTextAreaAndSelectEndWithTheInput) {
     Parse("<textarea name=t>abc<p>def");
     auto* area = Control<TTextAreaFormControlObj>(0);
     ASSERT_TRUE(area);
-    EXPECT_EQ(area->InitialLines, (std::vector<std::u32string>{U"abc<p>def"}));
+    EXPECT_EQ(area->InitialLines(), (std::vector<std::u32string>{U"abc<p>def"}));
     Doc.Clear();
     Parse("before <select name=s><option>a<option>b");
     auto* list = Control<TListBoxFormControlObj>(0);
@@ -111,7 +111,7 @@ TEST_F(Forms, BadFormMarkupKeepsEveryControlAndTheTextAfterThem) {
     ASSERT_EQ(Doc.FormControlList.size(), 5u);
     auto* second = Control<TTextAreaFormControlObj>(1);
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->InitialLines,
+    EXPECT_EQ(second->InitialLines(),
               (std::vector<std::u32string>{U"", U"Markup in here stays text.",
                                            U"<button>Not a button</button>"}));
     auto* select = Control<TListBoxFormControlObj>(4);
