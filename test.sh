@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test: unit, layout,
 # widget and end-to-end tests, the layering check, the replays of the fuzz inputs, the unit
-# tests again under AddressSanitizer and UBSan, and a short fuzzing run of every target. ctest
+# tests again under AddressSanitizer and UBSan, the threaded code's tests under ThreadSanitizer,
+# and a short fuzzing run of every target. ctest
 # itself pins the fonts and keeps settings and caches in the build folder (see
 # tests/environment.cmake.in), so no test touches the user's own. A failing step does not stop
 # the ones after it: every step runs, and the run fails at the end.
@@ -41,6 +42,10 @@ without_books=$(awk -v said="$testdata_missing" '
 # The same unit tests where memory errors, leaks and undefined behaviour are fatal.
 "$root/scripts/sanitizer-tests.sh" | tee "$build/ctest-sanitized.log" || true
 tally "$build/ctest-sanitized.log"
+
+# The code that runs threads (the EPUB item readers, the line planner) under ThreadSanitizer:
+# a data race fails the run.
+"$root/scripts/tsan-tests.sh" || failed=$((failed + 1))
 
 # A short fuzzing run catches crashes the unit tests do not think of; the time is shared
 # among the targets. A failed run counts as one failure.

@@ -2,7 +2,7 @@
 // 800 x 600 viewport), re-layout at 600, a line scroll with its repaint, a full repaint and
 // find near the end, the reading place after a scroll step; open and re-layout of a generated
 // table of 1000 rows and 8 columns and of a book of many tables; an illustrated book opened
-// with and without its pictures.
+// with and without its pictures; a plain-text book of one 100 MB line.
 #include "images/bitmap_cache.h"
 #include "platform/files.h"
 #include "platform/heap.h"
@@ -14,10 +14,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <benchmark/benchmark.h>
+
+#include <fstream>
 
 namespace lectorn {
 namespace {
@@ -336,6 +339,38 @@ void TextDocumentOpenPictures(benchmark::State& state) {
     }
 }
 BENCHMARK(TextDocumentOpenPictures)->Unit(benchmark::kMillisecond);
+
+// A plain-text book of one 100 MB line (no line break in it): opened with its first screen
+// painted, and that screen painted again. Only what shows of the line is drawn.
+class TOneHugeLine {
+public:
+    TOneHugeLine() {
+        std::ofstream(Path, std::ios::binary) << std::string(std::size_t(100) << 20, 'y');
+    }
+    std::unique_ptr<ThtmlQuen> Open() const {
+        return ShownViewer([&](ThtmlQuen& v) { v.LoadPlainFile(Path); });
+    }
+
+private:
+    QTemporaryDir Dir;
+    const std::string Path = Dir.filePath("line.txt").toStdString();
+};
+
+void ViewerOpenOneHugeLine(benchmark::State& state) {
+    const TOneHugeLine book;
+    for (auto _ : state) {
+        auto v = book.Open();
+        benchmark::DoNotOptimize(v->DocHeight());
+    }
+}
+BENCHMARK(ViewerOpenOneHugeLine)->Unit(benchmark::kMillisecond);
+
+void ViewerRepaintOneHugeLine(benchmark::State& state) {
+    auto v = TOneHugeLine().Open();
+    for (auto _ : state)
+        v->ViewPanel->repaint();
+}
+BENCHMARK(ViewerRepaintOneHugeLine)->Unit(benchmark::kMicrosecond);
 
 const bool kRegistered = [] {
     for (const auto& [name, tables] : {std::pair<std::string, TTables>{"rows1000", {1000}},

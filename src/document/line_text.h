@@ -30,6 +30,11 @@ int FitChars(const TSectionText& chars, const TRunFont& font, int start, int m, 
              int& width);
 // Width of n characters from start in font, less its overhang.
 int CharsWidth(const TSectionText& chars, const TRunFont& font, int start, int n);
+// Of the n characters from start drawn in font from window x, the part that can show
+// between window x left and right (TFont::ShownPart; First counts from start), at most
+// kMaxShownChars of them.
+TTextPart ShownChars(const TSectionText& chars, const TRunFont& font, int start, int n, int x,
+                     int left, int right);
 
 // The character at cursor index pos of a block whose text starts at cursorStart.
 std::optional<TCharHit> CharInText(const TSectionText& chars, int cursorStart, int pos,

@@ -4,6 +4,7 @@
 #include "document/section_list.h"
 #include "platform/encoding.h"
 #include "platform/muldiv.h"
+#include "util/limits.h"
 #include "util/string_helpers.h"
 
 #include <algorithm>
@@ -235,6 +236,13 @@ int CharsWidth(const TSectionText& chars, const TRunFont& font, int start, int n
             return font.TextWidth(std::basic_string_view<Unit>(units + start, std::size_t(n)));
     });
     return width - font.Overhang;
+}
+
+TTextPart ShownChars(const TSectionText& chars, const TRunFont& font, int start, int n, int x,
+                     int left, int right) {
+    return chars.Visit([&](const auto* units) {
+        return font.ShownPart(units + start, std::size_t(n), x, left, right, kMaxShownChars);
+    });
 }
 
 template <bool kPlanning> int TSection::FitStretch(int start, int m, int avail, int& width) const {

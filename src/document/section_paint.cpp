@@ -191,42 +191,53 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
             else if (p < selStart)
                 n = std::min(n, selStart - p);
         }
-        const std::u32string piece = Chars.substr(std::size_t(p), std::size_t(n));
-        canvas.Font.Assign(run->RunFont);
-        const int hang = run->RunFont.Overhang;
-        if (!paint) {
-            // Only where the objects after it go.
-            xx += canvas.TextWidth(piece) - hang;
+        const TRunFont& font = run->RunFont;
+        // Where the next piece starts; after the line's last one, nothing needs it.
+        auto next = [&] {
+            if (p + n < end)
+                xx += CharsWidth(Chars, font, p, n);
             first = false;
             p += n;
+        };
+        canvas.Font.Assign(font);
+        if (!paint) {
+            // Only where the objects after it go.
+            next();
             continue;
         }
         if (selected) {
             canvas.SetBkMode(OPAQUE);
-            canvas.Brush.Color = run->RunFont.Color();
+            canvas.Brush.Color = font.Color();
             canvas.Font.SetColor(doc.Background);
         } else {
             canvas.SetBkMode(TRANSPARENT);
         }
-        const int penX = xx - hang / 2;
+        const int penX = xx - font.Overhang / 2;
+        // Only what can show of the piece is drawn (a line may be a whole book long), where
+        // drawing it whole puts it.
+        TRect shown = canvas.ShownRect();
+        const TRect clip{x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop};
         if (IsPreformatted()) {
-            const TRect clip{x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop};
-            canvas.TextRect(clip, penX, y - line.Descent - viewTop, piece);
+            shown.Left = std::max(shown.Left, clip.Left);
+            shown.Right = std::min(shown.Right, clip.Right);
+        }
+        const TTextPart part = ShownChars(Chars, font, p, n, penX, shown.Left, shown.Right);
+        const std::u32string piece = Chars.substr(std::size_t(p) + part.First, part.Count);
+        if (IsPreformatted()) {
+            canvas.TextRectPart(clip, penX, part.UnitsBefore, y - line.Descent - viewTop, piece);
         } else {
             int shift = 0;
             if (run->RunScriptShift == 2)
                 shift = -(run->FontHeight() / 3);
             else if (run->RunScriptShift == 1)
                 shift = run->Descent() / 2 + 1;
-            canvas.TextOut(penX, y - line.Descent + shift - viewTop, piece);
+            canvas.TextOutPart(penX, part.UnitsBefore, y - line.Descent + shift - viewTop, piece);
         }
         if (selected) {
             canvas.SetBkMode(TRANSPARENT);
             canvas.Brush.Color = doc.Background;
         }
-        xx += canvas.TextWidth(piece) - hang;
-        first = false;
-        p += n;
+        next();
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QPolygon>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace lectorn {
@@ -65,34 +67,69 @@ TSize TCanvas::TextExtent(std::u32string_view text) const {
 }
 
 void TCanvas::TextOut(int x, int y, std::u32string_view text) {
+    int left = x;
+    if (FTextAlign & TA_RIGHT) {
+        const int width = Font.TextWidth(text);
+        left = (FTextAlign & TA_CENTER) == TA_CENTER ? x - width / 2 : x - width;
+    }
+    const TRect shown = ShownRect();
+    const TTextPart part =
+        Font.ShownPart(text.data(), text.size(), left, shown.Left, shown.Right, text.size());
+    TextOutPart(left, part.UnitsBefore, y, text.substr(part.First, part.Count));
+}
+
+void TCanvas::TextOutPart(int x, std::int64_t unitsBefore, int y, std::u32string_view part) {
     QPainter& p = *FImpl->Painter;
     const TFontHandle& handle = Font.Handle();
     const TTextMetric& m = handle.Metrics;
-    const int width = handle.TextWidth(text.data(), text.size());
-    int left = x;
-    if ((FTextAlign & TA_CENTER) == TA_CENTER)
-        left = x - width / 2;
-    else if (FTextAlign & TA_RIGHT)
-        left = x - width;
     int top = y;
     if ((FTextAlign & TA_BASELINE) == TA_BASELINE)
         top = y - m.tmAscent;
     else if (FTextAlign & TA_BOTTOM)
         top = y - m.tmHeight;
-    if (FBkMode == OPAQUE)
-        p.fillRect(QRect(left, top, width, m.tmHeight), ToQColor(Brush.Color));
+    if (FBkMode == OPAQUE) {
+        // The cells of the part, edges rounded as the whole text's width is.
+        const std::int64_t end = unitsBefore + handle.TextUnits(part.data(), part.size());
+        const int left = x + RoundUnits(unitsBefore);
+        p.fillRect(QRect(left, top, x + RoundUnits(end) - left, m.tmHeight), ToQColor(Brush.Color));
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setFont(handle.Font);
     p.setPen(ToQColor(Font.Color()));
-    p.drawText(QPointF(left, top + m.tmAscent), ToQString(text));
+    // Advance units are 1/64 pixel, which a double and the glyph positions hold exactly.
+    p.drawText(QPointF(x + double(unitsBefore) / kAdvanceUnitsPerPixel, top + m.tmAscent),
+               ToQString(part));
 }
 
-void TCanvas::TextRect(const TRect& clip, int x, int y, std::u32string_view text) {
+template <class F> void TCanvas::Clipped(const TRect& clip, F&& f) {
     QPainter& p = *FImpl->Painter;
     p.save();
     p.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), Qt::IntersectClip);
-    TextOut(x, y, text);
+    f();
     p.restore();
+}
+
+void TCanvas::TextRect(const TRect& clip, int x, int y, std::u32string_view text) {
+    Clipped(clip, [&] { TextOut(x, y, text); });
+}
+
+void TCanvas::TextRectPart(const TRect& clip, int x, std::int64_t unitsBefore, int y,
+                           std::u32string_view part) {
+    Clipped(clip, [&] { TextOutPart(x, unitsBefore, y, part); });
+}
+
+TRect TCanvas::ShownRect() const {
+    const QPainter& p = *FImpl->Painter;
+    const QPaintDevice* device = p.device();
+    bool invertible = false;
+    const QTransform toCanvas = p.combinedTransform().inverted(&invertible);
+    if (!device || !invertible)
+        return {INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    QRectF shown = toCanvas.mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (p.hasClipping())
+        shown &= p.clipBoundingRect();
+    return {int(std::floor(shown.left())), int(std::floor(shown.top())),
+            int(std::ceil(shown.right())), int(std::ceil(shown.bottom()))};
 }
 
 void TCanvas::LineTo(int x, int y) {

@@ -9,6 +9,7 @@
 #include "platform/font.h"
 #include "platform/geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,13 @@ public:
     void TextOut(int x, int y, std::u32string_view text);
     // Like TextOut, clipped to `clip`.
     void TextRect(const TRect& clip, int x, int y, std::u32string_view text);
+    // Draws part, the characters of a text drawn from x that start unitsBefore advance units
+    // into it, where drawing the whole text puts them (x is the text's left edge whatever the
+    // alignment; the vertical alignment applies): with TFont::ShownPart and ShownRect, a long
+    // text costs what shows of it.
+    void TextOutPart(int x, std::int64_t unitsBefore, int y, std::u32string_view part);
+    void TextRectPart(const TRect& clip, int x, std::int64_t unitsBefore, int y,
+                      std::u32string_view part);
     TSize TextExtent(std::u32string_view text) const;
     int TextWidth(std::u32string_view text) const { return TextExtent(text).cx; }
     int TextHeight(std::u32string_view text) const { return TextExtent(text).cy; }
@@ -91,10 +99,16 @@ public:
     void ClearClipRect();
     bool HasClipRect() const { return FHasClip; }
     TRect ClipRect() const { return FClip; }
+    // What of the canvas's coordinates reaches the surface: the surface, within the clip
+    // whoever set it.
+    TRect ShownRect() const;
 
     TCanvasImpl& Impl() { return *FImpl; }
 
 private:
+    // Runs f with the painter clipped to clip as well.
+    template <class F> void Clipped(const TRect& clip, F&& f);
+
     std::unique_ptr<TCanvasImpl> FImpl;
     int FBkMode = OPAQUE;
     int FTextAlign = TA_LEFT | TA_TOP;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -69,18 +70,20 @@ std::int32_t TFontHandle::MeasuredAdvanceUnits(char32_t c) const {
     return it == FOthers.end() ? -1 : it->second;
 }
 
-template <class Unit> int TFontHandle::TextWidth(const Unit* text, std::size_t n) const {
-    std::int64_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char32_t c = text[i];
-        const std::int32_t cached = c < 256 ? FLatin[c] : -1;
-        sum += cached >= 0 ? cached : AdvanceUnits(c);
-    }
-    return RoundUnits(sum);
+std::int32_t TFontHandle::CachedAdvanceUnits(char32_t c) const {
+    const std::int32_t cached = c < 256 ? FLatin[c] : -1;
+    return cached >= 0 ? cached : AdvanceUnits(c);
 }
-template int TFontHandle::TextWidth(const char32_t* text, std::size_t n) const;
-template int TFontHandle::TextWidth(const char16_t* text, std::size_t n) const;
-template int TFontHandle::TextWidth(const unsigned char* text, std::size_t n) const;
+
+template <class Unit> std::int64_t TFontHandle::TextUnits(const Unit* text, std::size_t n) const {
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += CachedAdvanceUnits(text[i]);
+    return sum;
+}
+template std::int64_t TFontHandle::TextUnits(const char32_t* text, std::size_t n) const;
+template std::int64_t TFontHandle::TextUnits(const char16_t* text, std::size_t n) const;
+template std::int64_t TFontHandle::TextUnits(const unsigned char* text, std::size_t n) const;
 
 std::shared_ptr<const TFontHandle> AcquireFontHandle(const std::string& family, int pixelSize,
                                                      TFontStyles style) {
@@ -198,6 +201,40 @@ int TFont::TextWidth(std::u16string_view text) const {
 int TFont::TextWidth(const unsigned char* latin1, std::size_t n) const {
     return Handle().TextWidth(latin1, n);
 }
+
+template <class Unit>
+TTextPart TFont::ShownPart(const Unit* text, std::size_t n, int x, int left, int right,
+                           std::size_t most) const {
+    const TFontHandle& handle = Handle();
+    // The edges as advance units from x.
+    const std::int64_t from = (std::int64_t(left) - x) * kAdvanceUnitsPerPixel;
+    const std::int64_t to = (std::int64_t(right) - x) * kAdvanceUnitsPerPixel;
+    // The first character whose advance reaches past the left edge.
+    std::int64_t at = 0;
+    std::size_t first = 0;
+    for (; first < n; ++first) {
+        const std::int32_t advance = handle.CachedAdvanceUnits(text[first]);
+        if (at + advance > from)
+            break;
+        at += advance;
+    }
+    TTextPart part;
+    part.First = first > kShapingSlack ? first - kShapingSlack : 0;
+    part.UnitsBefore = at;
+    for (std::size_t i = part.First; i < first; ++i)
+        part.UnitsBefore -= handle.CachedAdvanceUnits(text[i]);
+    // On to the first character starting at or past the right edge.
+    std::size_t end = first;
+    while (end < n && at < to && end - part.First < most)
+        at += handle.CachedAdvanceUnits(text[end++]);
+    end = std::min({n, end + kShapingSlack, part.First + most});
+    part.Count = end - part.First;
+    return part;
+}
+template TTextPart TFont::ShownPart(const char32_t*, std::size_t, int, int, int, std::size_t) const;
+template TTextPart TFont::ShownPart(const char16_t*, std::size_t, int, int, int, std::size_t) const;
+template TTextPart TFont::ShownPart(const unsigned char*, std::size_t, int, int, int,
+                                    std::size_t) const;
 
 std::int32_t TFont::AdvanceUnitsOf(char32_t c) const {
     return Handle().AdvanceUnits(c);

@@ -5,6 +5,7 @@
 
 #include "platform/colors.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,18 @@ constexpr int kAdvanceUnitsPerPixel = 64;
 constexpr int RoundUnits(std::int64_t units) {
     return int((units + kAdvanceUnitsPerPixel / 2) / kAdvanceUnitsPerPixel);
 }
+
+// Characters drawn beyond either edge of what shows of a text: shaping a character looks at
+// its neighbours, and a glyph's ink may reach past its advance.
+constexpr std::size_t kShapingSlack = 32;
+
+// A part of a text: its characters [First, First + Count) and the advance, in advance units,
+// of the characters before it.
+struct TTextPart {
+    std::size_t First = 0;
+    std::size_t Count = 0;
+    std::int64_t UnitsBefore = 0;
+};
 
 class TFontHandle; // the realised font and its advance cache (platform internals)
 
@@ -84,6 +97,13 @@ public:
     const std::int32_t* MeasuredLatinAdvances() const;
     std::int32_t MeasuredAdvanceUnitsOf(char32_t c) const;
     int TextHeight() const { return Metrics().tmHeight; }
+    // The characters of the n from text (units as TextWidth takes them) drawn from x that
+    // can show between left and right (all surface pixels), with kShapingSlack more on either
+    // side, and at most most of them: found on the cached advances, in one walk that stops
+    // at the right edge, so a long text costs what shows of it.
+    template <class Unit>
+    TTextPart ShownPart(const Unit* text, std::size_t n, int x, int left, int right,
+                        std::size_t most) const;
 
     // The shared realised font (for the canvas and widgets of the platform layer).
     const TFontHandle& Handle() const;

@@ -21,11 +21,17 @@ public:
     std::int32_t AdvanceUnits(char32_t c) const;
     // The cache of characters 0..255 in those units; an entry not measured yet is negative.
     const std::int32_t* LatinTable() const;
+    // AdvanceUnits through the Latin table first, for loops over many characters.
+    std::int32_t CachedAdvanceUnits(char32_t c) const;
     // The cached advance, or a negative number when c is not measured yet.
     std::int32_t MeasuredAdvanceUnits(char32_t c) const;
     // Characters one per unit: char32_t, char16_t for text without surrogates, or unsigned
     // char for text of code points 0..255.
-    template <class Unit> int TextWidth(const Unit* text, std::size_t n) const;
+    template <class Unit> int TextWidth(const Unit* text, std::size_t n) const {
+        return RoundUnits(TextUnits(text, n));
+    }
+    // The sum of the characters' advances, in advance units.
+    template <class Unit> std::int64_t TextUnits(const Unit* text, std::size_t n) const;
 
     QFont Font;
     QFontMetricsF MetricsF;

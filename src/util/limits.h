@@ -16,6 +16,9 @@ constexpr int kMaxAttributeValueLength = 1 << 20;
 // Characters of one paragraph (or preformatted line); text past it is not read, and the
 // reader says so. Far beyond any book, and what a paragraph's text can count.
 constexpr long kMaxParagraphLength = (1L << 29) - 1;
+// Characters of one run drawn at a time: beyond the few a screen shows, only characters of
+// no width (a hostile line of combining marks) could still be in view.
+constexpr int kMaxShownChars = 1 << 16;
 // Open block constructs (lists, BLOCKQUOTE, CENTER, DIV, tables) nested inside each other;
 // deeper start tags are read as content of the innermost one, so no book exhausts the stack.
 constexpr int kMaxBlockNesting = 200;

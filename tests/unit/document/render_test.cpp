@@ -94,5 +94,82 @@ TEST_F(Render, OnlyTheVisibleBandIsPaintedAtTheScrollOffset) {
     EXPECT_EQ(Doc.SelectionText().substr(0, 14), U"line A\nline B\n");
 }
 
+// One line of text, preformatted or not, in a document of its own laid out at the fixture's
+// defaults (selected whole when asked).
+std::unique_ptr<TSectionList> OneLineDocument(std::u32string_view text, bool preformatted,
+                                              bool selected) {
+    auto doc = std::make_unique<TSectionList>();
+    doc->SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
+    TMyFont font;
+    font.SetName(doc->FontName);
+    font.SetBaseSize(*doc, 12);
+    std::unique_ptr<TSection> line =
+        preformatted ? std::make_unique<TPreFormated>(0, font, nullptr, TJustify::Left)
+                     : std::make_unique<TSection>(0, font, nullptr, TJustify::Left);
+    line->AppendText(text);
+    doc->Add(std::move(line));
+    TBitmap scratch(1, 1);
+    TCanvas canvas(scratch);
+    doc->ArrangeBlocks(canvas, 0, 400, 0);
+    doc->SelFrom = 0;
+    doc->SelTo = selected ? doc->IndexCount : 0;
+    return doc;
+}
+
+// The document painted width x 24 with its cell's left edge at window x (a horizontal scroll
+// when negative), with no narrower clip for preformatted text than the picture.
+TBitmap PaintAt(TSectionList& doc, int width, int x) {
+    TBitmap out(width, 24);
+    out.Fill(doc.Background);
+    TCanvas canvas(out);
+    doc.Draw(canvas, TPaintArea::Whole({0, 0, width, 24}), 1 << 30, x, 0);
+    return out;
+}
+
+// A line of ten million characters (a plain-text book's one line, a page of one word) draws
+// what shows of it: at its start, and scrolled to its end, the view holds exactly the pixels
+// of a short line of the same characters drawn whole, selected or not.
+TEST_F(Render, AHugeLineShowsWhereItIsWhatAShortLineOfItsTextShows) {
+    // 64 copies of a word are a whole number of pixels wide, so the short line of one block
+    // starts at the same fraction of a pixel as that block does in the long line.
+    std::u32string block;
+    for (int i = 0; i < 64; ++i)
+        block += U"Lectorn";
+    const int blockWidth = Width(block);
+    const std::size_t blocks = 10'000'000 / block.size();
+    std::u32string text;
+    text.reserve(blocks * block.size());
+    for (std::size_t i = 0; i < blocks; ++i)
+        text += block;
+    constexpr int kView = 400, kMargin = 10;
+    struct TCase {
+        bool Preformatted;
+        bool AtTheEnd;
+        bool Selected;
+    };
+    for (const TCase c : {TCase{false, false, false}, TCase{false, true, true},
+                          TCase{true, false, true}, TCase{true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "preformatted " << c.Preformatted << ", at the end "
+                                        << c.AtTheEnd << ", selected " << c.Selected);
+        // The block shown starts at window x `at`: the first at 0; the last so that the
+        // line ends 50 pixels before the view does.
+        const std::size_t shown = c.AtTheEnd ? blocks - 1 : 0;
+        const int at = c.AtTheEnd ? kView - 50 - blockWidth : 0;
+        auto longLine = OneLineDocument(text, c.Preformatted, c.Selected);
+        const TBitmap view = PaintAt(*longLine, kView, at - int(shown) * blockWidth);
+        auto shortLine = OneLineDocument(block, c.Preformatted, c.Selected);
+        const TBitmap whole = PaintAt(*shortLine, kMargin + blockWidth + kView, kMargin);
+        int differing = 0, ink = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < kView; ++x) {
+                const TColor seen = view.Pixel(x, y);
+                differing += seen != whole.Pixel(x - at + kMargin, y);
+                ink += seen != clWhite;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(ink, kView);
+    }
+}
+
 } // namespace
 } // namespace lectorn
