@@ -3,6 +3,7 @@
 #include "epub/epub_container.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
+#include "util/url_path.h"
 
 #include <QMimeDatabase>
 #include <QString>
@@ -47,9 +48,7 @@ bool LooksLikeMarkup(std::string_view head) {
 }
 
 TDocKind BookKindOf(const std::string& fileName) {
-    std::string path = fileName;
-    if (const std::size_t hash = path.find('#'); hash != std::string::npos)
-        path.erase(hash);
+    const std::string path = SplitAnchor(fileName).File;
     const std::string e = UpperExtension(path);
     if (IsHtmlExtension(e) || e == ".XHTML" || e == ".XHT")
         return dkHTML;

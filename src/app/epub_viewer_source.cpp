@@ -4,6 +4,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
+#include "util/url_path.h"
 #include "viewer/html_viewer.h"
 
 #include <QFileInfo>
@@ -12,10 +13,10 @@ namespace lectorn {
 namespace {
 
 // The book and entry of a part's name; none for the name of a file (which may hold "!/").
-std::optional<std::pair<std::string, std::string>> PartOf(const std::string& name) {
+std::optional<TPartName> PartOf(const std::string& name) {
     if (QFileInfo(QString::fromStdString(name)).isFile())
         return std::nullopt;
-    return SplitEpubPartName(name);
+    return SplitPartName(name);
 }
 
 } // namespace
@@ -34,7 +35,7 @@ bool TEpubViewerSource::ShowsPart() const {
 
 std::optional<std::string> TEpubViewerSource::BookSource(const std::string& path) {
     const auto part = PartOf(path);
-    const std::string file = AbsolutePath(part ? part->first : path);
+    const std::string file = AbsolutePath(part ? part->Book : path);
     if (!IsEpubFile(file)) {
         // Other books' pictures are files beside them.
         FViewer.OnImageRequest = nullptr;
@@ -51,7 +52,7 @@ std::optional<std::string> TEpubViewerSource::BookSource(const std::string& path
     std::string html;
     TEpubBook book;
     if (part) {
-        auto item = ReadEpubItem(container, file, part->second);
+        auto item = ReadEpubItem(container, file, part->Entry);
         if (!item)
             return std::nullopt; // no item outside the flow: the viewer says it is missing
         html = std::move(*item);
@@ -65,7 +66,7 @@ std::optional<std::string> TEpubViewerSource::BookSource(const std::string& path
         FContents.clear();
     }
     FBook = file;
-    FPart = part ? part->second : std::string();
+    FPart = part ? part->Entry : std::string();
     if (!part) {
         FItems = std::move(book.Items);
         FContents = std::move(book.Contents);
@@ -133,7 +134,7 @@ std::optional<int> TEpubViewerSource::IndexOf(const TSpinePlace& place) const {
 
 bool TEpubViewerSource::IsBookLink(const std::string& src) const {
     // Only the links the shown book's own items were given: its parts, and the book from them.
-    const std::string name = src.substr(0, src.find('#'));
+    const std::string name = SplitAnchor(src).File;
     const std::string parts = EpubPartName(FBook, {});
     return FContainer && (name == FBook || name.compare(0, parts.size(), parts) == 0);
 }

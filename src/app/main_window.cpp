@@ -23,6 +23,7 @@
 #include "platform/heap.h"
 #include "platform/qt_cursor.h"
 #include "util/string_helpers.h"
+#include "util/url_path.h"
 #include "viewer/html_viewer.h"
 
 #include <QApplication>
@@ -768,13 +769,10 @@ void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     Viewimage->setEnabled(RightClickImage != nullptr);
     CopyImageToClipboard->setEnabled(RightClickImage != nullptr);
     if (!p.URL.empty()) {
-        std::string file = p.URL, anchor;
-        if (const std::size_t hash = file.find('#'); hash != std::string::npos) {
-            anchor = file.substr(hash);
-            file.erase(hash);
-        }
-        file = file.empty() ? Viewer->CurrentFileName() : Viewer->ExpandSourceName(file);
-        NewWindowFile = file + anchor;
+        const TAnchoredName named = SplitAnchor(p.URL);
+        const std::string file = named.File.empty() ? Viewer->CurrentFileName()
+                                                    : Viewer->ExpandSourceName(named.File);
+        NewWindowFile = AnchoredName(file, named.Anchor);
         OpenInNewWindow->setEnabled(BookFileExists(file));
     } else {
         OpenInNewWindow->setEnabled(false);

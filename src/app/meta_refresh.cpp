@@ -1,6 +1,7 @@
 #include "app/meta_refresh.h"
 
 #include "platform/files.h"
+#include "util/url_path.h"
 #include "viewer/html_viewer.h"
 
 #include <QTimer>
@@ -16,15 +17,11 @@ TMetaRefresh::TMetaRefresh(ThtmlQuen& viewer, QTimer& timer) : FViewer(viewer), 
 
 void TMetaRefresh::MetaRefreshEvent(int Delay, const std::string& URL) {
     // Like a link of the document: beside the book, ignoring letter case, "#anchor" kept.
-    std::string file = URL, anchor;
-    if (const std::size_t hash = file.find('#'); hash != std::string::npos) {
-        anchor = file.substr(hash);
-        file.erase(hash);
-    }
-    const std::string target = FViewer.ExpandSourceName(file);
-    if (file.empty() || !BookFileExists(target))
+    const TAnchoredName named = SplitAnchor(URL);
+    const std::string target = FViewer.ExpandSourceName(named.File);
+    if (named.File.empty() || !BookFileExists(target))
         return;
-    FRefreshFileName = target + anchor;
+    FRefreshFileName = AnchoredName(target, named.Anchor);
     FRefreshFromFile = FViewer.CurrentFileName();
     FTimer.start(int(std::min<long long>(Delay * 1000LL, INT_MAX)));
 }

@@ -4,6 +4,7 @@
 #include "epub/xhtml_scanner.h"
 #include "html/keyword_tables.h"
 #include "util/limits.h"
+#include "util/url_path.h"
 
 #include <QByteArray>
 #include <QString>
@@ -468,14 +469,7 @@ std::string EpubAnchorName(const std::string& path, const std::string& fragment)
 }
 
 std::string EpubPartName(const std::string& book, const std::string& entry) {
-    return book.empty() ? entry : book + "!/" + entry;
-}
-
-std::optional<std::pair<std::string, std::string>> SplitEpubPartName(const std::string& name) {
-    const std::size_t cut = name.find("!/");
-    if (cut == std::string::npos)
-        return std::nullopt;
-    return std::make_pair(name.substr(0, cut), name.substr(cut + 2));
+    return PartName(book, entry);
 }
 
 namespace {

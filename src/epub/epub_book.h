@@ -29,8 +29,6 @@ std::string EpubAnchorName(const std::string& path, const std::string& fragment)
 // How the viewer names an entry of a book file: "book.epub!/entry" (the entry alone for no
 // book), which keeps the pictures of two books apart in a cache of pictures by name.
 std::string EpubPartName(const std::string& book, const std::string& entry);
-// The book and the entry of a part name; none for a name without "!/".
-std::optional<std::pair<std::string, std::string>> SplitEpubPartName(const std::string& name);
 
 // Both raise EEpubError when the container or its package document cannot be read.
 // Book is the book file's name for the viewer: pictures' SRC values are their part names, and

@@ -1,5 +1,7 @@
 #include "epub/epub_container.h"
 
+#include "util/url_path.h"
+
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -191,9 +193,7 @@ std::optional<std::string> TEpubContainer::Read(const std::string& name) const {
 }
 
 bool IsEpubFile(const std::string& path) {
-    std::string lower = path;
-    if (const std::size_t hash = lower.find('#'); hash != std::string::npos)
-        lower.erase(hash);
+    std::string lower = SplitAnchor(path).File;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (lower.size() > 5 && lower.compare(lower.size() - 5, 5, ".epub") == 0)

@@ -1,5 +1,7 @@
 #include "epub/epub_paths.h"
 
+#include "util/url_path.h"
+
 #include <cctype>
 #include <vector>
 
@@ -46,11 +48,9 @@ std::string FolderOf(const std::string& path) {
 
 TEpubRef ResolveRef(const std::string& base, std::string_view ref) {
     TEpubRef result;
-    std::string_view path = ref;
-    if (const std::size_t hash = ref.find('#'); hash != std::string_view::npos) {
-        result.Fragment = PercentDecoded(ref.substr(hash + 1));
-        path = ref.substr(0, hash);
-    }
+    const TAnchoredName named = SplitAnchor(ref);
+    result.Fragment = PercentDecoded(named.Anchor);
+    std::string_view path = named.File;
     if (const std::size_t query = path.find('?'); query != std::string_view::npos)
         path = path.substr(0, query);
     if (path.empty())

@@ -57,4 +57,35 @@ std::string UrlToServerPath(std::string_view name, std::string_view root) {
     return s;
 }
 
+TAnchoredName SplitAnchor(std::string_view name) {
+    const std::size_t hash = name.find('#');
+    if (hash == std::string_view::npos)
+        return {std::string(name), {}};
+    return {std::string(name.substr(0, hash)), std::string(name.substr(hash + 1))};
+}
+
+std::string AnchoredName(std::string_view file, std::string_view anchor) {
+    std::string name(file);
+    if (!anchor.empty()) {
+        name += '#';
+        name += anchor;
+    }
+    return name;
+}
+
+std::string PartName(std::string_view book, std::string_view entry) {
+    std::string name(book);
+    if (!name.empty())
+        name += "!/";
+    name += entry;
+    return name;
+}
+
+std::optional<TPartName> SplitPartName(std::string_view name) {
+    const std::size_t cut = name.find("!/");
+    if (cut == std::string_view::npos)
+        return std::nullopt;
+    return TPartName{std::string(name.substr(0, cut)), std::string(name.substr(cut + 2))};
+}
+
 } // namespace lectorn

@@ -370,22 +370,19 @@ void ThtmlQuen::ResetDocument() {
 
 void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     THourglass hourglass;
-    std::string fileName = name;
-    std::string dest;
-    if (const std::size_t hash = fileName.find('#'); hash != std::string::npos) {
-        dest = fileName.substr(hash + 1, 255);
-        fileName.erase(hash);
-    }
+    const TAnchoredName named = SplitAnchor(name);
+    const std::string& fileName = named.File;
+    const std::string dest = named.Anchor.substr(0, 255);
     FRefreshDelay = 0;
     const TProcessingScope processing(*this);
     auto found = FindFileIgnoringCase(fileName);
     // "file!/entry", where no file has that name, is an entry of the container file, which
     // only OnBookSource can read.
     std::string part;
-    if (const std::size_t cut = fileName.find("!/");
-        !found && kind == dkHTML && OnBookSource && cut != std::string::npos)
-        if ((found = FindFileIgnoringCase(fileName.substr(0, cut))))
-            part = fileName.substr(cut);
+    if (const auto split = SplitPartName(fileName);
+        !found && kind == dkHTML && OnBookSource && split)
+        if ((found = FindFileIgnoringCase(split->Book)))
+            part = "!/" + split->Entry;
     if (!found)
         throw EInOutError(kCantLocateFileMessage + fileName);
     // Checked before the shown book is dropped, so that it stays.

@@ -10,6 +10,7 @@
 #include "platform/qt_cursor.h"
 #include "util/process_objects.h"
 #include "util/string_helpers.h"
+#include "util/url_path.h"
 
 #include <QMouseEvent>
 
@@ -174,19 +175,16 @@ void ThtmlQuen::FollowHotSpot() {
             AddHistory(FCurrentFileName, FTitle, FDocKind, oldPos);
         return;
     }
-    std::string dest;
-    if (const std::size_t hash = s.find('#'); hash != std::string::npos) {
-        dest = s.substr(hash, 255);
-        s.erase(hash);
-    }
-    s = ExpandSourceName(s);
+    const TAnchoredName named = SplitAnchor(s);
+    const std::string anchor = named.Anchor.substr(0, 254);
+    s = ExpandSourceName(named.File);
     const std::string ext = UpperExtension(s);
     if (IsHtmlExtension(ext)) {
         if (auto found = FindFileIgnoringCase(s))
             s = *found;
         if (s != FCurrentFileName) {
-            LoadHtmlFile(s + dest);
-        } else if (GoToAnchor(dest)) {
+            LoadHtmlFile(AnchoredName(s, anchor));
+        } else if (GoToAnchor("#" + anchor)) {
             AddHistory(FCurrentFileName, FTitle, dkHTML, oldPos);
         }
     } else if (IsPictureExtension(ext)) {

@@ -2,6 +2,7 @@
 #include "epub/epub_paths.h"
 #include "epub_fixture.h"
 #include "util/limits.h"
+#include "util/url_path.h"
 
 #include <gtest/gtest.h>
 
@@ -212,9 +213,11 @@ TEST(EpubBook, ItemsOutsideTheFlowAreLinkedAndReadOnTheirOwn) {
     for (const char* other : {"OEBPS/a.xhtml", "OEBPS/content.opf", "META-INF/container.xml",
                               "../OEBPS/out.xhtml", "OEBPS/missing.xhtml"})
         EXPECT_FALSE(ReadEpubItem(*container, book, other).has_value()) << other;
-    EXPECT_EQ(SplitEpubPartName(EpubPartName(book, "OEBPS/out.xhtml")),
-              std::make_pair(book, std::string("OEBPS/out.xhtml")));
-    EXPECT_FALSE(SplitEpubPartName(book).has_value());
+    const auto part = SplitPartName(EpubPartName(book, "OEBPS/out.xhtml"));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->Book, book);
+    EXPECT_EQ(part->Entry, "OEBPS/out.xhtml");
+    EXPECT_FALSE(SplitPartName(book).has_value());
 }
 
 // A broken item shows a notice in its place; the rest reads on. Nothing that could run or

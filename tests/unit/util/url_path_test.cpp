@@ -34,5 +34,39 @@ TEST(UrlToServerPath, PutsTheRootBeforeRootRelativeNames) {
     EXPECT_EQ(UrlToServerPath("", "/srv/site"), "");
 }
 
+TEST(SplitAnchor, CutsAtTheFirstHash) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* anchor;
+    } cases[] = {
+        {"book.htm#ch2", "book.htm", "ch2"},
+        {"#top", "", "top"}, // within the page
+        {"book.htm", "book.htm", ""},
+        {"book.htm#", "book.htm", ""},
+        {"a#b#c", "a", "b#c"}, // the anchor keeps later marks
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const TAnchoredName split = SplitAnchor(c.name);
+        EXPECT_EQ(split.File, c.file) << c.name;
+        EXPECT_EQ(split.Anchor, c.anchor) << c.name;
+    }
+    EXPECT_EQ(AnchoredName("book.htm", "ch2"), "book.htm#ch2");
+    EXPECT_EQ(AnchoredName("book.htm", ""), "book.htm");
+}
+
+TEST(PartName, JoinsAndSplitsAtTheFirstMark) {
+    EXPECT_EQ(PartName("/b/book.epub", "OPS/a.xhtml"), "/b/book.epub!/OPS/a.xhtml");
+    EXPECT_EQ(PartName("", "OPS/a.xhtml"), "OPS/a.xhtml");
+    EXPECT_EQ(PartName("/b/book.epub", ""), "/b/book.epub!/");
+    const auto split = SplitPartName("/b/x!/book.epub!/OPS/a!/b.xhtml");
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->Book, "/b/x");
+    EXPECT_EQ(split->Entry, "book.epub!/OPS/a!/b.xhtml");
+    EXPECT_FALSE(SplitPartName("/b/book.epub"));
+    EXPECT_FALSE(SplitPartName("/b/book!"));
+}
+
 } // namespace
 } // namespace lectorn
