@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command with DISPLAY set to an X server of its own (Xvfb, 1024x768 in 24 bits). Xvfb
 # takes a free display number itself and says which (-displayfd), so scripts started side by
-# side never pick the same one, as the guesses of xvfb-run -a can.
+# side never pick the same one, as the guesses of xvfb-run -a can. It never resets: a server
+# that resets when its last client leaves drops a client that connects meanwhile, as a
+# script's second program can.
 # Usage: with_xvfb.sh COMMAND [ARG...]
 set -euo pipefail
 dir=$(mktemp -d)
@@ -15,7 +17,8 @@ stop() {
 }
 trap stop EXIT
 : >"$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
+  >"$dir/xvfb.log" 2>&1 &
 server=$!
 # The number is written once the server takes clients.
 display=
