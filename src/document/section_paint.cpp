@@ -147,6 +147,14 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
     const int end = line.Start + line.LineLen;
     int p = line.Start;
     const int lineTop = y - line.BandHeight - line.SpaceBefore;
+    const TRect clip{x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop};
+    // Only what can show of a piece is drawn (a line may be a whole book long), where drawing
+    // it whole puts it.
+    TRect shown = paint ? canvas.ShownRect() : TRect{};
+    if (IsPreformatted()) {
+        shown.Left = std::max(shown.Left, clip.Left);
+        shown.Right = std::min(shown.Right, clip.Right);
+    }
     while (p < end) {
         const char32_t c = Chars[std::size_t(p)];
         int index;
@@ -213,14 +221,6 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
             canvas.SetBkMode(TRANSPARENT);
         }
         const int penX = xx - font.Overhang / 2;
-        // Only what can show of the piece is drawn (a line may be a whole book long), where
-        // drawing it whole puts it.
-        TRect shown = canvas.ShownRect();
-        const TRect clip{x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop};
-        if (IsPreformatted()) {
-            shown.Left = std::max(shown.Left, clip.Left);
-            shown.Right = std::min(shown.Right, clip.Right);
-        }
         const TTextPart part = ShownChars(Chars, font, p, n, penX, shown.Left, shown.Right);
         const std::u32string piece = Chars.substr(std::size_t(p) + part.First, part.Count);
         if (IsPreformatted()) {

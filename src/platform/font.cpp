@@ -70,11 +70,6 @@ std::int32_t TFontHandle::MeasuredAdvanceUnits(char32_t c) const {
     return it == FOthers.end() ? -1 : it->second;
 }
 
-std::int32_t TFontHandle::CachedAdvanceUnits(char32_t c) const {
-    const std::int32_t cached = c < 256 ? FLatin[c] : -1;
-    return cached >= 0 ? cached : AdvanceUnits(c);
-}
-
 template <class Unit> std::int64_t TFontHandle::TextUnits(const Unit* text, std::size_t n) const {
     std::int64_t sum = 0;
     for (std::size_t i = 0; i < n; ++i)

@@ -22,7 +22,10 @@ public:
     // The cache of characters 0..255 in those units; an entry not measured yet is negative.
     const std::int32_t* LatinTable() const;
     // AdvanceUnits through the Latin table first, for loops over many characters.
-    std::int32_t CachedAdvanceUnits(char32_t c) const;
+    std::int32_t CachedAdvanceUnits(char32_t c) const {
+        const std::int32_t cached = c < 256 ? FLatin[c] : -1;
+        return cached >= 0 ? cached : AdvanceUnits(c);
+    }
     // The cached advance, or a negative number when c is not measured yet.
     std::int32_t MeasuredAdvanceUnits(char32_t c) const;
     // Characters one per unit: char32_t, char16_t for text without surrogates, or unsigned
