@@ -607,14 +607,18 @@ void TForm1::HistoryChange() {
         FFollowedLink.reset();
     }
     const int pos = Viewer->HistoryPos();
-    const int count = int(Viewer->HistoryFiles().size());
+    const int count = int(Viewer->History().size());
     FwdButton->setEnabled(pos > 0);
     Forward1->setEnabled(pos > 0);
     BackButton->setEnabled(pos < count - 1);
     Back1->setEnabled(pos < count - 1);
     HistoryMenuItem->menuAction()->setVisible(count > 0);
-    const std::vector<std::string> captions =
-        BookCaptions(Viewer->HistoryFiles(), Viewer->HistoryTitles());
+    std::vector<std::string> files, titles;
+    for (const THistoryEntry& entry : Viewer->History()) {
+        files.push_back(entry.File);
+        titles.push_back(entry.Title);
+    }
+    const std::vector<std::string> captions = BookCaptions(files, titles);
     for (int i = 0; i < kHistoryItems; ++i) {
         QAction* item = HistoryItems[std::size_t(i)];
         // Unused items stay out of the menu, where assistive technology would list them.
@@ -643,7 +647,7 @@ void TForm1::ProcessingHandler(bool on) {
         return;
     }
     const int pos = Viewer->HistoryPos();
-    const int count = int(Viewer->HistoryFiles().size());
+    const int count = int(Viewer->History().size());
     FwdButton->setEnabled(pos > 0);
     BackButton->setEnabled(pos < count - 1);
     const bool shown = !Viewer->CurrentFileName().empty();

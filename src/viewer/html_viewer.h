@@ -50,8 +50,11 @@ struct TReadingPlace {
     bool operator==(const TReadingPlace&) const = default;
 };
 
-struct PositionObj {
-    int DocPos = 0;
+// A document of the history: its file, title and kind, and the position it was left at.
+struct THistoryEntry {
+    std::string File;
+    std::string Title;
+    int DocPos = 0; // as DocPosition gives it
     TDocKind DocKind = dkHTML;
 };
 
@@ -129,9 +132,8 @@ public:
     int HistoryPos() const { return FHistoryPos; }
     void SetHistoryPos(int index);
     void EmptyHistory();
-    const std::vector<std::string>& HistoryFiles() const { return FHistoryFiles; }
-    const std::vector<std::string>& HistoryTitles() const { return FHistoryTitles; }
-    const std::vector<PositionObj>& HistoryPositions() const { return FHistoryPositions; }
+    // The documents visited, the latest first; HistoryPos is the one shown.
+    const std::vector<THistoryEntry>& History() const { return FHistory; }
     // The reading place; the place last set stays the answer until the view moves.
     TReadingPlace ReadingPlace();
     // Puts the place's line at the top (less its offset when the line is now lower than it);
@@ -380,9 +382,7 @@ private:
     std::vector<bool> FSubmitSecrets;
     unsigned FDocumentSerial = 0; // counts the documents cleared away
 
-    std::vector<std::string> FHistoryFiles;
-    std::vector<std::string> FHistoryTitles;
-    std::vector<PositionObj> FHistoryPositions;
+    std::vector<THistoryEntry> FHistory;
 
     QTimer FDragTimer;
     std::unique_ptr<TBitmap> FMeasureBitmap;

@@ -35,43 +35,28 @@ void ThtmlQuen::AddHistory(const std::string& oldFile, const std::string& oldTit
         return;
     if (oldFile == FCurrentFileName && oldKind == FDocKind && oldPos == DocPosition())
         return;
-    if (!FHistoryFiles.empty() && !oldFile.empty()) {
-        const auto i = std::size_t(FHistoryPos);
-        FHistoryFiles[i] = oldFile;
-        FHistoryTitles[i] = oldTitle;
-        FHistoryPositions[i] = {oldPos, oldKind};
-        FHistoryFiles.erase(FHistoryFiles.begin(), FHistoryFiles.begin() + FHistoryPos);
-        FHistoryTitles.erase(FHistoryTitles.begin(), FHistoryTitles.begin() + FHistoryPos);
-        FHistoryPositions.erase(FHistoryPositions.begin(), FHistoryPositions.begin() + FHistoryPos);
+    if (!FHistory.empty() && !oldFile.empty()) {
+        // The entries ahead of the one left go; that one keeps where the reader left it.
+        FHistory[std::size_t(FHistoryPos)] = {oldFile, oldTitle, oldPos, oldKind};
+        FHistory.erase(FHistory.begin(), FHistory.begin() + FHistoryPos);
     }
     FHistoryPos = 0;
-    FHistoryFiles.insert(FHistoryFiles.begin(), FCurrentFileName);
-    FHistoryTitles.insert(FHistoryTitles.begin(), FTitle);
-    FHistoryPositions.insert(FHistoryPositions.begin(), {DocPosition(), FDocKind});
-    if (int(FHistoryFiles.size()) > FHistoryMaxCount) {
-        const auto n = std::size_t(FHistoryMaxCount);
-        FHistoryFiles.erase(FHistoryFiles.begin() + std::ptrdiff_t(n));
-        FHistoryTitles.erase(FHistoryTitles.begin() + std::ptrdiff_t(n));
-        FHistoryPositions.erase(FHistoryPositions.begin() + std::ptrdiff_t(n));
-    }
+    FHistory.insert(FHistory.begin(), {FCurrentFileName, FTitle, DocPosition(), FDocKind});
+    if (int(FHistory.size()) > FHistoryMaxCount)
+        FHistory.erase(FHistory.begin() + FHistoryMaxCount);
     if (OnHistoryChange)
         OnHistoryChange();
 }
 
 void ThtmlQuen::SetHistoryPos(int index) {
-    if (index == FHistoryPos || index < 0 || index >= int(FHistoryFiles.size()) || FProcessing)
+    if (index == FHistoryPos || index < 0 || index >= int(FHistory.size()) || FProcessing)
         return;
-    if (!FCurrentFileName.empty()) {
-        const auto i = std::size_t(FHistoryPos);
-        FHistoryFiles[i] = FCurrentFileName;
-        FHistoryTitles[i] = FTitle;
-        FHistoryPositions[i] = {DocPosition(), FDocKind};
-    }
-    const std::string file = FHistoryFiles[std::size_t(index)];
-    const PositionObj pos = FHistoryPositions[std::size_t(index)];
-    if (file != FCurrentFileName || pos.DocKind != FDocKind)
-        LoadDocument(file, pos.DocKind);
-    SetDocPosition(pos.DocPos);
+    if (!FCurrentFileName.empty())
+        FHistory[std::size_t(FHistoryPos)] = {FCurrentFileName, FTitle, DocPosition(), FDocKind};
+    const THistoryEntry entry = FHistory[std::size_t(index)];
+    if (entry.File != FCurrentFileName || entry.DocKind != FDocKind)
+        LoadDocument(entry.File, entry.DocKind);
+    SetDocPosition(entry.DocPos);
     FHistoryPos = index;
     if (OnHistoryChange)
         OnHistoryChange();
@@ -86,10 +71,8 @@ void ThtmlQuen::SetHistoryMaxCount(int value) {
 }
 
 void ThtmlQuen::EmptyHistory() {
-    const bool had = !FHistoryFiles.empty();
-    FHistoryFiles.clear();
-    FHistoryTitles.clear();
-    FHistoryPositions.clear();
+    const bool had = !FHistory.empty();
+    FHistory.clear();
     FHistoryPos = 0;
     if (had && OnHistoryChange)
         OnHistoryChange();

@@ -81,6 +81,13 @@ protected:
         Release(p);
     }
 
+    std::vector<std::string> HistoryFiles() const {
+        std::vector<std::string> files;
+        for (const THistoryEntry& entry : V->History())
+            files.push_back(entry.File);
+        return files;
+    }
+
     int TextWidth(std::u32string_view s) const {
         TFont f;
         f.SetName(V->DefFontName());
@@ -141,14 +148,14 @@ TEST_F(Viewer, AnchorJumpsRecordWhereTheClickHappened) {
     const std::string o = Write("other.htm", other);
     V->SetHistoryMaxCount(10);
     V->LoadHtmlFile(a);
-    ASSERT_EQ(V->HistoryFiles().size(), 1u);
+    ASSERT_EQ(HistoryFiles().size(), 1u);
     Press(At(5, 8));
     Release(At(5, 8));
     const TSectionBase* endBlock = V->AnchorList.at(U"END");
     EXPECT_EQ(V->VerticalPos(),
               std::min(endBlock->DocTop, V->DocHeight() - V->ViewPanel->height()));
-    ASSERT_EQ(V->HistoryFiles().size(), 2u);
-    EXPECT_EQ(V->HistoryPositions()[1].DocPos, 0); // the place of the click
+    ASSERT_EQ(HistoryFiles().size(), 2u);
+    EXPECT_EQ(V->History()[1].DocPos, 0); // the place of the click
     // Back to the top, then to the other file's anchor.
     V->SetHistoryPos(1);
     EXPECT_EQ(V->VerticalPos(), 0);
@@ -157,9 +164,9 @@ TEST_F(Viewer, AnchorJumpsRecordWhereTheClickHappened) {
     Release(At(otherX, 8));
     EXPECT_EQ(V->CurrentFileName(), o);
     EXPECT_EQ(V->VerticalPos(), V->AnchorList.at(U"MID")->DocTop);
-    ASSERT_EQ(V->HistoryFiles().size(), 2u); // the forward entry was dropped
-    EXPECT_EQ(V->HistoryFiles()[0], o);
-    EXPECT_EQ(V->HistoryFiles()[1], a);
+    ASSERT_EQ(HistoryFiles().size(), 2u); // the forward entry was dropped
+    EXPECT_EQ(HistoryFiles()[0], o);
+    EXPECT_EQ(HistoryFiles()[1], a);
 }
 
 // Today's books mark their notes and chapters with the id of a paragraph, heading or DIV.
@@ -210,7 +217,7 @@ TEST_F(Viewer, HistoryKeepsAtMostItsCountAndDropsForwardEntries) {
     V->SetHistoryMaxCount(2);
     V->LoadHtmlFile(b);
     V->LoadHtmlFile(c);
-    EXPECT_EQ(V->HistoryFiles(), (std::vector<std::string>{c, b}));
+    EXPECT_EQ(HistoryFiles(), (std::vector<std::string>{c, b}));
     V->SetHistoryPos(1);
     EXPECT_EQ(V->CurrentFileName(), b);
     V->SetHistoryPos(0);
@@ -220,10 +227,10 @@ TEST_F(Viewer, HistoryKeepsAtMostItsCountAndDropsForwardEntries) {
     V->SetHistoryPos(2);
     EXPECT_EQ(V->CurrentFileName(), b);
     V->LoadHtmlFile(d);
-    EXPECT_EQ(V->HistoryFiles(), (std::vector<std::string>{d, b}));
+    EXPECT_EQ(HistoryFiles(), (std::vector<std::string>{d, b}));
     // Lowering the count empties the history.
     V->SetHistoryMaxCount(1);
-    EXPECT_TRUE(V->HistoryFiles().empty());
+    EXPECT_TRUE(HistoryFiles().empty());
     EXPECT_GT(changes, 0);
 }
 
@@ -885,7 +892,7 @@ TEST_F(Viewer, ABookThatCannotBeReadSaysWhyAndLeavesTheShownOne) {
             }
             EXPECT_EQ(V->CurrentFileName(), a);
             EXPECT_EQ(V->Title(), "A");
-            EXPECT_TRUE(V->HistoryFiles().empty());
+            EXPECT_TRUE(HistoryFiles().empty());
         }
     }
 }
