@@ -4,11 +4,11 @@
 // small container's spine item in the flow and of one outside it, read on its own. Every
 // container's items are read by the scanner alone and by the XML reader alone: where the
 // scanner reads an item, its part of the book must be the XML reader's to the byte.
-#include "builder/builder.h"
 #include "epub/epub_book.h"
 #include "platform/exceptions.h"
 #include "unit/epub/epub_fixture.h"
 
+#include "../build_html.h"
 #include "../fuzz_setup.h"
 
 #include <cstddef>
@@ -19,20 +19,13 @@ using namespace lectorn;
 
 namespace {
 
-void Build(const std::string& html) {
-    TSectionList doc;
-    doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
-    TAnchorList anchors;
-    ParseHtmlBuffer(doc, anchors, html);
-}
-
 void ReadAndBuild(std::string_view bytes, const std::string& outside = {}) {
     try {
         const auto container = TEpubContainer::OpenMemory(bytes);
-        Build(ReadEpubBook(*container, outside.empty() ? "" : "/b/x.epub").Html);
+        BuildHtmlBook(ReadEpubBook(*container, outside.empty() ? "" : "/b/x.epub").Html);
         if (!outside.empty())
             if (const auto item = ReadEpubItem(*container, "/b/x.epub", outside))
-                Build(*item);
+                BuildHtmlBook(*item);
     } catch (const Exception&) {
     }
 }

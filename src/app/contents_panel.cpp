@@ -3,6 +3,8 @@
 #include "document/block_elements.h"
 #include "document/section_list.h"
 #include "platform/encoding.h"
+#include "util/string_helpers.h"
+#include "viewer/html_viewer.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -32,6 +34,13 @@ std::vector<THeading> HeadingsOf(const TSectionList& document) {
         i += 1;
     }
     return headings;
+}
+
+std::optional<int> AnchorIndex(const ThtmlQuen& viewer, const std::string& name) {
+    const auto it = viewer.AnchorList.find(UpperAscii(FromUtf8(name)));
+    if (it == viewer.AnchorList.end())
+        return std::nullopt;
+    return it->second->CursorStart;
 }
 
 TContentsPanel::TContentsPanel(QWidget* parent) : QDockWidget("Contents", parent) {

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QListWidget;
 namespace lectorn {
 
 class TSectionList;
+class ThtmlQuen;
 
 struct THeading {
     int Level = 1;
@@ -23,6 +25,10 @@ struct THeading {
 
 // The headings of the document's own flow (not those inside tables), in text order.
 std::vector<THeading> HeadingsOf(const TSectionList& document);
+
+// The cursor index of an anchor of the viewer's document (a book's own contents entry lands
+// there); none when the document has no such anchor.
+std::optional<int> AnchorIndex(const ThtmlQuen& viewer, const std::string& name);
 
 class TContentsPanel : public QDockWidget {
 public:

@@ -1,7 +1,6 @@
 #include "app/epub_viewer_source.h"
 
 #include "epub/epub_book.h"
-#include "platform/encoding.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
@@ -90,10 +89,7 @@ void TEpubViewerSource::Picture(const std::string& src, TMemoryStream*& stream) 
 }
 
 std::optional<int> TEpubViewerSource::AnchorIndex(const std::string& name) const {
-    const auto it = FViewer.AnchorList.find(UpperAscii(FromUtf8(name)));
-    if (it == FViewer.AnchorList.end())
-        return std::nullopt;
-    return it->second->CursorStart;
+    return lectorn::AnchorIndex(FViewer, name);
 }
 
 std::vector<THeading> TEpubViewerSource::Headings() const {

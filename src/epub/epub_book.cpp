@@ -2,14 +2,11 @@
 
 #include "epub/epub_paths.h"
 #include "epub/xhtml_scanner.h"
-#include "html/keyword_tables.h"
+#include "epub/xml_reader_tokens.h"
 #include "util/limits.h"
 #include "util/url_path.h"
 
-#include <QByteArray>
 #include <QString>
-#include <QXmlStreamEntityResolver>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <atomic>
@@ -18,89 +15,6 @@
 
 namespace lectorn {
 namespace {
-
-// XHTML documents use HTML's named entities without declaring them.
-class THtmlEntities : public QXmlStreamEntityResolver {
-public:
-    QString resolveUndeclaredEntity(const QString& name) override {
-        const std::u32string key(name.toStdU32String());
-        if (const auto c = LookupEntity(key)) {
-            const char32_t s[2] = {*c, 0};
-            return QString::fromUcs4(s, 1);
-        }
-        return {};
-    }
-};
-
-// Qt's XML reader as the item writer reads: what the scanner gives up on, and its reference.
-class TXmlReaderTokens {
-public:
-    explicit TXmlReaderTokens(const std::string& bytes)
-        : FReader(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()))) {
-        FReader.setEntityResolver(&FEntities);
-    }
-
-    TXmlToken Next() {
-        if (FReader.atEnd())
-            return TXmlToken::End;
-        switch (FReader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            Element();
-            return TXmlToken::StartElement;
-        case QXmlStreamReader::EndElement:
-            Element();
-            return TXmlToken::EndElement;
-        case QXmlStreamReader::Characters:
-            return TXmlToken::Characters;
-        case QXmlStreamReader::EntityReference:
-            FName = FReader.name().toString().toStdString();
-            return TXmlToken::EntityReference;
-        default:
-            return TXmlToken::Other;
-        }
-    }
-    std::string_view Name() const { return FName; }
-    TXmlNs Namespace() const {
-        return NamespaceOf(FReader.namespaceUri().toString().toStdString());
-    }
-    const std::vector<TXmlAttr>& Attributes() const { return FAttrs; }
-    void AppendText(std::string& out) const {
-        const QByteArray utf8 = FReader.text().toUtf8();
-        AppendHtmlEscaped(out, std::string_view(utf8.constData(), std::size_t(utf8.size())), false);
-    }
-    std::string ReadElementText(bool includeChildren) {
-        return FReader
-            .readElementText(includeChildren ? QXmlStreamReader::IncludeChildElements
-                                             : QXmlStreamReader::ErrorOnUnexpectedElement)
-            .toStdString();
-    }
-    bool GaveUp() const { return FReader.hasError(); }
-    std::string Error() const {
-        return QString("line %1: %2")
-            .arg(FReader.lineNumber())
-            .arg(FReader.errorString())
-            .toStdString();
-    }
-
-private:
-    void Element() {
-        FName = FReader.name().toString().toStdString();
-        FAttrs.clear();
-        FValues.clear();
-        for (const auto& a : FReader.attributes())
-            if (a.namespaceUri().isEmpty() && !a.qualifiedName().contains(':'))
-                FValues.emplace_back(a.name().toString().toStdString(),
-                                     a.value().toString().toStdString());
-        for (const auto& [name, value] : FValues)
-            FAttrs.push_back({name, value});
-    }
-
-    QXmlStreamReader FReader;
-    THtmlEntities FEntities;
-    std::string FName;
-    std::vector<std::pair<std::string, std::string>> FValues;
-    std::vector<TXmlAttr> FAttrs;
-};
 
 // Names are compared as the XML reader gives them; start tags are written lower-cased.
 std::string LowerName(std::string_view name) {
@@ -399,35 +313,18 @@ std::vector<TItemPart> WriteItems(const TEpubContainer& container,
     return parts;
 }
 
-std::string BookTitle(const TEpubMetadata& meta) {
-    std::string title = meta.Title;
-    for (std::size_t i = 0; i < meta.Creators.size(); ++i)
-        title += (i ? ", " : (title.empty() ? "" : " - ")) + meta.Creators[i];
-    return title;
-}
-
 std::string JoinedBook(const TEpubMetadata& meta, const std::vector<TItemPart>& parts,
                        std::vector<std::string>& notices) {
-    std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
-                       "content=\"text/html; charset=utf-8\">\n<title>";
-    AppendHtmlEscaped(html, BookTitle(meta), false);
-    html += "</title>\n";
-    auto metaLine = [&](const char* name, const std::string& content) {
-        if (content.empty())
-            return;
-        html += std::string("<meta name=\"") + name + "\" content=\"";
-        AppendHtmlEscaped(html, content, true);
-        html += "\">\n";
-    };
-    metaLine("title", meta.Title);
+    std::vector<std::pair<std::string, std::string>> details = {{"title", meta.Title}};
     for (const auto& creator : meta.Creators)
-        metaLine("author", creator);
-    metaLine("publisher", meta.Publisher);
-    metaLine("date", meta.Date);
-    metaLine("language", meta.Language);
-    metaLine("rights", meta.Rights);
+        details.emplace_back("author", creator);
     const bool isbn = QString::fromStdString(meta.Identifier).contains("isbn", Qt::CaseInsensitive);
-    metaLine(isbn ? "isbn" : "identifier", meta.Identifier);
+    details.insert(details.end(), {{"publisher", meta.Publisher},
+                                   {"date", meta.Date},
+                                   {"language", meta.Language},
+                                   {"rights", meta.Rights},
+                                   {isbn ? "isbn" : "identifier", meta.Identifier}});
+    std::string html = BookHtmlStart(meta.Title, meta.Creators, details);
     std::unordered_set<std::string> sheetsSeen;
     std::string sheets;
     std::size_t bodySize = 0;
@@ -463,6 +360,25 @@ std::string JoinedBook(const TEpubMetadata& meta, const std::vector<TItemPart>& 
 constexpr const char* kContainerXml = "META-INF/container.xml";
 
 } // namespace
+
+std::string BookHtmlStart(const std::string& title, const std::vector<std::string>& authors,
+                          const std::vector<std::pair<std::string, std::string>>& details) {
+    std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
+                       "content=\"text/html; charset=utf-8\">\n<title>";
+    std::string caption = title;
+    for (std::size_t i = 0; i < authors.size(); ++i)
+        caption += (i ? ", " : (caption.empty() ? "" : " - ")) + authors[i];
+    AppendHtmlEscaped(html, caption, false);
+    html += "</title>\n";
+    for (const auto& [name, content] : details) {
+        if (content.empty())
+            continue;
+        html += "<meta name=\"" + name + "\" content=\"";
+        AppendHtmlEscaped(html, content, true);
+        html += "\">\n";
+    }
+    return html;
+}
 
 std::string EpubAnchorName(const std::string& path, const std::string& fragment) {
     return path + "#" + fragment;

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lectorn {
@@ -22,6 +23,11 @@ struct TEpubBook {
     std::vector<std::string> Items;   // the entry names of the linear spine items, in order
     std::vector<std::string> Notices; // items skipped or unreadable
 };
+
+// The start of a book written as HTML, its head open: UTF-8, the title (the book's, then " - "
+// and its authors), and a META element of each detail (name, content) that has content.
+std::string BookHtmlStart(const std::string& title, const std::vector<std::string>& authors,
+                          const std::vector<std::pair<std::string, std::string>>& details);
 
 // The anchor name of an item's start (empty fragment) or of a place in it.
 std::string EpubAnchorName(const std::string& path, const std::string& fragment);

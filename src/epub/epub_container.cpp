@@ -59,16 +59,17 @@ std::string Quoted(const std::string& name) {
     return "\"" + name.substr(0, 200) + "\"";
 }
 
-EEpubError BombError() {
-    return EEpubError("The EPUB book is refused: its entries would expand beyond a safe size "
-                      "(a zip bomb)");
+EEpubError BombError(const std::string& kind) {
+    return EEpubError("The " + kind +
+                      " is refused: its entries would expand beyond a safe size (a zip bomb)");
 }
 
 } // namespace
 
 TEpubContainer::TEpubContainer(zip* archive, std::shared_ptr<const std::string> bytes,
-                               std::string path)
-    : FArchive(archive), FBytes(std::move(bytes)), FPath(std::move(path)) {}
+                               std::string path, TContainerRules rules)
+    : FArchive(archive), FBytes(std::move(bytes)), FPath(std::move(path)),
+      FRules(std::move(rules)) {}
 
 TEpubContainer::~TEpubContainer() {
     if (FArchive)
@@ -76,13 +77,14 @@ TEpubContainer::~TEpubContainer() {
 }
 
 zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes,
-                                 const std::string& path, bool check) {
+                                 const std::string& path, bool check,
+                                 const std::string& kind) {
     const int flags = ZIP_RDONLY | (check ? ZIP_CHECKCONS : 0);
     if (!bytes) {
         int code = 0;
         zip* archive = zip_open(path.c_str(), flags, &code);
         if (!archive)
-            throw EEpubError("The EPUB book " + path + " cannot be read: " + ZipErrorText(code));
+            throw EEpubError("The " + kind + " " + path + " cannot be read: " + ZipErrorText(code));
         return archive;
     }
     zip_error_t error;
@@ -95,31 +97,33 @@ zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes
         zip_error_fini(&error);
         if (source)
             zip_source_free(source);
-        throw EEpubError("The EPUB book cannot be read: " + text);
+        throw EEpubError("The " + kind + " cannot be read: " + text);
     }
     zip_error_fini(&error);
     return archive;
 }
 
-std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path) {
-    std::unique_ptr<TEpubContainer> container(
-        new TEpubContainer(OpenArchive(nullptr, path, true), nullptr, path));
+std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path,
+                                                         const TContainerRules& rules) {
+    std::unique_ptr<TEpubContainer> container(new TEpubContainer(
+        OpenArchive(nullptr, path, true, rules.Kind), nullptr, path, rules));
     container->CheckEntries();
     return container;
 }
 
-std::unique_ptr<TEpubContainer> TEpubContainer::OpenMemory(std::string_view bytes) {
+std::unique_ptr<TEpubContainer> TEpubContainer::OpenMemory(std::string_view bytes,
+                                                           const TContainerRules& rules) {
     auto copy = std::make_shared<const std::string>(bytes);
     std::unique_ptr<TEpubContainer> container(
-        new TEpubContainer(OpenArchive(copy, {}, true), copy, {}));
+        new TEpubContainer(OpenArchive(copy, {}, true, rules.Kind), copy, {}, rules));
     container->CheckEntries();
     return container;
 }
 
 std::unique_ptr<TEpubContainer> TEpubContainer::Reopen() const {
     // Checked once already: the same entries, the same limits.
-    std::unique_ptr<TEpubContainer> other(
-        new TEpubContainer(OpenArchive(FBytes, FPath, false), FBytes, FPath));
+    std::unique_ptr<TEpubContainer> other(new TEpubContainer(
+        OpenArchive(FBytes, FPath, false, FRules.Kind), FBytes, FPath, FRules));
     other->FEntries = FEntries;
     return other;
 }
@@ -127,45 +131,46 @@ std::unique_ptr<TEpubContainer> TEpubContainer::Reopen() const {
 void TEpubContainer::CheckEntries() {
     const zip_int64_t count = zip_get_num_entries(FArchive, 0);
     if (count <= 0)
-        throw EEpubError("The EPUB book cannot be read: it is empty");
+        throw EEpubError("The " + FRules.Kind + " cannot be read: it is empty");
     std::uint64_t expanded = 0, compressed = 0;
     std::unordered_set<std::string> names;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(FArchive, zip_uint64_t(i), 0, &st) != 0 || !st.name)
-            throw EEpubError("The EPUB book is damaged: an entry cannot be read");
+            throw EEpubError("The " + FRules.Kind + " is damaged: an entry cannot be read");
         const std::string name = st.name;
         if (ReachesOutside(name))
-            throw EEpubError("The EPUB book is refused: its entry " + Quoted(name) +
+            throw EEpubError("The " + FRules.Kind + " is refused: its entry " + Quoted(name) +
                              " would reach outside the book");
         if (IsSymbolicLink(FArchive, zip_uint64_t(i)))
-            throw EEpubError("The EPUB book is refused: its entry " + Quoted(name) +
+            throw EEpubError("The " + FRules.Kind + " is refused: its entry " + Quoted(name) +
                              " is a symbolic link");
         if (!names.insert(name).second)
-            throw EEpubError("The EPUB book cannot be read: it holds two entries named " +
+            throw EEpubError("The " + FRules.Kind + " cannot be read: it holds two entries named " +
                              Quoted(name));
         expanded += st.size;
         compressed += st.comp_size;
-        if (expanded > kMaxExpandedBytes)
-            throw BombError();
+        if (expanded > FRules.MaxExpandedBytes)
+            throw BombError(FRules.Kind);
         const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
                                st.encryption_method != ZIP_EM_NONE;
         if (!encrypted && !name.empty() && name.back() != '/')
             FEntries.emplace(name, TEntry{zip_uint64_t(i), st.size});
     }
     // The few kilobytes let a tiny container of short, repetitive files through.
-    if (expanded > kMaxExpansionRatio * compressed + 4096)
-        throw BombError();
+    if (FRules.MaxExpansionRatio > 0 && expanded > FRules.MaxExpansionRatio * compressed + 4096)
+        throw BombError(FRules.Kind);
 }
 
 bool TEpubContainer::Has(const std::string& name) const {
     return FEntries.count(name) != 0;
 }
 
-std::optional<std::string> TEpubContainer::Read(const std::string& name) const {
+std::optional<std::string> TEpubContainer::Read(const std::string& name,
+                                                std::uint64_t maxBytes) const {
     const auto it = FEntries.find(name);
-    if (it == FEntries.end())
+    if (it == FEntries.end() || it->second.Size > maxBytes)
         return std::nullopt;
     zip_file_t* file = zip_fopen_index(FArchive, it->second.Index, 0);
     if (!file)
@@ -190,6 +195,40 @@ std::optional<std::string> TEpubContainer::Read(const std::string& name) const {
     if (failed)
         return std::nullopt;
     return bytes;
+}
+
+std::optional<std::string> TEpubContainer::ReadStart(const std::string& name,
+                                                     std::size_t bytes) const {
+    const auto it = FEntries.find(name);
+    if (it == FEntries.end())
+        return std::nullopt;
+    zip_file_t* file = zip_fopen_index(FArchive, it->second.Index, 0);
+    if (!file)
+        return std::nullopt;
+    std::string start(std::size_t(std::min<std::uint64_t>(bytes, it->second.Size)), '\0');
+    std::size_t done = 0;
+    while (done < start.size()) {
+        const zip_int64_t n = zip_fread(file, start.data() + done, start.size() - done);
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    zip_fclose(file);
+    start.resize(done);
+    return start;
+}
+
+std::vector<std::string> TEpubContainer::Names() const {
+    std::vector<std::pair<std::uint64_t, const std::string*>> byIndex;
+    byIndex.reserve(FEntries.size());
+    for (const auto& [name, entry] : FEntries)
+        byIndex.emplace_back(entry.Index, &name);
+    std::sort(byIndex.begin(), byIndex.end());
+    std::vector<std::string> names;
+    names.reserve(byIndex.size());
+    for (const auto& [index, name] : byIndex)
+        names.push_back(*name);
+    return names;
 }
 
 bool IsEpubFile(const std::string& path) {

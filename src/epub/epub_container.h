@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct zip;
 
@@ -23,16 +24,23 @@ public:
     using Exception::Exception;
 };
 
+// What a container may expand to, and how its messages name it. An EPUB's, by default; other
+// books in a zip (a FictionBook's) read by the same checks with limits of their own.
+struct TContainerRules {
+    std::string Kind = "EPUB book";
+    // All entries together, and their ratio to what they take packed (0: no such limit).
+    std::uint64_t MaxExpandedBytes = std::uint64_t(1) << 30;
+    std::uint64_t MaxExpansionRatio = 100;
+};
+
 class TEpubContainer {
 public:
-    // The limits of what all entries together may expand to.
-    static constexpr std::uint64_t kMaxExpandedBytes = std::uint64_t(1) << 30;
-    static constexpr std::uint64_t kMaxExpansionRatio = 100;
-
     // Both raise EEpubError for a damaged or refused container.
-    static std::unique_ptr<TEpubContainer> OpenFile(const std::string& path);
+    static std::unique_ptr<TEpubContainer> OpenFile(const std::string& path,
+                                                    const TContainerRules& rules = {});
     // The bytes are copied: the container does not depend on them afterwards.
-    static std::unique_ptr<TEpubContainer> OpenMemory(std::string_view bytes);
+    static std::unique_ptr<TEpubContainer> OpenMemory(std::string_view bytes,
+                                                      const TContainerRules& rules = {});
     ~TEpubContainer();
     TEpubContainer(const TEpubContainer&) = delete;
     TEpubContainer& operator=(const TEpubContainer&) = delete;
@@ -43,18 +51,27 @@ public:
 
     // Whether a readable entry of that exact name exists (encrypted ones count as absent).
     bool Has(const std::string& name) const;
-    // An entry's bytes; none when it is absent, encrypted or damaged.
-    std::optional<std::string> Read(const std::string& name) const;
+    // An entry's bytes; none when it is absent, encrypted or damaged, or would expand beyond
+    // maxBytes.
+    std::optional<std::string> Read(const std::string& name,
+                                    std::uint64_t maxBytes = UINT64_MAX) const;
+    // The first bytes of an entry (all of a shorter one), unchecked: enough to tell what it
+    // holds without reading it whole.
+    std::optional<std::string> ReadStart(const std::string& name, std::size_t bytes) const;
+    // The names of the readable entries, in the container's order.
+    std::vector<std::string> Names() const;
 
 private:
-    TEpubContainer(zip* archive, std::shared_ptr<const std::string> bytes, std::string path);
+    TEpubContainer(zip* archive, std::shared_ptr<const std::string> bytes, std::string path,
+                   TContainerRules rules);
     static zip* OpenArchive(const std::shared_ptr<const std::string>& bytes,
-                            const std::string& path, bool check);
+                            const std::string& path, bool check, const std::string& kind);
     void CheckEntries();
 
     zip* FArchive = nullptr;
     std::shared_ptr<const std::string> FBytes; // OpenMemory's container, read in place
     std::string FPath;                         // OpenFile's
+    TContainerRules FRules;
     struct TEntry {
         std::uint64_t Index;
         std::uint64_t Size;

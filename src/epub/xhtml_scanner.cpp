@@ -451,6 +451,24 @@ TXmlToken TXhtmlScanner::ReadStartTag() {
     return TXmlToken::StartElement;
 }
 
+std::string TXhtmlScanner::NsAttribute(std::string_view uri, std::string_view local) const {
+    std::string value;
+    for (const TRawAttr& a : FRaw) {
+        if (a.Colon == std::string_view::npos || a.QName.substr(a.Colon + 1) != local)
+            continue;
+        const std::string_view prefix = a.QName.substr(0, a.Colon);
+        const std::string_view* bound = prefix == "xmlns" ? nullptr : Lookup(prefix);
+        if (!bound || *bound != uri)
+            continue;
+        if (a.Decode)
+            DecodeValue(a.Value, value);
+        else
+            value = a.Value;
+        break;
+    }
+    return value;
+}
+
 TXmlToken TXhtmlScanner::ReadEndTag() {
     FP += 2;
     const std::string_view qname = ReadName(true);

@@ -36,6 +36,9 @@ public:
     std::string_view Name() const { return FName; }
     TXmlNs Namespace() const { return FNs; }
     const std::vector<TXmlAttr>& Attributes() const { return FAttrs; }
+    // Of StartElement: the value of the attribute of that namespace and local name (a prefixed
+    // one, as xlink:href), decoded; "" when it has none.
+    std::string NsAttribute(std::string_view uri, std::string_view local) const;
     // Of Characters: the text, written as HTML text.
     void AppendText(std::string& out) const { AppendText(out, true); }
     // After StartElement: the decoded text up to its end, child elements' text included when
