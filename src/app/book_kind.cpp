@@ -1,6 +1,7 @@
 #include "app/book_kind.h"
 
 #include "epub/epub_container.h"
+#include "mobi/mobi_book.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
@@ -59,8 +60,8 @@ TDocKind BookKindOf(const std::string& fileName) {
     const auto found = FindFileIgnoringCase(path);
     if (!found || BookFileProblem(*found))
         return dkHTML;
-    // An EPUB is read as HTML, which the viewer is given by its book source.
-    if (IsEpubFile(*found))
+    // An EPUB or a Kindle book is read as HTML, which the viewer is given by its book source.
+    if (IsEpubFile(*found) || IsMobiFile(*found))
         return dkHTML;
     std::ifstream in(*found, std::ios::binary);
     if (!in)

@@ -1,6 +1,7 @@
 #include "app/headless.h"
 
 #include "app/epub_viewer_source.h"
+#include "app/mobi_viewer_source.h"
 
 #include "builder/builder.h"
 #include "document/layout_dump.h"
@@ -10,6 +11,7 @@
 #include "platform/heap.h"
 #include "platform/qt_png.h"
 #include "images/fetch_image.h"
+#include "mobi/mobi_book.h"
 #include "viewer/html_viewer.h"
 
 #include <QImage>
@@ -41,6 +43,8 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
             ParseTextFile(document, anchors, cmd.BookPath);
         else if (const auto epub = EpubBookSource(cmd.BookPath))
             ParseHtmlBuffer(document, anchors, *epub);
+        else if (const auto mobi = MobiBookSource(cmd.BookPath))
+            ParseHtmlBuffer(document, anchors, *mobi);
         else
             ParseHtmlFile(document, anchors, cmd.BookPath);
     } catch (const Exception& e) {
@@ -70,6 +74,7 @@ std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int 
     viewer->SetBorderStyle(htNone);
     viewer->resize(width, height);
     new TEpubViewerSource(*viewer);
+    new TMobiViewerSource(*viewer);
     viewer->OnBookMemory = PrepareHeapForBook;
     if (cmd.Picture)
         viewer->LoadPictureFile(cmd.BookPath);

@@ -15,6 +15,7 @@
 #include "app/submit_form.h"
 #include "app/window_placement.h"
 #include "app/epub_viewer_source.h"
+#include "app/mobi_viewer_source.h"
 #include "images/image_obj.h"
 #include "platform/clipboard.h"
 #include "platform/encoding.h"
@@ -327,6 +328,7 @@ void TForm1::WireViewer() {
     };
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
     Epub = new TEpubViewerSource(*Viewer);
+    Mobi = new TMobiViewerSource(*Viewer);
     Viewer->OnProcessing = [this](bool on) {
         ProcessingHandler(on);
         if (!on)

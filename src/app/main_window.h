@@ -37,6 +37,7 @@ class TRecentBooksMenu;
 class TContentsPanel;
 struct TReadingPlace;
 class TEpubViewerSource;
+class TMobiViewerSource;
 struct TScheme;
 class ThtmlQuen;
 struct TRightClickParameters;
@@ -134,6 +135,7 @@ public:
     std::vector<QAction*> SchemeItems;
     TContentsPanel* Contents = nullptr;
     TEpubViewerSource* Epub = nullptr; // the viewer's EPUB books
+    TMobiViewerSource* Mobi = nullptr; // and its Kindle books
     QTimer* PlaceTimer; // saves the place once scrolling has stopped
     TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
     std::string NewWindowFile;
@@ -174,7 +176,9 @@ private:
     std::string FIniFileName;
     std::string FCommandLineBook;
     std::unique_ptr<TDesktopServices> FDesktop;
-    std::string FOpenFilter = "html files|*.htm;*.html|EPUB books|*.epub|all files|*.*";
+    std::string FOpenFilter =
+        "html files|*.htm;*.html|EPUB books|*.epub|Kindle books|*.mobi;*.azw;*.azw3;*.prc|"
+        "all files|*.*";
     bool FSaved = false;
     int FSavedFontSize = 12; // where Ctrl+0 returns
     bool FLinkShown = false;

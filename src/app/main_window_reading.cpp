@@ -2,6 +2,7 @@
 // (contents, zoom, full screen), colour schemes and the progress shown in the status line.
 #include "app/contents_panel.h"
 #include "app/epub_viewer_source.h"
+#include "app/mobi_viewer_source.h"
 #include "app/main_window.h"
 #include "app/reading_places.h"
 #include "app/recent_books.h"
@@ -171,7 +172,9 @@ void TForm1::DocumentShown(bool anchorNamed) {
 }
 
 void TForm1::ShowContents() {
-    Contents->SetHeadings(Epub->ShowsBook() ? Epub->Headings() : HeadingsOf(Viewer->SectionList));
+    Contents->SetHeadings(Epub->ShowsBook()   ? Epub->Headings()
+                          : Mobi->ShowsBook() ? Mobi->Headings()
+                                              : HeadingsOf(Viewer->SectionList));
     Contents->Follow(Viewer->ReadingPlace().Index);
 }
 

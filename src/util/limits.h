@@ -33,6 +33,12 @@ constexpr int kMaxDamagedCopies = 3;
 // Items of an EPUB's spine that are read; a book listing more opens with the first ones and
 // says so. Far beyond any book's chapters, and within what an open can join in a moment.
 constexpr int kMaxSpineItems = 10000;
+// Bytes of a Kindle book file that are read (all of its records are held while it opens), and
+// of its decompressed text. Far beyond any novel's, and within what an open can hold.
+constexpr long long kMaxMobiFileBytes = 512LL << 20;
+constexpr long long kMaxMobiTextBytes = 256LL << 20;
+// Bytes of one detail of a book (an author, a description) that are shown; the rest is cut.
+constexpr int kMaxBookDetailBytes = 4096;
 // Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
 // taken as this, so that the sums layout forms of them stay far from overflowing.
 constexpr int kMaxGivenExtent = 1 << 16;

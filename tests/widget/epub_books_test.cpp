@@ -7,6 +7,7 @@
 #include "app/epub_viewer_source.h"
 #include "app/main_window.h"
 #include "app/reading_places.h"
+#include "book_window.h"
 #include "epub/epub_book.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -37,6 +38,10 @@
 
 namespace lectorn {
 namespace {
+
+using test::TextAt;
+using test::TNoDesktop;
+using test::Window;
 
 const char* const kEpubs[] = {"moby-dick.epub",          "wasteland.epub",
                               "childrens-literature.epub", "georgia-cfi.epub",
@@ -246,14 +251,6 @@ TEST(EpubBooks, PicturesAreReadFromTheContainer) {
     EXPECT_LT(v.DocHeight(), 100);
 }
 
-struct TNoDesktop : TDesktopServices {
-    bool OpenUrl(const std::string&) override { return true; }
-    void PlaySound(const std::string&) override {}
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void PlayMedia(const std::string&) override {}
-    void StartSelf(const std::string&, int, int) override {}
-};
-
 // From the command line the caption and the Info menu name the book; a refused container
 // is a message and the shown book stays.
 TEST(EpubBooks, TheWindowNamesTheBookAndRefusesAHostileOne) {
@@ -282,15 +279,6 @@ TEST(EpubBooks, TheWindowNamesTheBookAndRefusesAHostileOne) {
     EXPECT_EQ(w.Viewer->CurrentFileName(), shown);
 }
 
-// The text the book shows from a cursor index on.
-std::string TextAt(ThtmlQuen& v, int index, int count) {
-    std::u32string text;
-    for (int i = index; i < index + count; ++i)
-        if (const auto hit = v.SectionList.CharAtIndex(i))
-            text += hit->Char;
-    return ToUtf8(text);
-}
-
 // The line holding the index is at the top of the view, or, near the end of the book, on
 // the screen with the view at the bottom.
 ::testing::AssertionResult Shows(ThtmlQuen& v, int index) {
@@ -303,15 +291,6 @@ std::string TextAt(ThtmlQuen& v, int index, int count) {
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "index " << index << " is on the line at " << line
                                          << ", the view's top line is at " << top;
-}
-
-std::unique_ptr<TForm1> Window(const QTemporaryDir& dir, const std::string& book = {}) {
-    auto w = std::make_unique<TForm1>(dir.filePath("lectorn.ini").toStdString(), book,
-                                      std::make_unique<TNoDesktop>());
-    w->ShowError = [](const std::string& m) { ADD_FAILURE() << m; };
-    w->resize(800, 600);
-    w->show();
-    return w;
 }
 
 // The contents panel lists each book's own table of contents with its nesting; choosing an

@@ -1,0 +1,72 @@
+#include "app/mobi_viewer_source.h"
+
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "util/string_helpers.h"
+#include "viewer/html_viewer.h"
+
+namespace lectorn {
+namespace {
+
+// The cursor index of an anchor of the shown book.
+std::optional<int> TargetIndex(const ThtmlQuen& viewer, const std::string& anchor) {
+    const auto it = viewer.AnchorList.find(UpperAscii(FromUtf8(anchor)));
+    if (it == viewer.AnchorList.end())
+        return std::nullopt;
+    return it->second->CursorStart;
+}
+
+} // namespace
+
+TMobiViewerSource::TMobiViewerSource(ThtmlQuen& viewer)
+    : QObject(&viewer), FViewer(viewer), FNext(std::move(viewer.OnBookSource)) {
+    viewer.OnBookSource = [this](const std::string& path) { return BookSource(path); };
+}
+
+bool TMobiViewerSource::ShowsBook() const {
+    return !FBook.empty() && FViewer.CurrentFileName() == FBook;
+}
+
+std::optional<std::string> TMobiViewerSource::BookSource(const std::string& path) {
+    const std::string file = AbsolutePath(path);
+    if (path.find("!/") != std::string::npos || !IsMobiFile(file)) {
+        // Forgotten only once the other source has read its book: an error there leaves the
+        // shown one as it was.
+        auto html = FNext ? FNext(path) : std::nullopt;
+        FBook.clear();
+        FContents.clear();
+        FPictures.clear();
+        return html;
+    }
+    TMobiBook book = ReadMobiBook(file);
+    FBook = file;
+    FContents = std::move(book.Contents);
+    FPictures = std::move(book.Pictures);
+    FViewer.OnImageRequest = [this](const std::string& src, TMemoryStream*& stream) {
+        Picture(src, stream);
+    };
+    return std::move(book.Html);
+}
+
+void TMobiViewerSource::Picture(const std::string& src, TMemoryStream*& stream) {
+    // Every SRC the book's HTML has names one of its pictures, or nothing.
+    const auto it = FPictures.find(src);
+    if (it == FPictures.end())
+        return;
+    FPicture.Data = it->second;
+    stream = &FPicture;
+}
+
+std::vector<THeading> TMobiViewerSource::Headings() const {
+    if (!ShowsBook())
+        return {};
+    if (FContents.empty())
+        return HeadingsOf(FViewer.SectionList);
+    std::vector<THeading> headings;
+    for (const TMobiTocEntry& e : FContents)
+        if (const auto index = TargetIndex(FViewer, e.Anchor))
+            headings.push_back({e.Level + 1, e.Title, *index});
+    return headings;
+}
+
+} // namespace lectorn

@@ -1,0 +1,748 @@
+#include "mobi/mobi_book.h"
+
+#include "mobi/mobi_markup.h"
+#include "platform/encoding.h"
+#include "util/limits.h"
+#include "util/string_helpers.h"
+
+#include <mobi.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <unordered_set>
+
+namespace lectorn {
+namespace {
+
+struct TMobiFree {
+    void operator()(MOBIData* m) const { mobi_free(m); }
+    void operator()(MOBIRawml* r) const { mobi_free_rawml(r); }
+    void operator()(FILE* f) const { std::fclose(f); }
+    void operator()(char* s) const { std::free(s); }
+};
+using TMobiData = std::unique_ptr<MOBIData, TMobiFree>;
+using TRawml = std::unique_ptr<MOBIRawml, TMobiFree>;
+using TFile = std::unique_ptr<FILE, TMobiFree>;
+using TCString = std::unique_ptr<char, TMobiFree>;
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+EMobiError Damaged(const std::string& book, const std::string& why) {
+    return EMobiError("This book is damaged and can't be opened: " + BaseName(book) + " (" + why +
+                      ")");
+}
+
+EMobiError Locked(const std::string& book) {
+    return EMobiError("This book is locked (DRM) and can't be opened: " + BaseName(book));
+}
+
+std::string Reason(MOBI_RET r) {
+    switch (r) {
+    case MOBI_DATA_CORRUPT:
+    case MOBI_BUFFER_END:
+        return "its records are damaged or cut short";
+    case MOBI_FILE_UNSUPPORTED:
+        return "it is not a kind of Kindle book this reader knows";
+    case MOBI_MALLOC_FAILED:
+        return "it claims more memory than it may have";
+    default:
+        return "it cannot be read, error " + std::to_string(int(r));
+    }
+}
+
+// A detail of the book, cut to kMaxBookDetailBytes at a character's start.
+std::string Detail(std::string text) {
+    if (text.size() > std::size_t(kMaxBookDetailBytes)) {
+        std::size_t cut = std::size_t(kMaxBookDetailBytes);
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
+    return text;
+}
+
+std::string Taken(char* s) {
+    const TCString owned(s);
+    return owned ? Detail(owned.get()) : std::string();
+}
+
+bool IsLocked(const MOBIData* m) {
+    for (const MOBIData* part = m; part; part = part->next == m ? nullptr : part->next)
+        if (mobi_is_encrypted(part) || (part->rh && part->rh->encryption_type != 0))
+            return true;
+    return false;
+}
+
+TMobiMetadata MetadataOf(const MOBIData* m) {
+    TMobiMetadata meta;
+    meta.Title = Taken(mobi_meta_get_title(m));
+    if (meta.Title.empty() && m->ph)
+        meta.Title = Detail(std::string(m->ph->name, strnlen(m->ph->name, sizeof m->ph->name)));
+    for (const MOBIExthHeader* e = m->eh; e; e = e->next)
+        if (e->tag == EXTH_AUTHOR && e->data && e->size > 0) {
+            std::string author = Taken(
+                mobi_decode_exthstring(m, static_cast<const unsigned char*>(e->data), e->size));
+            if (!author.empty())
+                meta.Authors.push_back(std::move(author));
+        }
+    meta.Publisher = Taken(mobi_meta_get_publisher(m));
+    // The date alone: the time of day a converter wrote says nothing of the book.
+    meta.Date = Taken(mobi_meta_get_publishdate(m));
+    meta.Date = meta.Date.substr(0, meta.Date.find('T'));
+    meta.Language = Taken(mobi_meta_get_language(m));
+    meta.Isbn = Taken(mobi_meta_get_isbn(m));
+    meta.Description = Taken(mobi_meta_get_description(m));
+    meta.Rights = Taken(mobi_meta_get_copyright(m));
+    meta.Subject = Taken(mobi_meta_get_subject(m));
+    return meta;
+}
+
+const MOBIIndexTag* TagOf(const MOBIIndexEntry& entry, std::size_t id) {
+    for (std::size_t i = 0; i < entry.tags_count; ++i)
+        if (entry.tags[i].tagid == id)
+            return &entry.tags[i];
+    return nullptr;
+}
+
+std::optional<std::uint32_t> TagValue(const MOBIIndexEntry& entry, std::size_t id,
+                                      std::size_t n = 0) {
+    const MOBIIndexTag* tag = TagOf(entry, id);
+    if (!tag || !tag->tagvalues || n >= tag->tagvalues_count)
+        return std::nullopt;
+    return tag->tagvalues[n];
+}
+
+// A base-32 number of a kindle: reference ("0009", "000000010I"); none when it is not one.
+std::optional<std::uint64_t> Base32(std::string_view digits) {
+    if (digits.empty() || digits.size() > 12)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        const char u = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        int d;
+        if (u >= '0' && u <= '9')
+            d = u - '0';
+        else if (u >= 'A' && u <= 'V')
+            d = u - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * 32 + std::uint64_t(d);
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> Decimal(std::string_view digits) {
+    if (digits.empty() || digits.size() > 12)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + std::uint64_t(c - '0');
+    }
+    return value;
+}
+
+// The number after prefix in a kindle: reference, up to the first character that is no digit.
+std::optional<std::uint64_t> Base32After(std::string_view ref, std::string_view prefix) {
+    const std::size_t at = ref.find(prefix);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view rest = ref.substr(at + prefix.size());
+    std::size_t end = 0;
+    while (end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[end]))))
+        ++end;
+    return Base32(rest.substr(0, end));
+}
+
+bool IsWebLink(std::string_view href) {
+    for (std::string_view scheme : {"http:", "https:", "mailto:"})
+        if (href.size() > scheme.size() &&
+            EqualsIgnoringAsciiCase(href.substr(0, scheme.size()), scheme))
+            return true;
+    return false;
+}
+
+const char* PictureExtension(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xFF\xD8\xFF")
+        return ".jpg";
+    if (bytes.substr(0, 8) == "\x89PNG\r\n\x1A\n")
+        return ".png";
+    if (bytes.substr(0, 4) == "GIF8")
+        return ".gif";
+    if (bytes.substr(0, 2) == "BM")
+        return ".bmp";
+    return nullptr;
+}
+
+// One file of a KF8 book's text: where its fragments lie in the raw text, for the kindle:pos
+// references (a fragment number and an offset into it) that links and the navigation give.
+struct TFragment {
+    std::size_t RawStart = 0;
+    std::size_t Length = 0;
+    std::size_t Part = 0;
+};
+
+class TBookReader {
+public:
+    TBookReader(const MOBIData* m, const MOBIRawml& raw, const std::string& book)
+        : FData(m), FRaw(raw), FBook(book) {
+        for (const MOBIPdbRecord* r = m->rec; r; r = r->next)
+            FRecords.push_back(r);
+        FFirstResource = mobi_get_first_resource_record(m);
+        FHooks.Picture = [this](std::string_view attr, std::string_view value) {
+            return PictureSrc(attr, value);
+        };
+    }
+
+    TMobiBook Read() {
+        TMobiBook book;
+        book.Kf8 = mobi_is_rawml_kf8(&FRaw);
+        book.Metadata = MetadataOf(FData);
+        std::vector<TMarkupPart> parts;
+        if (book.Kf8)
+            parts = WriteKf8(book);
+        else
+            parts = WriteKf7(book);
+        book.Pictures = std::move(FPictures);
+        if (const MOBIExthHeader* cover = mobi_get_exthrecord_by_tag(FData, EXTH_COVEROFFSET))
+            if (cover->data && cover->size == 4)
+                if (const auto bytes =
+                        Resource(mobi_decode_exthvalue(
+                                     static_cast<const unsigned char*>(cover->data), cover->size) +
+                                 1))
+                    if (PictureExtension(*bytes))
+                        book.Cover = std::string(*bytes);
+        book.Html = JoinedBook(book.Metadata, parts);
+        return book;
+    }
+
+private:
+    // Resource records are numbered from 1, as recindex and kindle:embed count them.
+    std::optional<std::string_view> Resource(std::uint64_t number) const {
+        if (FFirstResource == MOBI_NOTSET || number == 0 || number > FRecords.size())
+            return std::nullopt;
+        const std::uint64_t index = FFirstResource + number - 1;
+        if (index >= FRecords.size() || !FRecords[index]->data)
+            return std::nullopt;
+        const MOBIPdbRecord* r = FRecords[std::size_t(index)];
+        return std::string_view(reinterpret_cast<const char*>(r->data), r->size);
+    }
+
+    std::string PictureSrc(std::string_view attr, std::string_view value) {
+        const auto number = attr == "src" ? Base32After(value, "kindle:embed:") : Decimal(value);
+        if (!number)
+            return {};
+        const auto bytes = Resource(*number);
+        const char* extension = bytes ? PictureExtension(*bytes) : nullptr;
+        if (!extension)
+            return {};
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "image%05llu%s",
+                      static_cast<unsigned long long>(*number), extension);
+        std::string name = MobiPartName(FBook, entry);
+        FPictures.try_emplace(name, *bytes);
+        return name;
+    }
+
+    // --- The old format: one text; link targets are byte offsets into it.
+
+    static std::string FileposAnchor(std::uint64_t offset) { return "fp" + std::to_string(offset); }
+
+    std::vector<TMarkupPart> WriteKf7(TMobiBook& book) {
+        std::vector<TMarkupPart> parts;
+        // The text as the book has it: filepos offsets count its own bytes, which libmobi's
+        // markup (turned into UTF-8) would move.
+        const MOBIPart* text = FRaw.flow;
+        if (!text || !text->data)
+            return parts;
+        FHooks.Cp1252 =
+            FData->mh && FData->mh->text_encoding && *FData->mh->text_encoding == MOBI_CP1252;
+        const std::string_view markup(reinterpret_cast<const char*>(text->data), text->size);
+        std::vector<std::uint64_t> targets;
+        for (std::size_t from = 0;;) {
+            const std::size_t hit = FindIgnoringAsciiCase(markup.substr(from), "filepos=");
+            if (hit == std::string_view::npos)
+                break;
+            from += hit + 8;
+            std::size_t end = from;
+            while (end < markup.size() && (markup[end] == '"' || markup[end] == '\''))
+                ++end;
+            const std::size_t digits = end;
+            while (end < markup.size() && markup[end] >= '0' && markup[end] <= '9')
+                ++end;
+            if (const auto offset = Decimal(markup.substr(digits, end - digits)))
+                targets.push_back(*offset);
+        }
+        for (const TNcxEntry& e : NcxEntries())
+            if (e.Offset) {
+                targets.push_back(*e.Offset);
+                book.Contents.push_back({e.Title, FileposAnchor(*e.Offset), e.Level});
+            }
+        std::sort(targets.begin(), targets.end());
+        targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+        std::vector<std::pair<std::size_t, std::string>> anchors;
+        anchors.reserve(targets.size());
+        for (std::uint64_t t : targets)
+            anchors.emplace_back(std::size_t(t), FileposAnchor(t));
+        FHooks.PlacedAnchors = &anchors;
+        FHooks.Link = [](std::string_view attr, std::string_view value) -> std::string {
+            if (attr == "filepos") {
+                const std::size_t digits = value.find_first_of("0123456789");
+                const auto offset =
+                    digits == std::string_view::npos ? std::nullopt : Decimal(value.substr(digits));
+                return offset ? "#" + FileposAnchor(*offset) : "#";
+            }
+            return IsWebLink(value) || value.substr(0, 1) == "#" ? std::string(value) : "#";
+        };
+        parts.emplace_back();
+        WriteMarkup(markup, FHooks, parts.back());
+        FHooks.PlacedAnchors = nullptr;
+        return parts;
+    }
+
+    // --- The newer format: files of a skeleton and fragments; targets are elements.
+
+    static std::string PartAnchor(std::size_t part) { return "p" + std::to_string(part); }
+
+    void MapFragments() {
+        if (!FRaw.skel || !FRaw.frag)
+            return;
+        const MOBIIndx& skel = *FRaw.skel;
+        const MOBIIndx& frag = *FRaw.frag;
+        FFragments.resize(frag.entries_count);
+        std::size_t k = 0;
+        for (std::size_t s = 0; s < skel.entries_count && k < FFragments.size(); ++s) {
+            const auto start = TagValue(skel.entries[s], 6, 0);
+            const auto length = TagValue(skel.entries[s], 6, 1);
+            const auto count = TagValue(skel.entries[s], 1, 0);
+            if (!start || !length || !count)
+                continue;
+            // A file's fragments follow its skeleton in the text, in order.
+            std::size_t at = std::size_t(*start) + *length;
+            for (std::uint32_t c = 0; c < *count && k < FFragments.size(); ++c, ++k) {
+                const std::size_t fragLength = TagValue(frag.entries[k], 6, 1).value_or(0);
+                FFragments[k] = {
+                    at, fragLength,
+                    std::size_t(TagValue(frag.entries[k], 3).value_or(std::uint32_t(s)))};
+                at += fragLength;
+            }
+        }
+        FFragments.resize(k);
+    }
+
+    std::string_view Flow(std::size_t uid) const {
+        for (const MOBIPart* f = FRaw.flow; f; f = f->next)
+            if (f->uid == uid && f->data)
+                return {reinterpret_cast<const char*>(f->data), f->size};
+        return {};
+    }
+
+    // The anchor a kindle:pos reference leads to: before the element starting at that place,
+    // by its aid (or id) attribute, else at the start of its file. Registered for the writer.
+    std::optional<std::string> Target(std::uint64_t fragment, std::uint64_t offset) {
+        if (fragment >= FFragments.size())
+            return std::nullopt;
+        const TFragment& f = FFragments[std::size_t(fragment)];
+        const std::string key = std::to_string(fragment) + ":" + std::to_string(offset);
+        if (const auto it = FResolved.find(key); it != FResolved.end())
+            return it->second;
+        std::string anchor = PartAnchor(f.Part);
+        const std::string_view text = FFlowText;
+        if (offset <= f.Length && f.RawStart + offset < text.size()) {
+            const std::size_t open = text.find('<', f.RawStart + std::size_t(offset));
+            const std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
+            if (close != std::string_view::npos && text[open + 1] != '/') {
+                const std::string_view tag = text.substr(open, close - open);
+                for (const char* attr : {"aid", "id"})
+                    if (const auto value = AttributeIn(tag, attr)) {
+                        anchor += (attr[0] == 'a' ? "-" : "#") + std::string(*value);
+                        (attr[0] == 'a' ? FAidTargets : FIdTargets)[f.Part].emplace(
+                            std::string(*value), anchor);
+                        break;
+                    }
+            }
+        }
+        FResolved.emplace(key, anchor);
+        return anchor;
+    }
+
+    // The value of a double- or single-quoted attribute in a start tag's text.
+    static std::optional<std::string_view> AttributeIn(std::string_view tag,
+                                                       std::string_view name) {
+        for (std::size_t at = 0; (at = tag.find(name, at)) != std::string_view::npos;
+             at += name.size()) {
+            const std::size_t eq = at + name.size();
+            if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n') ||
+                eq + 1 >= tag.size() || tag[eq] != '=' ||
+                (tag[eq + 1] != '"' && tag[eq + 1] != '\''))
+                continue;
+            const std::size_t end = tag.find(tag[eq + 1], eq + 2);
+            if (end == std::string_view::npos)
+                return std::nullopt;
+            return tag.substr(eq + 2, end - eq - 2);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> PosTarget(std::string_view ref) {
+        const auto fragment = Base32After(ref, "kindle:pos:fid:");
+        const auto offset = Base32After(ref, ":off:");
+        if (!fragment)
+            return std::nullopt;
+        return Target(*fragment, offset.value_or(0));
+    }
+
+    std::vector<TMarkupPart> WriteKf8(TMobiBook& book) {
+        MapFragments();
+        FFlowText = Flow(0);
+        std::vector<const MOBIPart*> files;
+        for (const MOBIPart* p = FRaw.markup; p; p = p->next)
+            if (p->data && p->type == T_HTML)
+                files.push_back(p);
+        // Every target is known before the first file is written: a link may lead forward.
+        for (const MOBIPart* p : files) {
+            const std::string_view markup(reinterpret_cast<const char*>(p->data), p->size);
+            for (std::size_t at = 0;
+                 (at = markup.find("kindle:pos:fid:", at)) != std::string_view::npos; at += 15)
+                (void)PosTarget(markup.substr(at, 64));
+        }
+        for (const TNcxEntry& e : NcxEntries()) {
+            std::optional<std::string> anchor;
+            if (e.Fragment)
+                anchor = Target(*e.Fragment, e.FragmentOffset);
+            else if (e.Offset)
+                anchor = RawTarget(*e.Offset);
+            book.Contents.push_back({e.Title, anchor.value_or(PartAnchor(0)), e.Level});
+        }
+        FHooks.Link = [this](std::string_view, std::string_view value) -> std::string {
+            if (value.substr(0, 11) == "kindle:pos:")
+                if (const auto anchor = PosTarget(value))
+                    return "#" + *anchor;
+            return IsWebLink(value) ? std::string(value) : "#";
+        };
+        std::unordered_set<std::uint64_t> sheetsTaken;
+        FHooks.LinkedSheet = [this,
+                              &sheetsTaken](std::string_view href) -> std::optional<std::string> {
+            const auto flow = Base32After(href, "kindle:flow:");
+            if (!flow || !sheetsTaken.insert(*flow).second)
+                return std::nullopt;
+            for (const MOBIPart* f = FRaw.flow; f; f = f->next)
+                if (f->uid == *flow && f->type == T_CSS && f->data)
+                    return std::string(reinterpret_cast<const char*>(f->data), f->size);
+            return std::nullopt;
+        };
+        std::size_t current = 0;
+        FHooks.ElementAnchor = [this, &current](std::string_view attr,
+                                                std::string_view value) -> const std::string* {
+            auto& targets = attr == "aid" ? FAidTargets : FIdTargets;
+            const auto part = targets.find(current);
+            if (part == targets.end())
+                return nullptr;
+            const auto it = part->second.find(std::string(value));
+            return it == part->second.end() ? nullptr : &it->second;
+        };
+        std::vector<TMarkupPart> parts(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            current = files[i]->uid;
+            parts[i].Body = "<a name=\"" + PartAnchor(current) + "\"></a>";
+            WriteMarkup({reinterpret_cast<const char*>(files[i]->data), files[i]->size}, FHooks,
+                        parts[i]);
+        }
+        FHooks = {};
+        return parts;
+    }
+
+    // A navigation target given as a place in the raw text.
+    std::optional<std::string> RawTarget(std::uint64_t offset) {
+        const auto after =
+            std::upper_bound(FFragments.begin(), FFragments.end(), offset,
+                             [](std::uint64_t o, const TFragment& f) { return o < f.RawStart; });
+        if (after == FFragments.begin())
+            return std::nullopt;
+        const std::size_t k = std::size_t(after - FFragments.begin()) - 1;
+        return Target(k, offset - FFragments[k].RawStart);
+    }
+
+    // --- The NCX index, in either format.
+
+    struct TNcxEntry {
+        std::string Title;
+        int Level = 0;
+        std::optional<std::uint64_t> Offset;   // in the raw text
+        std::optional<std::uint64_t> Fragment; // KF8: the fragment and the offset in it
+        std::uint64_t FragmentOffset = 0;
+    };
+
+    // A label of the index's CNCX records: a length (seven bits a byte, the last byte's high
+    // bit set) and the text.
+    std::string CncxString(const std::vector<const MOBIPdbRecord*>& records, std::uint32_t offset,
+                           MOBIEncoding encoding) const {
+        const std::size_t index = offset >> 16;
+        if (index >= records.size() || !records[index]->data)
+            return {};
+        const MOBIPdbRecord& r = *records[index];
+        std::size_t at = offset & 0xFFFF;
+        std::size_t length = 0;
+        for (int i = 0; i < 4 && at < r.size; ++i) {
+            const unsigned char b = r.data[at++];
+            length = (length << 7) | (b & 0x7F);
+            if (b & 0x80)
+                break;
+        }
+        if (at >= r.size)
+            return {};
+        length = std::min(length, r.size - at);
+        const std::string_view bytes(reinterpret_cast<const char*>(r.data) + at, length);
+        std::string text;
+        for (char c : bytes) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if (encoding == MOBI_CP1252 && b >= 0x80)
+                AppendUtf8(text, DecodeCodePageByte(1252, b));
+            else if (b >= 0x20 || b == '\t')
+                text += c;
+        }
+        return Detail(std::move(text));
+    }
+
+    // The entries in reading order: each after its parent, children in index order (the KF8
+    // index lists a level at a time). A parent must come before its child, so that no chain
+    // of parents loops.
+    std::vector<TNcxEntry> NcxEntries() const {
+        std::vector<TNcxEntry> entries;
+        if (!FRaw.ncx || !FRaw.ncx->entries)
+            return entries;
+        const MOBIIndx& ncx = *FRaw.ncx;
+        std::vector<const MOBIPdbRecord*> cncx;
+        for (const MOBIPdbRecord* r = ncx.cncx_record; r && cncx.size() < ncx.cncx_records_count;
+             r = r->next)
+            cncx.push_back(r);
+        const std::size_t n = ncx.entries_count;
+        std::vector<std::size_t> parent(n, n);
+        std::vector<std::vector<std::size_t>> children(n);
+        std::vector<std::size_t> roots;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto p = TagValue(ncx.entries[i], 21);
+            if (p && *p < i) {
+                parent[i] = *p;
+                children[*p].push_back(i);
+            } else {
+                roots.push_back(i);
+            }
+        }
+        // A parent names the child read first: a converter may list siblings by their place in
+        // the text, yet read them in another order, which starts there and wraps around.
+        for (std::size_t i = 0; i < n; ++i)
+            if (const auto first = TagValue(ncx.entries[i], 22)) {
+                auto& c = children[i];
+                const auto at = std::find(c.begin(), c.end(), std::size_t(*first));
+                if (at != c.end())
+                    std::rotate(c.begin(), at, c.end());
+            }
+        std::vector<std::pair<std::size_t, int>> stack;
+        for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+            stack.emplace_back(*r, 0);
+        while (!stack.empty()) {
+            const auto [i, level] = stack.back();
+            stack.pop_back();
+            const MOBIIndexEntry& e = ncx.entries[i];
+            TNcxEntry entry;
+            if (const auto label = TagValue(e, 3))
+                entry.Title = CncxString(cncx, *label, ncx.encoding);
+            entry.Level = level;
+            entry.Offset = TagValue(e, 1);
+            if (const auto fragment = TagValue(e, 6, 0)) {
+                entry.Fragment = *fragment;
+                entry.FragmentOffset = TagValue(e, 6, 1).value_or(0);
+            }
+            entries.push_back(std::move(entry));
+            for (auto c = children[i].rbegin(); c != children[i].rend(); ++c)
+                stack.emplace_back(*c, level + 1);
+        }
+        return entries;
+    }
+
+    static std::string JoinedBook(const TMobiMetadata& meta,
+                                  const std::vector<TMarkupPart>& parts) {
+        // One item for all the authors: the Info menu has one author item.
+        std::string authors;
+        for (const std::string& author : meta.Authors)
+            authors += (authors.empty() ? "" : ", ") + author;
+        std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
+                           "content=\"text/html; charset=utf-8\">\n<title>";
+        AppendEscaped(html,
+                      meta.Title + (meta.Title.empty() || authors.empty() ? "" : " - ") + authors,
+                      false);
+        html += "</title>\n";
+        auto line = [&](const char* name, const std::string& content) {
+            if (content.empty())
+                return;
+            html += "<meta name=\"";
+            html += name;
+            html += "\" content=\"";
+            AppendEscaped(html, content, true);
+            html += "\">\n";
+        };
+        line("title", meta.Title);
+        line("author", authors);
+        line("publisher", meta.Publisher);
+        line("date", meta.Date);
+        line("language", meta.Language);
+        line("isbn", meta.Isbn);
+        line("description", meta.Description);
+        line("subject", meta.Subject);
+        line("rights", meta.Rights);
+        std::size_t bodySize = 0;
+        std::string sheets;
+        for (const TMarkupPart& part : parts) {
+            bodySize += part.Body.size() + 1;
+            for (const std::string& sheet : part.Sheets) {
+                // A sheet cannot close the element it is written in.
+                for (std::size_t at = 0, next; at < sheet.size(); at = next + 2) {
+                    next = sheet.find("</", at);
+                    if (next == std::string::npos) {
+                        sheets.append(sheet, at);
+                        break;
+                    }
+                    sheets.append(sheet, at, next - at);
+                    sheets += "<\\/";
+                }
+                sheets += '\n';
+            }
+        }
+        if (!sheets.empty())
+            html += "<style>\n" + sheets + "</style>\n";
+        html += "</head><body>\n";
+        html.reserve(html.size() + bodySize + 20);
+        for (const TMarkupPart& part : parts) {
+            html += part.Body;
+            html += '\n';
+        }
+        html += "</body></html>\n";
+        return html;
+    }
+
+    const MOBIData* FData;
+    const MOBIRawml& FRaw;
+    const std::string& FBook;
+    std::vector<const MOBIPdbRecord*> FRecords;
+    std::size_t FFirstResource = MOBI_NOTSET;
+    TMarkupHooks FHooks;
+    std::unordered_map<std::string, std::string> FPictures;
+    std::vector<TFragment> FFragments;
+    std::string_view FFlowText;
+    std::unordered_map<std::string, std::string> FResolved; // "fragment:offset" to its anchor
+    // Per file: the aid and id values that are targets, with their anchors.
+    std::unordered_map<std::size_t, std::unordered_map<std::string, std::string>> FAidTargets,
+        FIdTargets;
+};
+
+// The database's record list: within the file and in order. libmobi sizes each record by
+// the next one's offset, so offsets that go back would have it allocate gigabytes.
+bool RecordListFits(FILE* file, std::uint64_t fileSize) {
+    unsigned char header[78];
+    if (fileSize < sizeof header || std::fread(header, 1, sizeof header, file) != sizeof header)
+        return false;
+    const std::size_t count = std::size_t(header[76]) << 8 | header[77];
+    if (sizeof header + 8 * std::uint64_t(count) > fileSize)
+        return false;
+    std::vector<unsigned char> list(8 * count);
+    if (count && std::fread(list.data(), 1, list.size(), file) != list.size())
+        return false;
+    std::uint64_t last = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* e = &list[8 * i];
+        const std::uint64_t offset = std::uint64_t(e[0]) << 24 | e[1] << 16 | e[2] << 8 | e[3];
+        if (offset < last || offset > fileSize)
+            return false;
+        last = offset;
+    }
+    return std::fseek(file, 0, SEEK_SET) == 0;
+}
+
+TMobiBook ReadOpened(FILE* file, std::uint64_t fileSize, const std::string& book) {
+    if (fileSize > std::uint64_t(kMaxMobiFileBytes))
+        throw Damaged(book, "it is larger than " + std::to_string(kMaxMobiFileBytes >> 20) + " MB");
+    if (!RecordListFits(file, fileSize))
+        throw Damaged(book, Reason(MOBI_DATA_CORRUPT));
+    const TMobiData m(mobi_init());
+    if (!m)
+        throw Damaged(book, Reason(MOBI_MALLOC_FAILED));
+    if (const MOBI_RET r = mobi_load_file(m.get(), file); r != MOBI_SUCCESS)
+        throw Damaged(book, Reason(r));
+    // Refused before any of the text is read: a locked book's text is never decrypted.
+    if (IsLocked(m.get()))
+        throw Locked(book);
+    if (mobi_get_text_maxsize(m.get()) > std::size_t(kMaxMobiTextBytes))
+        throw Damaged(book, "its text claims more than " + std::to_string(kMaxMobiTextBytes >> 20) +
+                                " MB");
+    const TRawml raw(mobi_init_rawml(m.get()));
+    if (!raw)
+        throw Damaged(book, Reason(MOBI_MALLOC_FAILED));
+    const MOBI_RET r = mobi_parse_rawml_opt(raw.get(), m.get(), true, false, false);
+    if (r == MOBI_FILE_ENCRYPTED)
+        throw Locked(book);
+    if (r != MOBI_SUCCESS)
+        throw Damaged(book, Reason(r));
+    return TBookReader(m.get(), *raw, book).Read();
+}
+
+} // namespace
+
+bool LooksLikeMobi(std::string_view head) {
+    if (head.size() < 68)
+        return false;
+    const std::string_view type = head.substr(60, 8);
+    return type == "BOOKMOBI" || type == "TEXtREAd";
+}
+
+bool IsMobiFile(const std::string& path) {
+    std::string name = path;
+    if (const std::size_t hash = name.find('#'); hash != std::string::npos)
+        name.erase(hash);
+    const std::string e = UpperExtension(name);
+    if (e == ".MOBI" || e == ".AZW" || e == ".AZW3" || e == ".PRC")
+        return true;
+    std::ifstream in(name, std::ios::binary);
+    char head[68] = {};
+    return in.read(head, sizeof head) && LooksLikeMobi(std::string_view(head, sizeof head));
+}
+
+std::string MobiPartName(const std::string& book, const std::string& entry) {
+    return book.empty() ? entry : book + "!/" + entry;
+}
+
+TMobiBook ReadMobiBook(const std::string& path) {
+    const TFile file(std::fopen(path.c_str(), "rb"));
+    struct stat st {};
+    if (!file || ::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+        throw Damaged(path, "it cannot be read");
+    return ReadOpened(file.get(), std::uint64_t(st.st_size), path);
+}
+
+TMobiBook ReadMobiBook(std::string_view bytes, const std::string& book) {
+    if (bytes.empty())
+        throw Damaged(book, "it is empty");
+    const TFile file(fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"));
+    if (!file)
+        throw Damaged(book, Reason(MOBI_MALLOC_FAILED));
+    return ReadOpened(file.get(), bytes.size(), book);
+}
+
+std::optional<std::string> MobiBookSource(const std::string& path) {
+    if (!IsMobiFile(path))
+        return std::nullopt;
+    return ReadMobiBook(path).Html;
+}
+
+} // namespace lectorn

@@ -1,0 +1,46 @@
+// What the widget tests of books share: the main window on a settings file of a temporary
+// folder, with no desktop behind it and every error a failure, and the text a book shows.
+#pragma once
+
+#include "app/desktop_services.h"
+#include "app/main_window.h"
+#include "platform/encoding.h"
+#include "viewer/html_viewer.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lectorn::test {
+
+struct TNoDesktop : TDesktopServices {
+    bool OpenUrl(const std::string&) override { return true; }
+    void PlaySound(const std::string&) override {}
+    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
+    void PlayMedia(const std::string&) override {}
+    void StartSelf(const std::string&, int, int) override {}
+};
+
+// Shown at 800x600, with the book (if any) as if named on the command line.
+inline std::unique_ptr<TForm1> Window(const QTemporaryDir& dir, const std::string& book = {}) {
+    auto w = std::make_unique<TForm1>(dir.filePath("lectorn.ini").toStdString(), book,
+                                      std::make_unique<TNoDesktop>());
+    w->ShowError = [](const std::string& m) { ADD_FAILURE() << m; };
+    w->resize(800, 600);
+    w->show();
+    return w;
+}
+
+// The text the book shows from a cursor index on.
+inline std::string TextAt(ThtmlQuen& v, int index, int count) {
+    std::u32string text;
+    for (int i = index; i < index + count; ++i)
+        if (const auto hit = v.SectionList.CharAtIndex(i))
+            text += hit->Char;
+    return ToUtf8(text);
+}
+
+} // namespace lectorn::test
