@@ -1,9 +1,11 @@
 // Opening an EPUB to its first screen next to opening the same novel's HTML edition: the
 // container, the XML and the joined book are what the EPUB adds; as the reader opens it, the
 // pictures of its first screen (read from the container) too. Peak memory of the two is
-// bench/epub_memory.sh's.
+// bench/epub_memory.sh's. The same novel as a FictionBook opens beside them, as read.
 #include "app/epub_viewer_source.h"
+#include "app/fb2_viewer_source.h"
 #include "epub/epub_book.h"
+#include "fb2/fb2_book.h"
 #include "images/bitmap_cache.h"
 #include "testdata.h"
 #include "unit/epub/epub_fixture.h"
@@ -23,17 +25,19 @@ namespace {
 
 const std::string kEpub = test::TestData("epub/moby-dick.epub");
 const std::string kHtml = test::TestData("books/moby-dick_2701-h.htm");
+const std::string kFb2 = test::TestData("formats/moby-dick.fb2");
 
-// AsRead: through the reader's EPUB source, which hands the viewer the book's pictures;
+// AsRead: through the reader's book sources, which hand the viewer the book's pictures;
 // otherwise the joined book alone, whose pictures are the missing-picture placeholder.
 void OpenToFirstScreen(benchmark::State& state, const std::string& book, bool asRead) {
     for (auto _ : state) {
         // A cold open, as the reader's first: no picture of the last round left in the cache.
         ImageCache.DropUnused();
         auto v = std::make_unique<ThtmlQuen>();
-        if (asRead)
+        if (asRead) {
             new TEpubViewerSource(*v);
-        else
+            new TFb2ViewerSource(*v);
+        } else
             v->OnBookSource = EpubBookSource;
         v->SetDefFontName("Verdana");
         v->SetDefBackground(clWhite);
@@ -51,6 +55,11 @@ void JoinEpub(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadEpubBook(kEpub).Html.size());
 }
 
+void ReadFb2(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFb2File(kFb2, kFb2).Html.size());
+}
+
 // A spine that lists one small item again and again, each time under an id of its own: every
 // step of the open that walks the manifest, the spine or the book's anchors once per item
 // shows here as a time that grows faster than the spine.
@@ -65,7 +74,10 @@ BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpub, kEpub, false)->Unit(benchmark
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpubAsRead, kEpub, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickHtml, kHtml, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickFb2AsRead, kFb2, true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(JoinEpub)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFb2)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenLongSpine)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace

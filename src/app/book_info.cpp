@@ -8,9 +8,9 @@ namespace {
 
 // The detail items' hints, in menu order.
 constexpr const char* kHints[TBookInfo::kDetailCount] = {
-    "Author",    "Title / Chapter", "Book",    "Type",        "Publisher", "Year",   "Date",
-    "ISBN",      "Preparer",        "Subject", "Description", "Source",    "Rights", "Language",
-    "Identifier"};
+    "Author",     "Title / Chapter", "Book",    "Type",        "Publisher", "Year",   "Date",
+    "ISBN",       "Preparer",        "Subject", "Description", "Source",    "Rights", "Language",
+    "Identifier", "Series"};
 
 enum : int {
     kAuthor,
@@ -27,7 +27,8 @@ enum : int {
     kSource,
     kRights,
     kLanguage,
-    kIdentifier
+    kIdentifier,
+    kSeries
 };
 
 // META NAME values in the order they are compared, with the item each fills.
@@ -42,7 +43,8 @@ constexpr TKey kKeys[] = {{"AUTHOR", kAuthor},       {"CREATOR", kAuthor},
                           {"PUBLISHER", kPublisher}, {"ISBN", kISBN},
                           {"SUBJECT", kSubject},     {"DESCRIPTION", kDescription},
                           {"SOURCE", kSource},       {"RIGHTS", kRights},
-                          {"LANGUAGE", kLanguage},   {"IDENTIFIER", kIdentifier}};
+                          {"LANGUAGE", kLanguage},   {"IDENTIFIER", kIdentifier},
+                          {"SERIES", kSeries}};
 
 } // namespace
 
@@ -73,6 +75,7 @@ TBookInfo::TBookInfo(QMenu& menu) {
     Rights1 = Items[kRights];
     Language1 = Items[kLanguage];
     Identifier1 = Items[kIdentifier];
+    Series1 = Items[kSeries];
     Note = menu.addAction("NOTE:  Info Feature Incomplete in this Version");
 }
 
@@ -85,6 +88,7 @@ void TBookInfo::ViewerMeta(const std::string&, const std::string& Name,
             const char* label = key.Item == kISBN         ? "ISBN: "
                                 : key.Item == kLanguage   ? "Language: "
                                 : key.Item == kIdentifier ? "Identifier: "
+                                : key.Item == kSeries     ? "Series: "
                                                           : "";
             SetCaption(key.Item, label + Content);
             break;

@@ -1,5 +1,5 @@
 // The Info menu: book details from a book's META elements (author, title, publisher, ISBN,
-// language, identifier and the like), one item each, and a note.
+// language, identifier, series and the like), one item each, and a note.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@ namespace lectorn {
 
 class TBookInfo {
 public:
-    static constexpr int kDetailCount = 15;
+    static constexpr int kDetailCount = 16;
 
     // Fills menu with the detail items and the note.
     explicit TBookInfo(QMenu& menu);
@@ -35,7 +35,7 @@ public:
     // The detail items in menu order.
     std::array<QAction*, kDetailCount> Items{};
     QAction *Author1, *Title1, *Booktitle1, *type1, *Publisher1, *Year1, *Date1, *ISBN1, *Sender1,
-        *Subject1, *Description1, *Source1, *Rights1, *Language1, *Identifier1, *Note;
+        *Subject1, *Description1, *Source1, *Rights1, *Language1, *Identifier1, *Series1, *Note;
 
 private:
     void SetCaption(int item, const std::string& caption);

@@ -2,6 +2,7 @@
 
 #include "epub/epub_container.h"
 #include "mobi/mobi_book.h"
+#include "fb2/fb2_book.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
@@ -60,8 +61,9 @@ TDocKind BookKindOf(const std::string& fileName) {
     const auto found = FindFileIgnoringCase(path);
     if (!found || BookFileProblem(*found))
         return dkHTML;
-    // An EPUB or a Kindle book is read as HTML, which the viewer is given by its book source.
-    if (IsEpubFile(*found) || IsMobiFile(*found))
+    // An EPUB, a Kindle book or a FictionBook is read as HTML, which the viewer is given by
+    // its book source.
+    if (IsEpubFile(*found) || IsMobiFile(*found) || IsFb2File(*found))
         return dkHTML;
     std::ifstream in(*found, std::ios::binary);
     if (!in)

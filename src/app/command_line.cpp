@@ -116,8 +116,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
     return "Usage: lectorn [OPTION] [BOOK]\n"
-           "Read BOOK (or the book read last): an HTML, plain-text, EPUB or Kindle (MOBI,\n"
-           "AZW, AZW3, PRC) book, or a BMP, GIF, JPEG or PNG picture, opened as what it is.\n"
+           "Read BOOK (or the book read last): an HTML, plain-text, EPUB, Kindle (MOBI,\n"
+           "AZW, AZW3, PRC) or FictionBook (FB2, FB2.ZIP) book, or a BMP, GIF, JPEG or PNG\n"
+           "picture, opened as what it is.\n"
            "\n"
            "BOOK may contain blanks without quotes, and may be a file: URL.\n"
            "\n"

@@ -2,6 +2,7 @@
 
 #include "app/epub_viewer_source.h"
 #include "app/mobi_viewer_source.h"
+#include "app/fb2_viewer_source.h"
 
 #include "builder/builder.h"
 #include "document/layout_dump.h"
@@ -10,6 +11,7 @@
 #include "platform/exceptions.h"
 #include "platform/heap.h"
 #include "platform/qt_png.h"
+#include "fb2/fb2_book.h"
 #include "images/fetch_image.h"
 #include "mobi/mobi_book.h"
 #include "viewer/html_viewer.h"
@@ -45,6 +47,8 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
             ParseHtmlBuffer(document, anchors, *epub);
         else if (const auto mobi = MobiBookSource(cmd.BookPath))
             ParseHtmlBuffer(document, anchors, *mobi);
+        else if (const auto fb2 = Fb2BookSource(cmd.BookPath))
+            ParseHtmlBuffer(document, anchors, *fb2);
         else
             ParseHtmlFile(document, anchors, cmd.BookPath);
     } catch (const Exception& e) {
@@ -75,6 +79,7 @@ std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int 
     viewer->resize(width, height);
     new TEpubViewerSource(*viewer);
     new TMobiViewerSource(*viewer);
+    new TFb2ViewerSource(*viewer);
     viewer->OnBookMemory = PrepareHeapForBook;
     if (cmd.Picture)
         viewer->LoadPictureFile(cmd.BookPath);

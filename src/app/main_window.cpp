@@ -16,6 +16,7 @@
 #include "app/window_placement.h"
 #include "app/epub_viewer_source.h"
 #include "app/mobi_viewer_source.h"
+#include "app/fb2_viewer_source.h"
 #include "images/image_obj.h"
 #include "platform/clipboard.h"
 #include "platform/encoding.h"
@@ -329,6 +330,7 @@ void TForm1::WireViewer() {
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
     Epub = new TEpubViewerSource(*Viewer);
     Mobi = new TMobiViewerSource(*Viewer);
+    Fb2 = new TFb2ViewerSource(*Viewer);
     Viewer->OnProcessing = [this](bool on) {
         ProcessingHandler(on);
         if (!on)

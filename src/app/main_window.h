@@ -38,6 +38,7 @@ class TContentsPanel;
 struct TReadingPlace;
 class TEpubViewerSource;
 class TMobiViewerSource;
+class TFb2ViewerSource;
 struct TScheme;
 class ThtmlQuen;
 struct TRightClickParameters;
@@ -136,6 +137,7 @@ public:
     TContentsPanel* Contents = nullptr;
     TEpubViewerSource* Epub = nullptr; // the viewer's EPUB books
     TMobiViewerSource* Mobi = nullptr; // and its Kindle books
+    TFb2ViewerSource* Fb2 = nullptr;   // and its FictionBooks
     QTimer* PlaceTimer; // saves the place once scrolling has stopped
     TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
     std::string NewWindowFile;
@@ -178,7 +180,7 @@ private:
     std::unique_ptr<TDesktopServices> FDesktop;
     std::string FOpenFilter =
         "html files|*.htm;*.html|EPUB books|*.epub|Kindle books|*.mobi;*.azw;*.azw3;*.prc|"
-        "all files|*.*";
+        "FictionBooks|*.fb2;*.fb2.zip|all files|*.*";
     bool FSaved = false;
     int FSavedFontSize = 12; // where Ctrl+0 returns
     bool FLinkShown = false;

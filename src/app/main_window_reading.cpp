@@ -3,6 +3,7 @@
 #include "app/contents_panel.h"
 #include "app/epub_viewer_source.h"
 #include "app/mobi_viewer_source.h"
+#include "app/fb2_viewer_source.h"
 #include "app/main_window.h"
 #include "app/reading_places.h"
 #include "app/recent_books.h"
@@ -174,6 +175,7 @@ void TForm1::DocumentShown(bool anchorNamed) {
 void TForm1::ShowContents() {
     Contents->SetHeadings(Epub->ShowsBook()   ? Epub->Headings()
                           : Mobi->ShowsBook() ? Mobi->Headings()
+                          : Fb2->ShowsBook()  ? Fb2->Headings()
                                               : HeadingsOf(Viewer->SectionList));
     Contents->Follow(Viewer->ReadingPlace().Index);
 }

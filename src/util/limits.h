@@ -39,6 +39,10 @@ constexpr long long kMaxMobiFileBytes = 512LL << 20;
 constexpr long long kMaxMobiTextBytes = 256LL << 20;
 // Bytes of one detail of a book (an author, a description) that are shown; the rest is cut.
 constexpr int kMaxBookDetailBytes = 4096;
+// Bytes of a FictionBook's XML (a .fb2 file, or what the .fb2 of a .fb2.zip expands to); a
+// larger one is refused. Far beyond any illustrated book, and what an open may hold at once
+// several times over (the XML, its HTML and the decoded pictures).
+constexpr long long kMaxFictionBookBytes = 128LL << 20;
 // Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
 // taken as this, so that the sums layout forms of them stay far from overflowing.
 constexpr int kMaxGivenExtent = 1 << 16;
