@@ -772,7 +772,7 @@ void TForm1::RightClick(const TRightClickParameters& p) {
 void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     const QString saved = mypos1->text();
     // Only a picture that shows can be viewed or copied; placeholders have none.
-    auto* image = dynamic_cast<TImageObj*>(p.Image);
+    const auto* image = dynamic_cast<const TImageObj*>(p.Image);
     RightClickImage = image && image->GetViewBitmap() ? image : nullptr;
     Viewimage->setEnabled(RightClickImage != nullptr);
     CopyImageToClipboard->setEnabled(RightClickImage != nullptr);

@@ -121,7 +121,7 @@ public:
         *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
     // The image of the last right-click, while it shows a picture; its image windows.
-    TImageObj* RightClickImage = nullptr;
+    const TImageObj* RightClickImage = nullptr;
     std::vector<TImageForm*> ImageForms;
     // Book details, META refresh, background sound and include commands.
     std::unique_ptr<TBookInfo> BookInfo;

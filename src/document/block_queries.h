@@ -53,7 +53,7 @@ struct TLinkHit {
 
 // An image under a point, with the point in the image's own pixels.
 struct TImageHit {
-    TInlineImage* Image = nullptr;
+    const TInlineImage* Image = nullptr;
     int X = 0;
     int Y = 0;
 };
@@ -65,14 +65,14 @@ struct TCaretHit {
     int CaretX = 0;
     int CaretY = 0;
     int CaretHeight = 0;
-    TCell* Cell = nullptr; // the innermost cell holding the index
+    const TCell* Cell = nullptr; // the innermost cell holding the index
     bool OverText = false; // the point is over a character, not beside a line
 };
 
 // The character at a cursor index and the block holding it.
 struct TCharHit {
     char32_t Char = 0;
-    TSectionBase* Block = nullptr;
+    const TSectionBase* Block = nullptr;
 };
 
 } // namespace lectorn

@@ -123,7 +123,7 @@ template <class Hit> bool TCell::VisitCovering(int y, const Hit& hit) const {
             s = BlockTop(i);
     }
     for (; i < Count() && s <= y; ++i) {
-        TSectionBase* block = (*this)[i];
+        const TSectionBase* block = (*this)[i];
         if (y < s + block->CoverHeight && hit(block, s))
             return true;
         s += block->FlowHeight;
@@ -131,9 +131,9 @@ template <class Hit> bool TCell::VisitCovering(int y, const Hit& hit) const {
     return false;
 }
 
-std::optional<TLinkHit> TCell::LinkAtPoint(TCanvas& canvas, int x, int y) {
+std::optional<TLinkHit> TCell::LinkAtPoint(TCanvas& canvas, int x, int y) const {
     std::optional<TLinkHit> result;
-    VisitCovering(y, [&](TSectionBase* block, int top) {
+    VisitCovering(y, [&](const TSectionBase* block, int top) {
         result = block->LinkAtPoint(canvas, x, y - top);
         return result.has_value();
     });
@@ -156,7 +156,7 @@ std::optional<TCell::TBlockAt> TCell::BlockAtY(int y) const {
         if (it == FTops.begin())
             return std::nullopt;
         const std::size_t i = std::size_t(it - FTops.begin()) - 1;
-        TSectionBase* block = (*this)[i];
+        const TSectionBase* block = (*this)[i];
         const int top = BlockTop(i);
         if (y < top || y >= top + block->FlowHeight)
             return std::nullopt;
@@ -164,7 +164,7 @@ std::optional<TCell::TBlockAt> TCell::BlockAtY(int y) const {
     }
     int top = 0;
     for (std::size_t i = 0; i < Count(); ++i) {
-        TSectionBase* block = (*this)[i];
+        const TSectionBase* block = (*this)[i];
         if (top <= y && y < top + block->FlowHeight)
             return TBlockAt{block, top, int(i)};
         top += block->FlowHeight;
@@ -172,16 +172,16 @@ std::optional<TCell::TBlockAt> TCell::BlockAtY(int y) const {
     return std::nullopt;
 }
 
-std::optional<TImageHit> TCell::ImageObjAtPoint(int x, int y) {
+std::optional<TImageHit> TCell::ImageObjAtPoint(int x, int y) const {
     std::optional<TImageHit> result;
-    VisitCovering(y, [&](TSectionBase* block, int top) {
+    VisitCovering(y, [&](const TSectionBase* block, int top) {
         result = block->ImageObjAtPoint(x, y - top);
         return result.has_value();
     });
     return result;
 }
 
-std::optional<TCaretHit> TCell::IndexAtPoint(TCanvas& canvas, int x, int y) {
+std::optional<TCaretHit> TCell::IndexAtPoint(TCanvas& canvas, int x, int y) const {
     const std::optional<TBlockAt> at = BlockAtY(y);
     if (!at)
         return std::nullopt;
@@ -194,21 +194,21 @@ std::optional<TCaretHit> TCell::IndexAtPoint(TCanvas& canvas, int x, int y) {
     return hit;
 }
 
-std::optional<int> TCell::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+std::optional<int> TCell::SearchFrom(int from, std::u32string_view toFind, bool matchCase) const {
     for (const auto& block : *this)
         if (std::optional<int> r = block->SearchFrom(from, toFind, matchCase))
             return r;
     return std::nullopt;
 }
 
-std::optional<TPoint> TCell::IndexToPoint(TCanvas& canvas, int cursor) {
+std::optional<TPoint> TCell::IndexToPoint(TCanvas& canvas, int cursor) const {
     for (const auto& block : *this)
         if (std::optional<TPoint> p = block->IndexToPoint(canvas, cursor))
             return p;
     return std::nullopt;
 }
 
-std::optional<TCharHit> TCell::CharAtIndex(int pos) {
+std::optional<TCharHit> TCell::CharAtIndex(int pos) const {
     if (pos < CursorStart || pos > CursorStart + IndexCount)
         return std::nullopt;
     for (const auto& block : *this)

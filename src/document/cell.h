@@ -27,11 +27,11 @@ public:
     virtual TWidthBounds WidthBounds(TCanvas& canvas);
     // Paints with the top at document y and the left edge at window x; returns the bottom.
     virtual int Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y);
-    virtual std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y);
+    virtual std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) const;
 
     void ReapplyFonts();
     struct TBlockAt {
-        TSectionBase* Block = nullptr;
+        const TSectionBase* Block = nullptr;
         int Top = 0; // from the cell's top
         int Index = 0;
     };
@@ -39,11 +39,11 @@ public:
     // below the last block.
     std::optional<TBlockAt> BlockAtY(int y) const;
     // Point queries take Y from the cell's top; CaretY of a hit is from the cell's top too.
-    std::optional<TImageHit> ImageObjAtPoint(int x, int y);
-    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y);
-    std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase);
-    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor);
-    std::optional<TCharHit> CharAtIndex(int pos);
+    std::optional<TImageHit> ImageObjAtPoint(int x, int y) const;
+    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) const;
+    std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase) const;
+    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const;
+    std::optional<TCharHit> CharAtIndex(int pos) const;
     // Hands the text within cursor indexes [selFrom, selTo) to sink, block by block.
     void CopySelection(SelTextCount& sink, int selFrom, int selTo);
     void Dump(std::string& out, int depth) const;

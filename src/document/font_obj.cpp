@@ -48,15 +48,16 @@ void TFontObj::SetLink(const TUrlTarget& link) {
         FLink = std::make_unique<TUrlTarget>(link);
 }
 
-TFontObj* TFontList::RunAtIndex(int pos, int& index) const {
-    if (Empty()) {
-        index = -1;
-        return nullptr;
-    }
+int TFontList::RunIndexAt(int pos, int& index) const {
+    if (Empty())
+        return index = -1;
     auto it = std::upper_bound(FRuns.begin(), FRuns.end(), pos,
                                [](int p, const TFontObj& r) { return p < r.Pos; });
-    index = std::max(0, int(it - FRuns.begin()) - 1);
-    return (*this)[std::size_t(index)];
+    return index = std::max(0, int(it - FRuns.begin()) - 1);
+}
+
+const TFontObj* TFontList::RunAtIndex(int pos, int& index) const {
+    return Empty() ? (index = -1, nullptr) : (*this)[std::size_t(RunIndexAt(pos, index))];
 }
 
 const TMyFont& TFontList::FontAtIndex(int pos, int& hang) const {

@@ -64,8 +64,10 @@ public:
 
     std::size_t Count() const { return FRuns.size(); }
     bool Empty() const { return FRuns.empty(); }
-    TFontObj* operator[](std::size_t index) const { return const_cast<TFontObj*>(&FRuns[index]); }
-    TFontObj* Last() const { return FRuns.empty() ? nullptr : (*this)[FRuns.size() - 1]; }
+    TFontObj* operator[](std::size_t index) { return &FRuns[index]; }
+    const TFontObj* operator[](std::size_t index) const { return &FRuns[index]; }
+    TFontObj* Last() { return FRuns.empty() ? nullptr : &FRuns.back(); }
+    const TFontObj* Last() const { return FRuns.empty() ? nullptr : &FRuns.back(); }
 
     // Walks the runs as pointers, as the lists of owned items do.
     class TIterator {
@@ -85,13 +87,19 @@ public:
     TIterator end() const { return TIterator(FRuns.data() + FRuns.size()); }
 
     // The run containing pos (the last run starting at or before it) and its index.
-    TFontObj* RunAtIndex(int pos, int& index) const;
+    const TFontObj* RunAtIndex(int pos, int& index) const;
+    TFontObj* RunAtIndex(int pos, int& index) {
+        return Empty() ? nullptr : (*this)[std::size_t(RunIndexAt(pos, index))];
+    }
     const TMyFont& FontAtIndex(int pos, int& hang) const;
     // Characters from pos to the start of the next run, or to indexCount.
     int RunLengthAt(int pos, int indexCount) const;
     void ReapplyFonts(const TDocumentDefaults& list);
 
 private:
+    // The index of the run containing pos, also put in index; -1 when there are no runs.
+    int RunIndexAt(int pos, int& index) const;
+
     // Its tail padding is left to what follows the list (in a section, the line records).
     [[no_unique_address]] TSmallVector<TFontObj> FRuns;
 };

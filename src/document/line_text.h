@@ -38,7 +38,7 @@ TTextPart ShownChars(const TSectionText& chars, const TRunFont& font, int start,
 
 // The character at cursor index pos of a block whose text starts at cursorStart.
 std::optional<TCharHit> CharInText(const TSectionText& chars, int cursorStart, int pos,
-                                   TSectionBase& block);
+                                   const TSectionBase& block);
 // The cursor index of the first match at or after cursor index from in a block whose text
 // starts at cursorStart.
 std::optional<int> FindInText(const TSectionText& chars, int cursorStart, int from,

@@ -67,12 +67,13 @@ public:
 
     int Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
              int y) override;
-    std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) override;
-    std::optional<TImageHit> ImageObjAtPoint(int x, int y) override;
-    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) override;
-    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) override;
-    std::optional<TCharHit> CharAtIndex(int pos) override;
-    std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase) override;
+    std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) const override;
+    std::optional<TImageHit> ImageObjAtPoint(int x, int y) const override;
+    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) const override;
+    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const override;
+    std::optional<TCharHit> CharAtIndex(int pos) const override;
+    std::optional<int> SearchFrom(int from, std::u32string_view toFind,
+                                  bool matchCase) const override;
     void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
 
     void Dump(std::string& out, int depth) const override;

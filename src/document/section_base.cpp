@@ -18,27 +18,27 @@ int TSectionBase::Draw(TCanvas&, const TPaintArea&, IndentManager&, int, int y) 
     return y + FlowHeight;
 }
 
-std::optional<TLinkHit> TSectionBase::LinkAtPoint(TCanvas&, int, int) {
+std::optional<TLinkHit> TSectionBase::LinkAtPoint(TCanvas&, int, int) const {
     return std::nullopt;
 }
 
-std::optional<TImageHit> TSectionBase::ImageObjAtPoint(int, int) {
+std::optional<TImageHit> TSectionBase::ImageObjAtPoint(int, int) const {
     return std::nullopt;
 }
 
-std::optional<TCaretHit> TSectionBase::IndexAtPoint(TCanvas&, int, int) {
+std::optional<TCaretHit> TSectionBase::IndexAtPoint(TCanvas&, int, int) const {
     return std::nullopt;
 }
 
-std::optional<int> TSectionBase::SearchFrom(int, std::u32string_view, bool) {
+std::optional<int> TSectionBase::SearchFrom(int, std::u32string_view, bool) const {
     return std::nullopt;
 }
 
-std::optional<TPoint> TSectionBase::IndexToPoint(TCanvas&, int) {
+std::optional<TPoint> TSectionBase::IndexToPoint(TCanvas&, int) const {
     return std::nullopt;
 }
 
-std::optional<TCharHit> TSectionBase::CharAtIndex(int) {
+std::optional<TCharHit> TSectionBase::CharAtIndex(int) const {
     return std::nullopt;
 }
 

@@ -38,15 +38,16 @@ public:
                      int y);
     // Point queries take Y relative to the block's top and X in window coordinates of the
     // last paint.
-    virtual std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y);
-    virtual std::optional<TImageHit> ImageObjAtPoint(int x, int y);
+    virtual std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) const;
+    virtual std::optional<TImageHit> ImageObjAtPoint(int x, int y) const;
     // The cursor index nearest the point, with the caret there (CaretY from the block's top).
-    virtual std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y);
+    virtual std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) const;
     // The first match at or after cursor index from.
-    virtual std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase);
+    virtual std::optional<int> SearchFrom(int from, std::u32string_view toFind,
+                                          bool matchCase) const;
     // X in layout coordinates of the holding cell, Y the document Y of the line's top.
-    virtual std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor);
-    virtual std::optional<TCharHit> CharAtIndex(int pos);
+    virtual std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const;
+    virtual std::optional<TCharHit> CharAtIndex(int pos) const;
     virtual void ReapplyFonts();
     virtual void UpdateSpacing();
     virtual TWidthBounds WidthBounds(TCanvas& canvas);

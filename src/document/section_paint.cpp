@@ -241,7 +241,7 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
     }
 }
 
-std::optional<TImageHit> TSection::ImageObjAtPoint(int x, int y) {
+std::optional<TImageHit> TSection::ImageObjAtPoint(int x, int y) const {
     // Images record where they were drawn in document coordinates.
     for (const auto& img : InlineImages())
         if (const std::optional<TPoint> at = img->HitAt(x, y + DocTop))
@@ -249,7 +249,7 @@ std::optional<TImageHit> TSection::ImageObjAtPoint(int x, int y) {
     return std::nullopt;
 }
 
-std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) {
+std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) const {
     // An image under the point decides: its map, its run's link, or no link at all.
     if (const std::optional<TImageHit> image = ImageObjAtPoint(x, y)) {
         if (TInlineControl* submit = image->Image->SubmitControl) {
@@ -278,7 +278,7 @@ std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) {
     return TLinkHit{run->Link(), nullptr};
 }
 
-std::optional<TCaretHit> TSection::IndexAtPoint(TCanvas&, int x, int y) {
+std::optional<TCaretHit> TSection::IndexAtPoint(TCanvas&, int x, int y) const {
     const int li = LineAtY(y);
     if (li < 0)
         return std::nullopt;
@@ -310,7 +310,7 @@ std::optional<TCaretHit> TSection::IndexAtPoint(TCanvas&, int x, int y) {
     return hit;
 }
 
-std::optional<TPoint> TSection::IndexToPoint(TCanvas&, int cursor) {
+std::optional<TPoint> TSection::IndexToPoint(TCanvas&, int cursor) const {
     if (IndexCount == 0 || cursor > CursorStart + IndexCount)
         return std::nullopt;
     const int rel = cursor - CursorStart;
@@ -324,16 +324,17 @@ std::optional<TPoint> TSection::IndexToPoint(TCanvas&, int cursor) {
                   DocTop + it->Top};
 }
 
-std::optional<TCharHit> TSection::CharAtIndex(int pos) {
+std::optional<TCharHit> TSection::CharAtIndex(int pos) const {
     return CharInText(Chars, CursorStart, pos, *this);
 }
 
-std::optional<int> TSection::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+std::optional<int> TSection::SearchFrom(int from, std::u32string_view toFind,
+                                        bool matchCase) const {
     return FindInText(Chars, CursorStart, from, toFind, matchCase);
 }
 
 std::optional<TCharHit> CharInText(const TSectionText& chars, int cursorStart, int pos,
-                                   TSectionBase& block) {
+                                   const TSectionBase& block) {
     if (pos < cursorStart || pos >= cursorStart + int(chars.size()))
         return std::nullopt;
     return TCharHit{chars[std::size_t(pos - cursorStart)], &block};

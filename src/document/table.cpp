@@ -861,7 +861,7 @@ bool ThtmlTable::InGridBand(int x, int y) const {
     return x >= DrawX && x <= DrawX + TableWidth && y >= top && y < top + GridHeight;
 }
 
-TCellObj* ThtmlTable::CellAtPoint(int x, int y, int& rowTop) const {
+const TCellObj* ThtmlTable::CellAtPoint(int x, int y, int& rowTop) const {
     const auto first = std::upper_bound(FRowReach.begin(), FRowReach.end(), y);
     for (std::size_t k = std::size_t(first - FRowReach.begin());
          k < Rows.Count() && k < FRowReach.size(); ++k) {
@@ -871,7 +871,7 @@ TCellObj* ThtmlTable::CellAtPoint(int x, int y, int& rowTop) const {
             break;
         int xx = DrawX;
         for (std::size_t i = 0; i < row.Count(); ++i) {
-            TCellObj* cell = row[i];
+            const TCellObj* cell = row[i];
             if (IsReal(*cell) && xx <= x && x < xx + cell->CellW && top <= y &&
                 y < top + cell->CellH) {
                 rowTop = top;
@@ -887,29 +887,29 @@ int ThtmlTable::ContentTop(const TCellObj& cell, int rowTop) const {
     return rowTop + CellSpacing + CellPadding + cell.YIndent;
 }
 
-std::optional<TLinkHit> ThtmlTable::LinkAtPoint(TCanvas& canvas, int x, int y) {
+std::optional<TLinkHit> ThtmlTable::LinkAtPoint(TCanvas& canvas, int x, int y) const {
     if (y > CoverHeight)
         return std::nullopt;
     if (InCaptionBand(x, y))
         return Caption.Cell.LinkAtPoint(canvas, x, y - CaptionOffset());
     int top = 0;
-    if (TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr)
+    if (const TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr)
         return cell->Cell.LinkAtPoint(canvas, x, y - ContentTop(*cell, top));
     return std::nullopt;
 }
 
-std::optional<TImageHit> ThtmlTable::ImageObjAtPoint(int x, int y) {
+std::optional<TImageHit> ThtmlTable::ImageObjAtPoint(int x, int y) const {
     if (y > CoverHeight)
         return std::nullopt;
     if (InCaptionBand(x, y))
         return Caption.Cell.ImageObjAtPoint(x, y - CaptionOffset());
     int top = 0;
-    if (TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr)
+    if (const TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr)
         return cell->Cell.ImageObjAtPoint(x, y - ContentTop(*cell, top));
     return std::nullopt;
 }
 
-std::optional<TCaretHit> ThtmlTable::IndexAtPoint(TCanvas& canvas, int x, int y) {
+std::optional<TCaretHit> ThtmlTable::IndexAtPoint(TCanvas& canvas, int x, int y) const {
     if (y > FlowHeight)
         return std::nullopt;
     int offset = 0;
@@ -918,7 +918,7 @@ std::optional<TCaretHit> ThtmlTable::IndexAtPoint(TCanvas& canvas, int x, int y)
     if (InCaptionBand(x, y)) {
         offset = CaptionOffset();
         hit = Caption.Cell.IndexAtPoint(canvas, x, y - offset);
-    } else if (TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr) {
+    } else if (const TCellObj* cell = InGridBand(x, y) ? CellAtPoint(x, y, top) : nullptr) {
         offset = ContentTop(*cell, top);
         hit = cell->Cell.IndexAtPoint(canvas, x, y - offset);
     }
@@ -927,7 +927,8 @@ std::optional<TCaretHit> ThtmlTable::IndexAtPoint(TCanvas& canvas, int x, int y)
     return hit;
 }
 
-std::optional<int> ThtmlTable::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+std::optional<int> ThtmlTable::SearchFrom(int from, std::u32string_view toFind,
+                                          bool matchCase) const {
     if (CaptionAbove)
         if (std::optional<int> r = Caption.Cell.SearchFrom(from, toFind, matchCase))
             return r;
@@ -941,7 +942,7 @@ std::optional<int> ThtmlTable::SearchFrom(int from, std::u32string_view toFind, 
     return std::nullopt;
 }
 
-std::optional<TPoint> ThtmlTable::IndexToPoint(TCanvas& canvas, int cursor) {
+std::optional<TPoint> ThtmlTable::IndexToPoint(TCanvas& canvas, int cursor) const {
     if (IndexCount == 0 || cursor > CursorStart + IndexCount)
         return std::nullopt;
     if (CaptionAbove)
@@ -957,7 +958,7 @@ std::optional<TPoint> ThtmlTable::IndexToPoint(TCanvas& canvas, int cursor) {
     return std::nullopt;
 }
 
-std::optional<TCharHit> ThtmlTable::CharAtIndex(int pos) {
+std::optional<TCharHit> ThtmlTable::CharAtIndex(int pos) const {
     if (IndexCount == 0 || pos < CursorStart || pos > CursorStart + IndexCount)
         return std::nullopt;
     if (std::optional<TCharHit> hit = Caption.Cell.CharAtIndex(pos))

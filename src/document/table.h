@@ -76,12 +76,13 @@ public:
     TArranged Arrange(TCanvas& canvas, int y, IndentManager& indenter, int cursorStart) override;
     int Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
              int y) override;
-    std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) override;
-    std::optional<TImageHit> ImageObjAtPoint(int x, int y) override;
-    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) override;
-    std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase) override;
-    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) override;
-    std::optional<TCharHit> CharAtIndex(int pos) override;
+    std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) const override;
+    std::optional<TImageHit> ImageObjAtPoint(int x, int y) const override;
+    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) const override;
+    std::optional<int> SearchFrom(int from, std::u32string_view toFind,
+                                  bool matchCase) const override;
+    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const override;
+    std::optional<TCharHit> CharAtIndex(int pos) const override;
     void ReapplyFonts() override;
     TWidthBounds WidthBounds(TCanvas& canvas) override;
 
@@ -137,7 +138,7 @@ private:
     template <class Visit> void ForEachBySpan(TCanvas& canvas, const Visit& visit);
     // The grid's rows and the real cell under a point (y relative to the table's top, x in
     // the coordinates of the last paint); null when none.
-    TCellObj* CellAtPoint(int x, int y, int& rowTop) const;
+    const TCellObj* CellAtPoint(int x, int y, int& rowTop) const;
     bool InCaptionBand(int x, int y) const;
     bool InGridBand(int x, int y) const;
     // The caption's top relative to the table's top.

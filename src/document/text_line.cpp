@@ -37,7 +37,7 @@ LineRec TTextLine::Line() const {
     return line;
 }
 
-template <class F> decltype(auto) TTextLine::AsSection(F&& f) {
+template <class F> decltype(auto) TTextLine::AsSection(F&& f) const {
     TPreFormated section(Level, *FFont, TJustify::Left);
     section.Chars.assign(Chars);
     section.IndexCount = IndexCount;
@@ -51,7 +51,7 @@ template <class F> decltype(auto) TTextLine::AsSection(F&& f) {
     return f(section);
 }
 
-TPreFormated& TTextLine::Wide() {
+TPreFormated& TTextLine::Wide() const {
     TPreFormated& wide = *FWide;
     wide.OwnerDocument = OwnerDocument;
     wide.DocTop = DocTop;
@@ -131,18 +131,18 @@ int TTextLine::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& inde
     });
 }
 
-std::optional<TLinkHit> TTextLine::LinkAtPoint(TCanvas& canvas, int x, int y) {
+std::optional<TLinkHit> TTextLine::LinkAtPoint(TCanvas& canvas, int x, int y) const {
     // A plain-text line has no link.
     return FWide ? Wide().LinkAtPoint(canvas, x, y) : std::nullopt;
 }
 
-std::optional<TCaretHit> TTextLine::IndexAtPoint(TCanvas& canvas, int x, int y) {
+std::optional<TCaretHit> TTextLine::IndexAtPoint(TCanvas& canvas, int x, int y) const {
     if (FWide)
         return Wide().IndexAtPoint(canvas, x, y);
     return AsSection([&](TPreFormated& section) { return section.IndexAtPoint(canvas, x, y); });
 }
 
-std::optional<TPoint> TTextLine::IndexToPoint(TCanvas& canvas, int cursor) {
+std::optional<TPoint> TTextLine::IndexToPoint(TCanvas& canvas, int cursor) const {
     if (FWide)
         return Wide().IndexToPoint(canvas, cursor);
     // The document asks every block in turn: only the one holding the cursor is made a
@@ -152,11 +152,12 @@ std::optional<TPoint> TTextLine::IndexToPoint(TCanvas& canvas, int cursor) {
     return AsSection([&](TPreFormated& section) { return section.IndexToPoint(canvas, cursor); });
 }
 
-std::optional<TCharHit> TTextLine::CharAtIndex(int pos) {
+std::optional<TCharHit> TTextLine::CharAtIndex(int pos) const {
     return CharInText(Chars, CursorStart, pos, *this);
 }
 
-std::optional<int> TTextLine::SearchFrom(int from, std::u32string_view toFind, bool matchCase) {
+std::optional<int> TTextLine::SearchFrom(int from, std::u32string_view toFind,
+                                         bool matchCase) const {
     return FindInText(Chars, CursorStart, from, toFind, matchCase);
 }
 

@@ -25,11 +25,12 @@ public:
     void ReapplyFonts() override;
     int Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& indenter, int x,
              int y) override;
-    std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) override;
-    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) override;
-    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) override;
-    std::optional<TCharHit> CharAtIndex(int pos) override;
-    std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase) override;
+    std::optional<TLinkHit> LinkAtPoint(TCanvas& canvas, int x, int y) const override;
+    std::optional<TCaretHit> IndexAtPoint(TCanvas& canvas, int x, int y) const override;
+    std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const override;
+    std::optional<TCharHit> CharAtIndex(int pos) const override;
+    std::optional<int> SearchFrom(int from, std::u32string_view toFind,
+                                  bool matchCase) const override;
     void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
     void Dump(std::string& out, int depth) const override;
     // It stands for a preformatted line wherever a kind is named.
@@ -50,9 +51,10 @@ private:
     LineRec Line() const;
     // The same line as a TPreFormated block in the same state, for the queries that walk a
     // line's pieces (painting, hits): what a section does there is done by the section.
-    template <class F> decltype(auto) AsSection(F&& f);
-    // The TPreFormated standing for this line while its text needs more than one line.
-    TPreFormated& Wide();
+    template <class F> decltype(auto) AsSection(F&& f) const;
+    // The TPreFormated standing for this line while its text needs more than one line, put
+    // where this line is (queries too bring it up to date).
+    TPreFormated& Wide() const;
 
     const TRunFont* FFont;
     int LineIndent = 0; // x of the line's start, in the cell's layout coordinates

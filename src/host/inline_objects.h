@@ -44,6 +44,9 @@ public:
     // The animation shown, if the picture is animated: the section marks it drawn whenever
     // the image is in the visible band.
     virtual TAnimatedPicture* Animation() { return nullptr; }
+    // The picture as it shows, whole, for viewing or copying on its own; none for a
+    // placeholder.
+    virtual const TBitmap* GetViewBitmap() const { return nullptr; }
     // Where the document point (x window X of the last paint, docY document Y) falls in the
     // picture as last drawn; nothing when it is outside it.
     virtual std::optional<TPoint> HitAt(int x, int docY) const {

@@ -318,7 +318,7 @@ std::optional<TUrlTarget> TImageObj::LinkAt(const TRunContext& run, int ix, int 
     return link;
 }
 
-const TBitmap* TImageObj::GetViewBitmap() {
+const TBitmap* TImageObj::GetViewBitmap() const {
     if (FKind == TKind::Animated)
         return GifViewBitmap(FPrivateGif ? *FPrivateGif : *FPicture->Animated);
     if (FKind != TKind::Still)

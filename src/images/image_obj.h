@@ -44,7 +44,7 @@ public:
 
     // The picture for showing elsewhere (the reader's image window and clipboard); null for
     // placeholders and pictures that cannot be decoded.
-    const TBitmap* GetViewBitmap();
+    const TBitmap* GetViewBitmap() const override;
     // Shown as the missing or pending placeholder.
     bool IsPlaceholder() const;
 
@@ -77,7 +77,7 @@ private:
     std::shared_ptr<TPicture> FPicture; // shared with the cache
     bool FCached = false;               // counts as a user of the cache entry SrcName
     TGifPtr FPrivateGif;                // a copy of a cached animation, animated on its own
-    std::unique_ptr<TBitmap> FViewCopy;
+    mutable std::unique_ptr<TBitmap> FViewCopy; // made when first asked for
 };
 
 } // namespace lectorn

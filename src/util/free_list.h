@@ -53,8 +53,10 @@ public:
 
     std::size_t Count() const { return FItems.size(); }
     bool Empty() const { return FItems.empty(); }
-    T* operator[](std::size_t index) const { return FItems[index].get(); }
-    T* Last() const { return FItems.empty() ? nullptr : FItems.back().get(); }
+    T* operator[](std::size_t index) { return FItems[index].get(); }
+    const T* operator[](std::size_t index) const { return FItems[index].get(); }
+    T* Last() { return FItems.empty() ? nullptr : FItems.back().get(); }
+    const T* Last() const { return FItems.empty() ? nullptr : FItems.back().get(); }
 
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }

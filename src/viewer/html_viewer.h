@@ -35,7 +35,7 @@ constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 
 struct TRightClickParameters {
     std::string URL;
     std::string Target;
-    TInlineImage* Image = nullptr;
+    const TInlineImage* Image = nullptr;
     int ImageX = 0;
     int ImageY = 0;
 };
@@ -195,9 +195,10 @@ public:
     // Fired when a book file is about to be read, the previous document already cleared,
     // with the file's size: the application prepares the process's memory for it.
     std::function<void(std::size_t bookBytes)> OnBookMemory;
-    std::function<void(TInlineImage* Obj, TMouseButton Button, TShiftState Shift, int X, int Y)>
+    std::function<void(const TInlineImage* Obj, TMouseButton Button, TShiftState Shift, int X,
+                       int Y)>
         OnImageClick;
-    std::function<void(TInlineImage* Obj, TShiftState Shift, int X, int Y)> OnImageOver;
+    std::function<void(const TInlineImage* Obj, TShiftState Shift, int X, int Y)> OnImageOver;
     std::function<void(const TRightClickParameters& Parameters)> OnRightClick;
     std::function<void(int Delay, const std::string& URL)> OnMetaRefresh;
     std::function<void()> OnHistoryChange;

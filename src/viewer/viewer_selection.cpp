@@ -86,7 +86,7 @@ void ThtmlQuen::SelectWordAt(int x, int y) {
     const std::optional<TCharHit> hit = SectionList.CharAtIndex(FCaretIndex);
     if (!hit || !IsWordChar(hit->Char))
         return;
-    TSectionBase* block = hit->Block;
+    const TSectionBase* block = hit->Block;
     auto charAt = [&](int i) {
         const std::optional<TCharHit> c = block->CharAtIndex(i);
         return c ? c->Char : U' ';

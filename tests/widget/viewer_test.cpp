@@ -959,13 +959,13 @@ TEST_F(Viewer, PicturesAnswerTheMouse) {
     };
     std::string over;
     int overX = -1, overY = -1;
-    V->OnImageOver = [&](TInlineImage* obj, TShiftState, int x, int y) {
-        over = ToUtf8(dynamic_cast<TImageObj&>(*obj).SrcName);
+    V->OnImageOver = [&](const TInlineImage* obj, TShiftState, int x, int y) {
+        over = ToUtf8(dynamic_cast<const TImageObj&>(*obj).SrcName);
         overX = x, overY = y;
     };
     std::string clickedImage;
-    V->OnImageClick = [&](TInlineImage* obj, TMouseButton, TShiftState, int, int) {
-        clickedImage = ToUtf8(dynamic_cast<TImageObj&>(*obj).SrcName);
+    V->OnImageClick = [&](const TInlineImage* obj, TMouseButton, TShiftState, int, int) {
+        clickedImage = ToUtf8(dynamic_cast<const TImageObj&>(*obj).SrcName);
     };
     V->LoadHtmlFile(a);
     // The linked picture sits inside its one-pixel frame; the second starts below its box.
@@ -1024,12 +1024,12 @@ TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
 }
 
 // Every image of a cell, in tables too.
-void CollectImages(const TCell& cell, std::vector<TImageObj*>& images) {
+void CollectImages(const TCell& cell, std::vector<const TImageObj*>& images) {
     for (std::size_t i = 0; i < cell.Count(); ++i) {
-        if (auto* section = dynamic_cast<TSection*>(cell[i])) {
+        if (const auto* section = dynamic_cast<const TSection*>(cell[i])) {
             for (const auto& img : section->InlineImages())
-                images.push_back(dynamic_cast<TImageObj*>(img.get()));
-        } else if (auto* table = dynamic_cast<ThtmlTable*>(cell[i])) {
+                images.push_back(dynamic_cast<const TImageObj*>(img.get()));
+        } else if (const auto* table = dynamic_cast<const ThtmlTable*>(cell[i])) {
             CollectImages(table->Caption.Cell, images);
             for (const auto& row : table->Rows)
                 for (const auto& c : *row)
@@ -1038,8 +1038,8 @@ void CollectImages(const TCell& cell, std::vector<TImageObj*>& images) {
     }
 }
 
-std::vector<TImageObj*> ImagesOf(TSectionList& doc) {
-    std::vector<TImageObj*> images;
+std::vector<const TImageObj*> ImagesOf(const TSectionList& doc) {
+    std::vector<const TImageObj*> images;
     CollectImages(doc, images);
     return images;
 }
@@ -1086,12 +1086,12 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
         V->LoadHtmlFile(kGutenberg + b.Book);
         const auto images = ImagesOf(V->SectionList);
         const auto shown = std::count_if(images.begin(), images.end(),
-                                         [](TImageObj* i) { return !i->IsPlaceholder(); });
+                                         [](const TImageObj* i) { return !i->IsPlaceholder(); });
         EXPECT_GE(std::size_t(shown), b.Pictures) << b.Book << " of " << images.size();
         if (b.Book.find("chiriqui") == std::string::npos)
             continue;
         const auto mapped = std::find_if(images.begin(), images.end(),
-                                         [](TImageObj* i) { return i->ClientMap; });
+                                         [](const TImageObj* i) { return i->ClientMap; });
         ASSERT_NE(mapped, images.end());
         TRunContext run;
         const auto notes = (*mapped)->LinkAt(run, 10, 10), label = (*mapped)->LinkAt(run, 10, 100);
@@ -1104,7 +1104,7 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
     V->LoadHtmlFile(test::TestData("books/huck-finn_76-h/76-h.htm"));
     const auto images = ImagesOf(V->SectionList);
     ASSERT_GE(images.size(), 180u);
-    TImageObj& picture = *images[3];
+    const TImageObj& picture = *images[3];
     ASSERT_FALSE(picture.IsPlaceholder());
     // Scroll until it is drawn, then put its top in view and compare what shows with the
     // decoded picture.

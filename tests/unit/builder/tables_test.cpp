@@ -275,9 +275,9 @@ TEST_F(Tables, ACellSpanningColumnsGetsItsWholeWidth) {
         Parse(html);
         for (int width : {600, 60, 20}) {
             Layout(width);
-            const ThtmlTable& t = *Table();
-            const TCellObj& wide = *CellOf(t, 0, 0);
-            const TWidthBounds need = const_cast<TCell&>(wide.Cell).WidthBounds(Canvas);
+            ThtmlTable& t = *Table();
+            TCellObj& wide = *(*t.Rows[0])[0];
+            const TWidthBounds need = wide.Cell.WidthBounds(Canvas);
             const int pad = 2 * t.CellPadding + t.CellSpacing;
             EXPECT_GE(wide.CellW - pad, need.Min) << html << " at " << width;
             if (width == 600) {
