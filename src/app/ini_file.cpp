@@ -111,13 +111,22 @@ void TIniFile::Parse(std::string_view text) {
     }
 }
 
-const TIniFile::TLine* TIniFile::Find(const std::string& section, const std::string& key) const {
-    for (std::size_t i = 1; i < FSections.size(); ++i)
-        if (EqualsIgnoringAsciiCase(FSections[i].Name, section))
-            for (const TLine& l : FSections[i].Lines)
+template <class Sections>
+auto* TIniFile::FindIn(Sections& sections, const std::string& section, const std::string& key) {
+    for (std::size_t i = 1; i < sections.size(); ++i)
+        if (EqualsIgnoringAsciiCase(sections[i].Name, section))
+            for (auto& l : sections[i].Lines)
                 if (l.IsEntry && EqualsIgnoringAsciiCase(l.Key, key))
                     return &l;
-    return nullptr;
+    return decltype(&sections[0].Lines[0])(nullptr);
+}
+
+const TIniFile::TLine* TIniFile::Find(const std::string& section, const std::string& key) const {
+    return FindIn(FSections, section, key);
+}
+
+TIniFile::TLine* TIniFile::Find(const std::string& section, const std::string& key) {
+    return FindIn(FSections, section, key);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -139,7 +148,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     for (char c : value)
         if (c != '\r' && c != '\n')
             v += c;
-    if (auto* l = const_cast<TLine*>(Find(section, key))) {
+    if (TLine* l = Find(section, key)) {
         l->Value = v;
         l->Text = l->Key + "=" + v + FLineEnd;
         return;

@@ -53,6 +53,10 @@ private:
     TIniFile() = default;
     void Parse(std::string_view text);
     const TLine* Find(const std::string& section, const std::string& key) const;
+    TLine* Find(const std::string& section, const std::string& key);
+    // The walk both lookups share, for either constness of the sections.
+    template <class Sections>
+    static auto* FindIn(Sections& sections, const std::string& section, const std::string& key);
 
     std::string FFileName;
     bool FByteOrderMark = false;

@@ -36,7 +36,7 @@ public:
     std::size_t capacity() const { return OnHeap() ? HeapCapacity() : 1; }
 
     T* data() { return OnHeap() ? HeapData() : LocalData(); }
-    const T* data() const { return const_cast<TSmallVector*>(this)->data(); }
+    const T* data() const { return OnHeap() ? HeapData() : LocalData(); }
     T* begin() { return data(); }
     T* end() { return data() + size(); }
     const T* begin() const { return data(); }
@@ -99,6 +99,7 @@ private:
 
     bool OnHeap() const { return (FSize & kOnHeap) != 0; }
     T* LocalData() { return std::launder(reinterpret_cast<T*>(FStorage)); }
+    const T* LocalData() const { return std::launder(reinterpret_cast<const T*>(FStorage)); }
     THeap Heap() const {
         THeap heap;
         std::memcpy(&heap.Data, FStorage, sizeof heap.Data);
