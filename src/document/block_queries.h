@@ -49,6 +49,13 @@ struct TPaintArea {
 struct TLinkHit {
     std::optional<TUrlTarget> Link;    // none for an image-submit control
     TInlineControl* Control = nullptr; // the image-submit control, when it is one
+    int X = 0, Y = 0;                  // the point in that control's picture
+};
+
+// A link's text: cursor indexes [From, To) and where it leads.
+struct TLinkSpan {
+    int From = 0, To = 0;
+    TUrlTarget Link;
 };
 
 // An image under a point, with the point in the image's own pixels.

@@ -217,6 +217,11 @@ std::optional<TCharHit> TCell::CharAtIndex(int pos) const {
     return std::nullopt;
 }
 
+void TCell::CollectLinks(std::vector<TLinkSpan>& links) const {
+    for (const auto& block : *this)
+        block->CollectLinks(links);
+}
+
 void TCell::CopySelection(SelTextCount& sink, int selFrom, int selTo) {
     if (selFrom >= selTo)
         return;

@@ -2,7 +2,7 @@
 // a table cell or a caption. Owns its blocks and its indent manager.
 #pragma once
 
-#include "document/block_kinds.h"
+#include "html/presentation.h"
 #include "document/indent_manager.h"
 #include "document/section_base.h"
 #include "util/free_list.h"
@@ -44,6 +44,7 @@ public:
     std::optional<int> SearchFrom(int from, std::u32string_view toFind, bool matchCase) const;
     std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const;
     std::optional<TCharHit> CharAtIndex(int pos) const;
+    void CollectLinks(std::vector<TLinkSpan>& links) const;
     // Hands the text within cursor indexes [selFrom, selTo) to sink, block by block.
     void CopySelection(SelTextCount& sink, int selFrom, int selTo);
     void Dump(std::string& out, int depth) const;

@@ -72,9 +72,9 @@ TImageFormControlObj::TImageFormControlObj(TSectionList& document, ThtmlForm& fo
                                            const TAttributeList& attributes, int pos)
     : TFormControlObj(document, form, attributes, pos) {}
 
-void TImageFormControlObj::ImageClicked() {
-    XPos = ClickX;
-    YPos = ClickY;
+void TImageFormControlObj::ImageClicked(int x, int y) {
+    XPos = x;
+    YPos = y;
     if (Form)
         Form->Submit();
 }

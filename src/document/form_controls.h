@@ -27,17 +27,11 @@ public:
     TFormControlKind Kind() const override { return TFormControlKind::Image; }
     bool HasWindow() const override { return false; }
     bool GetSubmitPair(int index, std::u32string& s) override;
-    // The viewer's click: submits ClickX and ClickY, once.
-    void ImageClicked();
-    void SetClickPoint(int x, int y) override {
-        ClickX = x;
-        ClickY = y;
-    }
+    // The viewer's click at (x, y) of the image: submits the point, once.
+    void ImageClicked(int x, int y) override;
 
     int XPos = -1; // the point to send; -1 when none
     int YPos = 0;
-    int ClickX = 0; // the point inside the image, stored by the hit test
-    int ClickY = 0;
 };
 
 // A one-line edit, or a password edit that shows "*" for every character.

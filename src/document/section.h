@@ -74,6 +74,7 @@ public:
     std::optional<TCharHit> CharAtIndex(int pos) const override;
     std::optional<int> SearchFrom(int from, std::u32string_view toFind,
                                   bool matchCase) const override;
+    void CollectLinks(std::vector<TLinkSpan>& links) const override;
     void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
 
     void Dump(std::string& out, int depth) const override;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lectorn {
 
@@ -48,6 +49,9 @@ public:
     // X in layout coordinates of the holding cell, Y the document Y of the line's top.
     virtual std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const;
     virtual std::optional<TCharHit> CharAtIndex(int pos) const;
+    // Appends the links of the block's text (a table: of its caption and cells) to links, in
+    // text order.
+    virtual void CollectLinks(std::vector<TLinkSpan>& links) const { (void)links; }
     virtual void ReapplyFonts();
     virtual void UpdateSpacing();
     virtual TWidthBounds WidthBounds(TCanvas& canvas);

@@ -253,13 +253,12 @@ std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) const {
     // An image under the point decides: its map, its run's link, or no link at all.
     if (const std::optional<TImageHit> image = ImageObjAtPoint(x, y)) {
         if (TInlineControl* submit = image->Image->SubmitControl) {
-            submit->SetClickPoint(image->X, image->Y);
-            return TLinkHit{std::nullopt, submit};
+            return TLinkHit{std::nullopt, submit, image->X, image->Y};
         }
         int index;
         const TFontObj* run = FontRuns.RunAtIndex(image->Image->Pos, index);
         if (std::optional<TUrlTarget> link = image->Image->LinkAt(run->Context(), image->X, image->Y))
-            return TLinkHit{std::move(link), nullptr};
+            return TLinkHit{std::move(link)};
         return std::nullopt;
     }
     const int li = LineAtY(y);
@@ -275,7 +274,19 @@ std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) const {
     const TFontObj* run = FontRuns.RunAtIndex(line.Start + n, index);
     if (!run->IsLink())
         return std::nullopt;
-    return TLinkHit{run->Link(), nullptr};
+    return TLinkHit{run->Link()};
+}
+
+void TSection::CollectLinks(std::vector<TLinkSpan>& links) const {
+    for (std::size_t i = 0; i < FontRuns.Count(); ++i) {
+        const TFontObj& run = *FontRuns[i];
+        if (!run.IsLink())
+            continue;
+        const int from = CursorStart + run.Pos;
+        const int to = CursorStart + (i + 1 < FontRuns.Count() ? FontRuns[i + 1]->Pos : IndexCount);
+        if (to > from)
+            links.push_back({from, to, run.Link()});
+    }
 }
 
 std::optional<TCaretHit> TSection::IndexAtPoint(TCanvas&, int x, int y) const {

@@ -971,6 +971,14 @@ std::optional<TCharHit> ThtmlTable::CharAtIndex(int pos) const {
     return std::nullopt;
 }
 
+void ThtmlTable::CollectLinks(std::vector<TLinkSpan>& links) const {
+    Caption.Cell.CollectLinks(links);
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            if (HoldsBlocks(*cell))
+                cell->Cell.CollectLinks(links);
+}
+
 void ThtmlTable::CopySelection(SelTextCount& sink, int selFrom, int selTo) {
     if (CaptionAbove)
         Caption.Cell.CopySelection(sink, selFrom, selTo);

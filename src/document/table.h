@@ -83,6 +83,7 @@ public:
                                   bool matchCase) const override;
     std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const override;
     std::optional<TCharHit> CharAtIndex(int pos) const override;
+    void CollectLinks(std::vector<TLinkSpan>& links) const override;
     void ReapplyFonts() override;
     TWidthBounds WidthBounds(TCanvas& canvas) override;
 

@@ -75,8 +75,9 @@ public:
     virtual int Height() const = 0;
     virtual bool OnBaseline() const { return false; }
     virtual bool HasFocus() const { return false; }
-    // An image-submit control: the point inside its picture that the last hit test found.
-    virtual void SetClickPoint(int x, int y) { (void)x, (void)y; }
+    // An image-submit control was clicked at (x, y) of its picture: it submits its form with
+    // the point. Other controls take their clicks in their windows.
+    virtual void ImageClicked(int x, int y) { (void)x, (void)y; }
     // Shows the window at window coordinates.
     virtual void Place(int left, int top) = 0;
     virtual void Hide() = 0;

@@ -151,10 +151,6 @@ public:
     // The focused link's text (its name) and URL; empty when none has the focus.
     std::u32string FocusedLinkText();
     std::string FocusedLinkURL() const;
-    struct TLinkSpan {
-        int From = 0, To = 0; // cursor indexes of its text
-        TUrlTarget Link;
-    };
     // For assistive technology: the first index of the line holding index and the first of
     // the next line; a character's box on the screen; the index at a screen point (-1: none).
     bool LineRange(int index, int& start, int& end);

@@ -1,7 +1,6 @@
 // Links reached from the keyboard: Tab and Shift+Tab move a focus frame through the links in
 // text order, Enter follows the framed one.
-#include "document/section.h"
-#include "document/table.h"
+#include "document/section_list.h"
 #include "platform/encoding.h"
 #include "platform/muldiv.h"
 #include "viewer/html_viewer.h"
@@ -13,40 +12,9 @@
 
 namespace lectorn {
 
-namespace {
-
-// The link runs of a cell's text, table cells within it included.
-void CollectLinks(const TCell& cell, std::vector<ThtmlQuen::TLinkSpan>& links) {
-    for (std::size_t b = 0; b < cell.Count(); ++b) {
-        if (const auto* table = dynamic_cast<const ThtmlTable*>(cell[b])) {
-            CollectLinks(table->Caption.Cell, links);
-            for (std::size_t r = 0; r < table->Rows.Count(); ++r)
-                for (std::size_t c = 0; c < table->Rows[r]->Count(); ++c)
-                    if (const TCellObj* obj = (*table->Rows[r])[c]; obj && obj->ColSpan > 0)
-                        CollectLinks(obj->Cell, links);
-            continue;
-        }
-        const auto* section = dynamic_cast<const TSection*>(cell[b]);
-        if (!section)
-            continue;
-        const TFontList& runs = section->FontRuns;
-        for (std::size_t i = 0; i < runs.Count(); ++i) {
-            if (!runs[i]->IsLink())
-                continue;
-            const int from = section->CursorStart + runs[i]->Pos;
-            const int to = section->CursorStart +
-                           (i + 1 < runs.Count() ? runs[i + 1]->Pos : section->IndexCount);
-            if (to > from)
-                links.push_back({from, to, runs[i]->Link()});
-        }
-    }
-}
-
-} // namespace
-
-std::vector<ThtmlQuen::TLinkSpan> ThtmlQuen::LinkSpans() const {
+std::vector<TLinkSpan> ThtmlQuen::LinkSpans() const {
     std::vector<TLinkSpan> runs;
-    CollectLinks(SectionList, runs);
+    SectionList.CollectLinks(runs);
     std::sort(runs.begin(), runs.end(),
               [](const TLinkSpan& a, const TLinkSpan& b) { return a.From < b.From; });
     // A link in several fonts is several runs, and still one link.

@@ -4,7 +4,7 @@
 #include "viewer/scroll_bar_32.h"
 #include "viewer/shift_state.h"
 
-#include "document/form_controls.h"
+#include "document/section_list.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/qt_cursor.h"
@@ -145,8 +145,8 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
     if (FLinkPressed && SectionList.SelTo <= SectionList.SelFrom && (hit = GetLinkAt(x, y))) {
         FLinkPressed = false;
         if (!hit->Link) {
-            if (auto* image = dynamic_cast<TImageFormControlObj*>(hit->Control))
-                image->ImageClicked();
+            if (hit->Control)
+                hit->Control->ImageClicked(hit->X, hit->Y);
             return;
         }
         FLinkURL = ToUtf8(hit->Link->Url);
