@@ -1,6 +1,7 @@
 #include "mobi/mobi_book.h"
 
 #include "mobi/mobi_markup.h"
+#include "mobi/mobi_records.h"
 #include "platform/encoding.h"
 #include "util/limits.h"
 #include "util/string_helpers.h"
@@ -23,12 +24,10 @@ namespace {
 
 struct TMobiFree {
     void operator()(MOBIData* m) const { mobi_free(m); }
-    void operator()(MOBIRawml* r) const { mobi_free_rawml(r); }
     void operator()(FILE* f) const { std::fclose(f); }
     void operator()(char* s) const { std::free(s); }
 };
 using TMobiData = std::unique_ptr<MOBIData, TMobiFree>;
-using TRawml = std::unique_ptr<MOBIRawml, TMobiFree>;
 using TFile = std::unique_ptr<FILE, TMobiFree>;
 using TCString = std::unique_ptr<char, TMobiFree>;
 
@@ -107,21 +106,6 @@ TMobiMetadata MetadataOf(const MOBIData* m) {
     return meta;
 }
 
-const MOBIIndexTag* TagOf(const MOBIIndexEntry& entry, std::size_t id) {
-    for (std::size_t i = 0; i < entry.tags_count; ++i)
-        if (entry.tags[i].tagid == id)
-            return &entry.tags[i];
-    return nullptr;
-}
-
-std::optional<std::uint32_t> TagValue(const MOBIIndexEntry& entry, std::size_t id,
-                                      std::size_t n = 0) {
-    const MOBIIndexTag* tag = TagOf(entry, id);
-    if (!tag || !tag->tagvalues || n >= tag->tagvalues_count)
-        return std::nullopt;
-    return tag->tagvalues[n];
-}
-
 // A base-32 number of a kindle: reference ("0009", "000000010I"); none when it is not one.
 std::optional<std::uint64_t> Base32(std::string_view digits) {
     if (digits.empty() || digits.size() > 12)
@@ -185,20 +169,36 @@ const char* PictureExtension(std::string_view bytes) {
     return nullptr;
 }
 
-// One file of a KF8 book's text: where its fragments lie in the raw text, for the kindle:pos
-// references (a fragment number and an offset into it) that links and the navigation give.
-struct TFragment {
-    std::size_t RawStart = 0;
-    std::size_t Length = 0;
-    std::size_t Part = 0;
+// A header field of libmobi's, which holds what the file says whatever the enum names.
+std::uint32_t Field(const void* field) {
+    std::uint32_t value = 0;
+    if (field)
+        std::memcpy(&value, field, sizeof value);
+    return value;
+}
+
+// An index field of the MOBI header, as a record number; none when it is not set.
+std::optional<std::size_t> IndexRecord(const std::uint32_t* field, std::size_t offset) {
+    if (!field || *field == MOBI_NOTSET)
+        return std::nullopt;
+    return offset + *field;
+}
+
+// The text of a book and what its indexes say of it.
+struct TBookText {
+    std::string Text;
+    std::vector<std::pair<std::size_t, std::size_t>> Flows; // the KF8 flows in the text
+    TKf8Layout Layout;                                      // the KF8 files
+    std::optional<TIndex> Ncx;
+    bool Kf8 = false;
+    bool Cp1252 = false;
 };
 
 class TBookReader {
 public:
-    TBookReader(const MOBIData* m, const MOBIRawml& raw, const std::string& book)
-        : FData(m), FRaw(raw), FBook(book) {
-        for (const MOBIPdbRecord* r = m->rec; r; r = r->next)
-            FRecords.push_back(r);
+    TBookReader(const MOBIData* m, const TRecords& records, TBookText& text,
+                const std::string& book)
+        : FData(m), FRecords(records), FText(text), FBook(book) {
         FFirstResource = mobi_get_first_resource_record(m);
         FHooks.Picture = [this](std::string_view attr, std::string_view value) {
             return PictureSrc(attr, value);
@@ -207,7 +207,7 @@ public:
 
     TMobiBook Read() {
         TMobiBook book;
-        book.Kf8 = mobi_is_rawml_kf8(&FRaw);
+        book.Kf8 = FText.Kf8;
         book.Metadata = MetadataOf(FData);
         std::vector<TMarkupPart> parts;
         if (book.Kf8)
@@ -233,10 +233,9 @@ private:
         if (FFirstResource == MOBI_NOTSET || number == 0 || number > FRecords.size())
             return std::nullopt;
         const std::uint64_t index = FFirstResource + number - 1;
-        if (index >= FRecords.size() || !FRecords[index]->data)
+        if (index >= FRecords.size() || FRecords[std::size_t(index)].empty())
             return std::nullopt;
-        const MOBIPdbRecord* r = FRecords[std::size_t(index)];
-        return std::string_view(reinterpret_cast<const char*>(r->data), r->size);
+        return FRecords[std::size_t(index)];
     }
 
     std::string PictureSrc(std::string_view attr, std::string_view value) {
@@ -261,14 +260,9 @@ private:
 
     std::vector<TMarkupPart> WriteKf7(TMobiBook& book) {
         std::vector<TMarkupPart> parts;
-        // The text as the book has it: filepos offsets count its own bytes, which libmobi's
-        // markup (turned into UTF-8) would move.
-        const MOBIPart* text = FRaw.flow;
-        if (!text || !text->data)
-            return parts;
-        FHooks.Cp1252 =
-            FData->mh && FData->mh->text_encoding && *FData->mh->text_encoding == MOBI_CP1252;
-        const std::string_view markup(reinterpret_cast<const char*>(text->data), text->size);
+        // The text as the book has it: filepos offsets count its own bytes.
+        const std::string_view markup = FText.Text;
+        FHooks.Cp1252 = FText.Cp1252;
         std::vector<std::uint64_t> targets;
         for (std::size_t from = 0;;) {
             const std::size_t hit = FindIgnoringAsciiCase(markup.substr(from), "filepos=");
@@ -315,50 +309,25 @@ private:
 
     static std::string PartAnchor(std::size_t part) { return "p" + std::to_string(part); }
 
-    void MapFragments() {
-        if (!FRaw.skel || !FRaw.frag)
-            return;
-        const MOBIIndx& skel = *FRaw.skel;
-        const MOBIIndx& frag = *FRaw.frag;
-        FFragments.resize(frag.entries_count);
-        std::size_t k = 0;
-        for (std::size_t s = 0; s < skel.entries_count && k < FFragments.size(); ++s) {
-            const auto start = TagValue(skel.entries[s], 6, 0);
-            const auto length = TagValue(skel.entries[s], 6, 1);
-            const auto count = TagValue(skel.entries[s], 1, 0);
-            if (!start || !length || !count)
-                continue;
-            // A file's fragments follow its skeleton in the text, in order.
-            std::size_t at = std::size_t(*start) + *length;
-            for (std::uint32_t c = 0; c < *count && k < FFragments.size(); ++c, ++k) {
-                const std::size_t fragLength = TagValue(frag.entries[k], 6, 1).value_or(0);
-                FFragments[k] = {
-                    at, fragLength,
-                    std::size_t(TagValue(frag.entries[k], 3).value_or(std::uint32_t(s)))};
-                at += fragLength;
-            }
-        }
-        FFragments.resize(k);
-    }
-
-    std::string_view Flow(std::size_t uid) const {
-        for (const MOBIPart* f = FRaw.flow; f; f = f->next)
-            if (f->uid == uid && f->data)
-                return {reinterpret_cast<const char*>(f->data), f->size};
-        return {};
+    std::string_view Flow(std::size_t n) const {
+        if (n >= FText.Flows.size())
+            return {};
+        const auto [start, end] = FText.Flows[n];
+        return std::string_view(FText.Text).substr(start, end - start);
     }
 
     // The anchor a kindle:pos reference leads to: before the element starting at that place,
     // by its aid (or id) attribute, else at the start of its file. Registered for the writer.
     std::optional<std::string> Target(std::uint64_t fragment, std::uint64_t offset) {
-        if (fragment >= FFragments.size())
+        const auto& fragments = FText.Layout.Fragments;
+        if (fragment >= fragments.size())
             return std::nullopt;
-        const TFragment& f = FFragments[std::size_t(fragment)];
+        const TKf8Fragment& f = fragments[std::size_t(fragment)];
         const std::string key = std::to_string(fragment) + ":" + std::to_string(offset);
         if (const auto it = FResolved.find(key); it != FResolved.end())
             return it->second;
-        std::string anchor = PartAnchor(f.Part);
-        const std::string_view text = FFlowText;
+        std::string anchor = PartAnchor(f.File);
+        const std::string_view text = Flow(0);
         if (offset <= f.Length && f.RawStart + offset < text.size()) {
             const std::size_t open = text.find('<', f.RawStart + std::size_t(offset));
             const std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
@@ -367,7 +336,7 @@ private:
                 for (const char* attr : {"aid", "id"})
                     if (const auto value = AttributeIn(tag, attr)) {
                         anchor += (attr[0] == 'a' ? "-" : "#") + std::string(*value);
-                        (attr[0] == 'a' ? FAidTargets : FIdTargets)[f.Part].emplace(
+                        (attr[0] == 'a' ? FAidTargets : FIdTargets)[f.File].emplace(
                             std::string(*value), anchor);
                         break;
                     }
@@ -404,19 +373,12 @@ private:
     }
 
     std::vector<TMarkupPart> WriteKf8(TMobiBook& book) {
-        MapFragments();
-        FFlowText = Flow(0);
-        std::vector<const MOBIPart*> files;
-        for (const MOBIPart* p = FRaw.markup; p; p = p->next)
-            if (p->data && p->type == T_HTML)
-                files.push_back(p);
+        const std::vector<std::string>& files = FText.Layout.Files;
         // Every target is known before the first file is written: a link may lead forward.
-        for (const MOBIPart* p : files) {
-            const std::string_view markup(reinterpret_cast<const char*>(p->data), p->size);
+        for (const std::string& markup : files)
             for (std::size_t at = 0;
                  (at = markup.find("kindle:pos:fid:", at)) != std::string_view::npos; at += 15)
-                (void)PosTarget(markup.substr(at, 64));
-        }
+                (void)PosTarget(std::string_view(markup).substr(at, 64));
         for (const TNcxEntry& e : NcxEntries()) {
             std::optional<std::string> anchor;
             if (e.Fragment)
@@ -435,12 +397,10 @@ private:
         FHooks.LinkedSheet = [this,
                               &sheetsTaken](std::string_view href) -> std::optional<std::string> {
             const auto flow = Base32After(href, "kindle:flow:");
-            if (!flow || !sheetsTaken.insert(*flow).second)
+            if (!flow || *flow == 0 || *flow >= FText.Flows.size() ||
+                !sheetsTaken.insert(*flow).second)
                 return std::nullopt;
-            for (const MOBIPart* f = FRaw.flow; f; f = f->next)
-                if (f->uid == *flow && f->type == T_CSS && f->data)
-                    return std::string(reinterpret_cast<const char*>(f->data), f->size);
-            return std::nullopt;
+            return std::string(Flow(std::size_t(*flow)));
         };
         std::size_t current = 0;
         FHooks.ElementAnchor = [this, &current](std::string_view attr,
@@ -454,10 +414,9 @@ private:
         };
         std::vector<TMarkupPart> parts(files.size());
         for (std::size_t i = 0; i < files.size(); ++i) {
-            current = files[i]->uid;
-            parts[i].Body = "<a name=\"" + PartAnchor(current) + "\"></a>";
-            WriteMarkup({reinterpret_cast<const char*>(files[i]->data), files[i]->size}, FHooks,
-                        parts[i]);
+            current = i;
+            parts[i].Body = "<a name=\"" + PartAnchor(i) + "\"></a>";
+            WriteMarkup(files[i], FHooks, parts[i]);
         }
         FHooks = {};
         return parts;
@@ -465,13 +424,14 @@ private:
 
     // A navigation target given as a place in the raw text.
     std::optional<std::string> RawTarget(std::uint64_t offset) {
+        const auto& fragments = FText.Layout.Fragments;
         const auto after =
-            std::upper_bound(FFragments.begin(), FFragments.end(), offset,
-                             [](std::uint64_t o, const TFragment& f) { return o < f.RawStart; });
-        if (after == FFragments.begin())
+            std::upper_bound(fragments.begin(), fragments.end(), offset,
+                             [](std::uint64_t o, const TKf8Fragment& f) { return o < f.RawStart; });
+        if (after == fragments.begin())
             return std::nullopt;
-        const std::size_t k = std::size_t(after - FFragments.begin()) - 1;
-        return Target(k, offset - FFragments[k].RawStart);
+        const std::size_t k = std::size_t(after - fragments.begin()) - 1;
+        return Target(k, offset - fragments[k].RawStart);
     }
 
     // --- The NCX index, in either format.
@@ -484,66 +444,28 @@ private:
         std::uint64_t FragmentOffset = 0;
     };
 
-    // A label of the index's CNCX records: a length (seven bits a byte, the last byte's high
-    // bit set) and the text.
-    std::string CncxString(const std::vector<const MOBIPdbRecord*>& records, std::uint32_t offset,
-                           MOBIEncoding encoding) const {
-        const std::size_t index = offset >> 16;
-        if (index >= records.size() || !records[index]->data)
-            return {};
-        const MOBIPdbRecord& r = *records[index];
-        std::size_t at = offset & 0xFFFF;
-        std::size_t length = 0;
-        for (int i = 0; i < 4 && at < r.size; ++i) {
-            const unsigned char b = r.data[at++];
-            length = (length << 7) | (b & 0x7F);
-            if (b & 0x80)
-                break;
-        }
-        if (at >= r.size)
-            return {};
-        length = std::min(length, r.size - at);
-        const std::string_view bytes(reinterpret_cast<const char*>(r.data) + at, length);
-        std::string text;
-        for (char c : bytes) {
-            const unsigned char b = static_cast<unsigned char>(c);
-            if (encoding == MOBI_CP1252 && b >= 0x80)
-                AppendUtf8(text, DecodeCodePageByte(1252, b));
-            else if (b >= 0x20 || b == '\t')
-                text += c;
-        }
-        return Detail(std::move(text));
-    }
-
     // The entries in reading order: each after its parent, children in index order (the KF8
     // index lists a level at a time). A parent must come before its child, so that no chain
     // of parents loops.
     std::vector<TNcxEntry> NcxEntries() const {
         std::vector<TNcxEntry> entries;
-        if (!FRaw.ncx || !FRaw.ncx->entries)
+        if (!FText.Ncx)
             return entries;
-        const MOBIIndx& ncx = *FRaw.ncx;
-        std::vector<const MOBIPdbRecord*> cncx;
-        for (const MOBIPdbRecord* r = ncx.cncx_record; r && cncx.size() < ncx.cncx_records_count;
-             r = r->next)
-            cncx.push_back(r);
-        const std::size_t n = ncx.entries_count;
-        std::vector<std::size_t> parent(n, n);
+        const TIndex& ncx = *FText.Ncx;
+        const std::size_t n = ncx.Entries.size();
         std::vector<std::vector<std::size_t>> children(n);
         std::vector<std::size_t> roots;
         for (std::size_t i = 0; i < n; ++i) {
-            const auto p = TagValue(ncx.entries[i], 21);
-            if (p && *p < i) {
-                parent[i] = *p;
+            const auto p = ncx.Entries[i].Value(21);
+            if (p && *p < i)
                 children[*p].push_back(i);
-            } else {
+            else
                 roots.push_back(i);
-            }
         }
         // A parent names the child read first: a converter may list siblings by their place in
         // the text, yet read them in another order, which starts there and wraps around.
         for (std::size_t i = 0; i < n; ++i)
-            if (const auto first = TagValue(ncx.entries[i], 22)) {
+            if (const auto first = ncx.Entries[i].Value(22)) {
                 auto& c = children[i];
                 const auto at = std::find(c.begin(), c.end(), std::size_t(*first));
                 if (at != c.end())
@@ -555,15 +477,15 @@ private:
         while (!stack.empty()) {
             const auto [i, level] = stack.back();
             stack.pop_back();
-            const MOBIIndexEntry& e = ncx.entries[i];
+            const TIndexEntry& e = ncx.Entries[i];
             TNcxEntry entry;
-            if (const auto label = TagValue(e, 3))
-                entry.Title = CncxString(cncx, *label, ncx.encoding);
+            if (const auto label = e.Value(3))
+                entry.Title = Detail(ncx.CncxString(*label));
             entry.Level = level;
-            entry.Offset = TagValue(e, 1);
-            if (const auto fragment = TagValue(e, 6, 0)) {
+            entry.Offset = e.Value(1);
+            if (const auto fragment = e.Value(6, 0)) {
                 entry.Fragment = *fragment;
-                entry.FragmentOffset = TagValue(e, 6, 1).value_or(0);
+                entry.FragmentOffset = e.Value(6, 1).value_or(0);
             }
             entries.push_back(std::move(entry));
             for (auto c = children[i].rbegin(); c != children[i].rend(); ++c)
@@ -633,14 +555,12 @@ private:
     }
 
     const MOBIData* FData;
-    const MOBIRawml& FRaw;
+    const TRecords& FRecords;
+    TBookText& FText;
     const std::string& FBook;
-    std::vector<const MOBIPdbRecord*> FRecords;
     std::size_t FFirstResource = MOBI_NOTSET;
     TMarkupHooks FHooks;
     std::unordered_map<std::string, std::string> FPictures;
-    std::vector<TFragment> FFragments;
-    std::string_view FFlowText;
     std::unordered_map<std::string, std::string> FResolved; // "fragment:offset" to its anchor
     // Per file: the aid and id values that are targets, with their anchors.
     std::unordered_map<std::size_t, std::unordered_map<std::string, std::string>> FAidTargets,
@@ -686,15 +606,51 @@ TMobiBook ReadOpened(FILE* file, std::uint64_t fileSize, const std::string& book
     if (mobi_get_text_maxsize(m.get()) > std::size_t(kMaxMobiTextBytes))
         throw Damaged(book, "its text claims more than " + std::to_string(kMaxMobiTextBytes >> 20) +
                                 " MB");
-    const TRawml raw(mobi_init_rawml(m.get()));
-    if (!raw)
-        throw Damaged(book, Reason(MOBI_MALLOC_FAILED));
-    const MOBI_RET r = mobi_parse_rawml_opt(raw.get(), m.get(), true, false, false);
-    if (r == MOBI_FILE_ENCRYPTED)
-        throw Locked(book);
-    if (r != MOBI_SUCCESS)
-        throw Damaged(book, Reason(r));
-    return TBookReader(m.get(), *raw, book).Read();
+    std::vector<const MOBIPdbRecord*> pdb;
+    TRecords records;
+    for (const MOBIPdbRecord* r = m->rec; r; r = r->next) {
+        pdb.push_back(r);
+        records.push_back(r->data
+                              ? std::string_view(reinterpret_cast<const char*>(r->data), r->size)
+                              : std::string_view());
+    }
+    TBookText text;
+    text.Kf8 = mobi_is_kf8(m.get());
+    const std::size_t first = text.Kf8 ? mobi_get_kf8offset(m.get()) : 0;
+    const MOBIMobiHeader* mh = m->mh;
+    const std::uint16_t extraFlags = mh && mh->extra_flags ? *mh->extra_flags : 0;
+    if (auto decompressed = DecompressText(
+            records, first + 1, m->rh ? m->rh->text_record_count : 0,
+            m->rh ? m->rh->compression_type : 0,
+            [&](std::size_t i) { return mobi_get_record_extrasize(pdb[i], extraFlags); },
+            std::size_t(kMaxMobiTextBytes))) {
+        text.Text = std::move(*decompressed);
+    } else {
+        // Huffman-coded text: libmobi's own decompression.
+        std::size_t size = mobi_get_text_maxsize(m.get());
+        text.Text.resize(size);
+        if (const MOBI_RET r = mobi_get_rawml(m.get(), text.Text.data(), &size); r != MOBI_SUCCESS)
+            throw Damaged(book, Reason(r));
+        text.Text.resize(std::min(size, text.Text.size()));
+    }
+    text.Cp1252 = !mh || Field(mh->text_encoding) == MOBI_CP1252;
+    if (const auto ncx = IndexRecord(mh ? mh->ncx_index : nullptr, first))
+        text.Ncx = ReadIndex(records, *ncx);
+    if (text.Kf8) {
+        const auto fdst = IndexRecord(mh ? mh->fdst_index : nullptr, first);
+        text.Flows = FlowsOf(fdst && *fdst < records.size() ? records[*fdst] : std::string_view(),
+                             text.Text.size());
+        const auto skel = IndexRecord(mh ? mh->skeleton_index : nullptr, first);
+        const auto frag = IndexRecord(mh ? mh->fragment_index : nullptr, first);
+        const auto skeletons = skel ? ReadIndex(records, *skel) : std::nullopt;
+        const auto fragments = frag ? ReadIndex(records, *frag) : std::nullopt;
+        if (!skeletons || !fragments)
+            throw Damaged(book, "its files' index is missing");
+        const auto [start, end] = text.Flows[0];
+        text.Layout = AssembleFiles(std::string_view(text.Text).substr(start, end - start),
+                                    *skeletons, *fragments, std::size_t(kMaxMobiAssemblyBytes));
+    }
+    return TBookReader(m.get(), records, text, book).Read();
 }
 
 } // namespace

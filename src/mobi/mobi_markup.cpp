@@ -121,6 +121,17 @@ private:
     // attribute value a double quote and a '<' are escaped, so that no value reads as mark-up.
     // NUL characters are dropped.
     void AppendBookText(std::string& out, std::string_view s, bool attribute) const {
+        if (!attribute && !FHooks.Cp1252) {
+            // Text as it is, but for NUL characters: in pieces between them.
+            for (std::size_t at = 0; at < s.size();) {
+                const void* nul = std::memchr(s.data() + at, '\0', s.size() - at);
+                const std::size_t end =
+                    nul ? std::size_t(static_cast<const char*>(nul) - s.data()) : s.size();
+                out.append(s.substr(at, end - at));
+                at = end + 1;
+            }
+            return;
+        }
         for (char c : s) {
             const unsigned char b = static_cast<unsigned char>(c);
             if (b == 0)

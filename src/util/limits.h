@@ -37,6 +37,9 @@ constexpr int kMaxSpineItems = 10000;
 // of its decompressed text. Far beyond any novel's, and within what an open can hold.
 constexpr long long kMaxMobiFileBytes = 512LL << 20;
 constexpr long long kMaxMobiTextBytes = 256LL << 20;
+// Bytes moved while a KF8 book's fragments are set into their files' skeletons; a crafted book
+// could make it quadratic in the text. Files past it are left out.
+constexpr long long kMaxMobiAssemblyBytes = 1LL << 30;
 // Bytes of one detail of a book (an author, a description) that are shown; the rest is cut.
 constexpr int kMaxBookDetailBytes = 4096;
 // Bytes of a FictionBook's XML (a .fb2 file, or what the .fb2 of a .fb2.zip expands to); a
