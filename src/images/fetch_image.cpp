@@ -89,16 +89,31 @@ TFetchedPicture FetchImage(std::u32string_view name, TTranspKind asked,
         }
         if (!stream || stream->Data.empty())
             return result;
-        if (IsGifFormat(ImageFormatOf(stream->Data))) {
-            bool single = true;
-            if (TGifPtr gif = GifFromStream(single, *stream))
-                TakeGif(std::move(gif), single, asked, made);
-        }
-        if (!made.Still && !made.Animated) {
-            TTranspKind kind = asked;
-            std::unique_ptr<TBitmap> mask;
-            auto bitmap = LoadStreamWithMask(*stream, kind, mask);
-            TakeBitmap(std::move(bitmap), std::move(mask), kind, made);
+        const bool gif = IsGifFormat(ImageFormatOf(stream->Data));
+        if (stream->ReadAgain && !gif && asked != TTranspKind::CornerColor) {
+            // Only the header now; the bytes are read again when the picture is drawn.
+            made.Still = TStillPicture::FromSource(stream->Data, stream->ReadAgain);
+        } else {
+            // Decoded now and held whole: from all of the picture's bytes.
+            TMemoryStream whole;
+            if (stream->ReadAgain) {
+                auto bytes = stream->ReadAgain();
+                if (!bytes)
+                    return result;
+                whole.Data = std::move(*bytes);
+                stream = &whole;
+            }
+            if (gif) {
+                bool single = true;
+                if (TGifPtr decoded = GifFromStream(single, *stream))
+                    TakeGif(std::move(decoded), single, asked, made);
+            }
+            if (!made.Still && !made.Animated) {
+                TTranspKind kind = asked;
+                std::unique_ptr<TBitmap> mask;
+                auto bitmap = LoadStreamWithMask(*stream, kind, mask);
+                TakeBitmap(std::move(bitmap), std::move(mask), kind, made);
+            }
         }
     } else {
         const std::string path = ToUtf8(name);

@@ -15,7 +15,7 @@
 namespace lectorn {
 namespace {
 
-// Pictures from files with decoded pixels; they may let them go. Single-threaded: decoding
+// Pictures that can read their bytes again, with decoded pixels; they may let them go. Single-threaded: decoding
 // happens while painting.
 // Never destroyed: the cache, destroyed at exit in an order no file controls, still lets
 // pictures go through it.
@@ -26,7 +26,10 @@ std::size_t GDecodedBytes = 0;
 std::size_t GBudget = std::size_t(48) << 20;
 std::uint64_t GUseClock = 0;
 
-bool HeaderSize(const std::string& bytes, int& w, int& h) {
+// The bytes read for a header: enough for a JPEG's or a PNG's.
+constexpr std::size_t kHeaderBytes = std::size_t(8) << 10;
+
+bool HeaderSize(std::string_view bytes, int& w, int& h) {
     switch (ImageFormatOf(bytes)) {
     case ifBmp:
         return BmpDataIsSound(bytes) && ReadImageSize(bytes, TCodecFormat::Bmp, w, h);
@@ -62,20 +65,31 @@ std::unique_ptr<TStillPicture> TStillPicture::FromFile(const std::string& fileNa
         return nullptr;
     // Layout reads a book's every picture: a header is read from the file's start, and only
     // a BMP (checked whole) or a header beyond that start needs the whole file.
-    constexpr std::size_t kHeaderBytes = std::size_t(8) << 10;
-    std::string bytes = FilePrefix(*path, kHeaderBytes);
+    const std::string start = FilePrefix(*path, kHeaderBytes);
+    return Sized(start, start.size() < kHeaderBytes,
+                 [file = *path] { return ReadFileBytes(file); });
+}
+
+std::unique_ptr<TStillPicture> TStillPicture::FromSource(std::string_view start,
+                                                         TPictureBytes read) {
+    if (!read)
+        return nullptr;
+    return Sized(start, false, std::move(read));
+}
+
+std::unique_ptr<TStillPicture> TStillPicture::Sized(std::string_view start, bool whole,
+                                                    TPictureBytes read) {
     int w = 0, h = 0;
-    bool found = ImageFormatOf(bytes) != ifBmp && HeaderSize(bytes, w, h);
-    if (!found && bytes.size() == kHeaderBytes) {
-        const auto whole = ReadFileBytes(*path);
-        found = whole && HeaderSize(*whole, w, h);
-    } else if (!found && ImageFormatOf(bytes) == ifBmp) {
-        found = HeaderSize(bytes, w, h);
+    const bool bmp = ImageFormatOf(start) == ifBmp;
+    bool found = (whole || !bmp) && HeaderSize(start, w, h);
+    if (!found && !whole) {
+        const auto bytes = read();
+        found = bytes && HeaderSize(*bytes, w, h);
     }
     if (!found || !ImageSizeAllowed(w, h))
         return nullptr;
     std::unique_ptr<TStillPicture> p(new TStillPicture);
-    p->FFileName = *path;
+    p->FRead = std::move(read);
     p->FWidth = w;
     p->FHeight = h;
     return p;
@@ -91,7 +105,7 @@ TStillPicture::TStillPicture(std::unique_ptr<TBitmap> pixels) : FPixels(std::mov
 }
 
 TStillPicture::~TStillPicture() {
-    if (!FFileName.empty())
+    if (FRead)
         LetGo();
 }
 
@@ -109,7 +123,7 @@ void TStillPicture::LetGo() {
 
 const TBitmap* TStillPicture::PixelsFor(int drawnWidth, int drawnHeight) {
     FLastUse = ++GUseClock;
-    if (FFileName.empty() || FBroken)
+    if (!FRead || FBroken)
         return FPixels.get();
     // Only JPEG decodes at a reduced size; other formats always come out whole.
     const int scale =
@@ -117,7 +131,7 @@ const TBitmap* TStillPicture::PixelsFor(int drawnWidth, int drawnHeight) {
     if (FPixels && FScale <= scale)
         return FPixels.get();
     LetGo();
-    const auto bytes = ReadFileBytes(FFileName);
+    const auto bytes = FRead();
     std::unique_ptr<TBitmap> pixels =
         bytes ? ToDisplayBitmap(DecodePicture(*bytes, ImageFormatOf(*bytes) == ifJpeg ? scale : 1))
               : nullptr;

@@ -1,8 +1,8 @@
 // A still picture as the cache holds it. A book's pictures are not all kept decoded: the size
-// comes from the file's header when the picture is fetched for layout, the pixels are decoded
-// when it is first drawn (at the drawn size where the decoder can scale), and decoded pixels
-// beyond a budget are let go for the pictures drawn longest ago, to be decoded again when they
-// come back into view.
+// comes from the picture's header when it is fetched for layout, the pixels are decoded when it
+// is first drawn (at the drawn size where the decoder can scale), and decoded pixels beyond a
+// budget are let go for the pictures drawn longest ago, to be decoded again, their bytes read
+// again from where they came, when they come back into view.
 #pragma once
 
 #include "images/gif_entry.h"
@@ -11,16 +11,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace lectorn {
+
+// Reads a picture's bytes whole, each time its pixels are decoded; none when they are gone.
+using TPictureBytes = std::function<std::optional<std::string>()>;
 
 class TStillPicture {
 public:
     // From a BMP, JPEG or PNG file, reading only its header; nullptr when the file is missing,
     // of another format, broken before its size or beyond the limits.
     static std::unique_ptr<TStillPicture> FromFile(const std::string& fileName);
+    // The same from bytes kept elsewhere (an entry of a book's container): start is the
+    // picture's beginning, or all of it; read gives the whole when start does not hold the
+    // header, and at every decode.
+    static std::unique_ptr<TStillPicture> FromSource(std::string_view start, TPictureBytes read);
     // A picture decoded already (masked pictures, stream answers, GIF frames), held whole.
     explicit TStillPicture(std::unique_ptr<TBitmap> pixels);
     ~TStillPicture();
@@ -42,17 +52,19 @@ public:
     bool Decoded() const { return FPixels != nullptr; }
     std::size_t DecodedBytes() const;
 
-    // Decoded pixels kept for pictures loaded from files, all pictures together.
+    // Decoded pixels kept for the pictures that can read their bytes again, all together.
     static void SetDecodedBudget(std::size_t bytes);
     static std::size_t DecodedBudget();
     static std::size_t TotalDecodedBytes();
 
 private:
     TStillPicture() = default;
+    static std::unique_ptr<TStillPicture> Sized(std::string_view start, bool whole,
+                                                TPictureBytes read);
     void LetGo();
     void KeepWithinBudget();
 
-    std::string FFileName; // empty when held whole
+    TPictureBytes FRead; // none when held whole
     int FWidth = 0, FHeight = 0;
     std::unique_ptr<TBitmap> FPixels;
     int FScale = 1; // FPixels is the picture reduced by this

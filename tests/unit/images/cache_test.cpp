@@ -4,11 +4,14 @@
 #include "images/picture.h"
 #include "util/process_objects.h"
 
+#include "gif_writer.h"
 #include "image_fixtures.h"
 #include "jpeg_writer.h"
 #include "process_state.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace lectorn {
 namespace {
@@ -198,6 +201,67 @@ TEST_F(ImageCacheTest, PixelsAreDecodedWhenDrawnAndLetGoBeyondTheBudget) {
     EXPECT_TRUE(b->Decoded());
     ASSERT_TRUE(a->FullPixels()); // back in view: decoded again
     EXPECT_FALSE(b->Decoded());
+}
+
+// A handler's picture that it can read again (an entry of a book's container) is sized from
+// the start it gives and decoded only when drawn, its bytes read afresh each time, within the
+// budget as a picture from a file is; a GIF and a TRANSP picture are read whole at once.
+TEST_F(ImageCacheTest, StreamPicturesReadAgainAreDecodedOnlyWhenDrawn) {
+    test::TGifWriter gif(3, 2, {{255, 0, 0}, {0, 0, 255}});
+    gif.Image(0, 0, 3, 2, {0, 1, 0, 1, 0, 1});
+    std::map<std::string, std::string> entries = {
+        {"a.jpg", test::JpegBytes(227, 149, test::GradientColour)},
+        {"b.bmp", BmpBytes(100, 100, [](int, int) { return clRed; })},
+        {"c.gif", gif.Finish()},
+    };
+    std::map<std::string, int> reads;
+    TMemoryStream answer;
+    const TImageRequestHandler handler = [&](const std::string& src, TMemoryStream*& stream) {
+        // The JPEG's header lies within its start; the others' starts are cut short.
+        answer.Data = entries.at(src).substr(0, src == "a.jpg" ? 2048 : 16);
+        answer.ReadAgain = [&, src]() -> std::optional<std::string> {
+            ++reads[src];
+            const auto it = entries.find(src);
+            return it == entries.end() ? std::nullopt : std::optional(it->second);
+        };
+        stream = &answer;
+    };
+    const TFetchedPicture a = FetchImage(U"a.jpg", TTranspKind::Opaque, &handler);
+    ASSERT_TRUE(a.Picture && a.Picture->Still);
+    TStillPicture& still = *a.Picture->Still;
+    EXPECT_EQ(still.Width(), 227);
+    EXPECT_FALSE(still.Decoded());
+    EXPECT_EQ(reads["a.jpg"], 0); // its header was in the start
+    // A BMP is checked whole before it is sized.
+    const TFetchedPicture b = FetchImage(U"b.bmp", TTranspKind::Opaque, &handler);
+    ASSERT_TRUE(b.Picture && b.Picture->Still);
+    EXPECT_EQ(reads["b.bmp"], 1);
+    EXPECT_FALSE(b.Picture->Still->Decoded());
+
+    const test::TAtScopeExit restoreBudget(
+        [budget = TStillPicture::DecodedBudget()] { TStillPicture::SetDecodedBudget(budget); });
+    ASSERT_TRUE(still.PixelsFor(100, 60));
+    EXPECT_EQ(reads["a.jpg"], 1);
+    TStillPicture::SetDecodedBudget(still.DecodedBytes() + 1000);
+    ASSERT_TRUE(b.Picture->Still->FullPixels());
+    EXPECT_FALSE(still.Decoded());
+    ASSERT_TRUE(still.PixelsFor(100, 60)); // back in view: read and decoded again
+    EXPECT_EQ(reads["a.jpg"], 2);
+
+    const TFetchedPicture c = FetchImage(U"c.gif", TTranspKind::Opaque, &handler);
+    ASSERT_TRUE(c.Picture && c.Picture->Still);
+    EXPECT_TRUE(c.Picture->Still->Decoded());
+    EXPECT_EQ(reads["c.gif"], 1);
+    const TFetchedPicture masked = FetchImage(U"b.bmp ", TTranspKind::CornerColor, &handler);
+    EXPECT_TRUE(masked.FromCache);
+
+    // Bytes gone by the time it is drawn: the picture is broken, not a crash.
+    ImageCache.Clear();
+    const TFetchedPicture gone = FetchImage(U"a.jpg", TTranspKind::Opaque, &handler);
+    ASSERT_TRUE(gone.Picture && gone.Picture->Still);
+    entries.erase("a.jpg");
+    EXPECT_FALSE(gone.Picture->Still->FullPixels());
+    EXPECT_TRUE(gone.Picture->Still->Broken());
 }
 
 } // namespace
