@@ -7,11 +7,13 @@
 #include "document/text_line.h"
 #include "images/image_obj.h"
 #include "images/map_item.h"
+#include "html/keyword_tables.h"
 #include "html/parse_color.h"
 #include "parser/charset_prescan.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "platform/text_case.h"
 #include "util/limits.h"
 #include "util/string_helpers.h"
 
@@ -695,16 +697,19 @@ private:
                 T.NextSymbol();
                 break;
             }
-            case symMETA:
-                if (Handlers.MetaHandler) {
-                    auto text = [&](Symbol s) {
-                        const TAttribute* a = T.TagAttributes.Find(s);
-                        return a ? ToUtf8(a->Text) : std::string();
-                    };
+            case symMETA: {
+                auto text = [&](Symbol s) {
+                    const TAttribute* a = T.TagAttributes.Find(s);
+                    return a ? ToUtf8(a->Text) : std::string();
+                };
+                if (EqualsIgnoringCase(text(symNAME), std::string(kPictureFitMeta)) &&
+                    EqualsIgnoringCase(text(symCONTENT), "width"))
+                    Doc.FitPictures = true;
+                if (Handlers.MetaHandler)
                     Handlers.MetaHandler(text(symHTTPEQUIV), text(symNAME), text(symCONTENT));
-                }
                 T.NextSymbol();
                 break;
+            }
             case symBASE:
                 if (const TAttribute* href = T.TagAttributes.Find(symHREF))
                     Result.ParsedBase = href->Text;

@@ -34,6 +34,7 @@ void TSectionList::Clear() {
     ImageMaps.Clear();
     DeferredImages.clear();
     SelFrom = SelTo = 0;
+    FitPictures = false;
     TCell::Clear();
 }
 

@@ -69,6 +69,7 @@ public:
     TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) override;
     std::u32string ExpandSourceName(const std::u32string& name) override;
     bool ShowsImages() const override { return ShowImages; }
+    bool FitsPictures() const override { return FitPictures; }
     void InvalidateDocRect(const TRect& docRect) override;
     std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) override;
     void AddAnimation(TAnimatedPicture& picture) override;
@@ -82,6 +83,8 @@ public:
     int Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) override;
 
     bool ShowImages = true;
+    // The document's pictures fit its column (see FitsPictures); until it is cleared.
+    bool FitPictures = false;
     int ViewTop = 0;
     bool ViewTopChanged = false;
     int SelFrom = 0;

@@ -47,6 +47,9 @@ public:
     virtual std::u32string ExpandSourceName(const std::u32string& name) = 0;
     // Whether pictures are shown at all (otherwise images draw their placeholder).
     virtual bool ShowsImages() const = 0;
+    // Whether a picture of no given size that is wider than its column is shown at the
+    // column's width, its aspect kept (a book of pages that are pictures asks for it).
+    virtual bool FitsPictures() const { return false; }
     // Asks for a repaint of a rectangle in document coordinates: X in the layout coordinates
     // of the document's body, Y document Y.
     virtual void InvalidateDocRect(const TRect& docRect) = 0;

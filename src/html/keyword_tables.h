@@ -30,6 +30,10 @@ std::optional<char32_t> LookupEntity(std::u32string_view name);
 // The colour of an upper-cased colour name, if it is one of the sixteen.
 std::optional<TColor> LookupColorName(std::u32string_view upperName);
 
+// The META NAME by which a document asks for its pictures fitted to its column, with the
+// CONTENT "width" (a book whose pages are pictures): the document's FitsPictures.
+inline constexpr std::string_view kPictureFitMeta = "picture-fit";
+
 // The tables themselves, in their order, for tests and dumps.
 const TTagRow* TagTable();
 struct TAttributeRow {

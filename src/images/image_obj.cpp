@@ -170,6 +170,8 @@ void TImageObj::Arrange(TDocumentHost& host, TCanvas& canvas, int availWidth,
         naturalH = GifScreenHeight(*FPicture->Animated);
     }
     const bool placeholder = missing || pendingSize;
+    // A picture fitted to its column is sized again at every layout, as a percentage is.
+    FFollowsColumn = host.FitsPictures() && AttrWidth == 0 && AttrHeight == 0;
     if (!SizeFixed) {
         if (placeholder) {
             if (AttrWidth != 0 && AttrHeight != 0 && !FWidthIsPercent) {
@@ -193,11 +195,14 @@ void TImageObj::Arrange(TDocumentHost& host, TCanvas& canvas, int availWidth,
             } else if (AttrWidth != 0) {
                 DrawnWidth = AttrWidth;
                 DrawnHeight = naturalW > 0 ? MulDiv(AttrWidth, naturalH, naturalW) : naturalH;
+            } else if (FFollowsColumn && availWidth > 0 && naturalW > availWidth) {
+                DrawnWidth = availWidth;
+                DrawnHeight = std::max(1, MulDiv(naturalH, availWidth, naturalW));
             } else {
                 DrawnWidth = naturalW;
                 DrawnHeight = naturalH;
             }
-            SizeFixed = true;
+            SizeFixed = !FFollowsColumn;
         }
     }
     if (placeholder && !SizeFixed) {

@@ -30,7 +30,8 @@ public:
     int BoxHeight() const override { return FBoxHeight; }
     int SideSpace() const override { return FSideSpace; }
     TPlacement Placement() const override { return FPlacement; }
-    bool WidthIsPercent() const override { return FWidthIsPercent; }
+    // A picture fitted to its column counts as one: its width follows the column's.
+    bool WidthIsPercent() const override { return FWidthIsPercent || FFollowsColumn; }
     // Fetches the picture when images are on and it has none yet, and works out the drawn
     // and box sizes. availWidth: the width available to the section at its top.
     void Arrange(TDocumentHost& host, TCanvas& canvas, int availWidth,
@@ -72,6 +73,7 @@ private:
     int FBoxHeight = 0, FBoxWidth = 0;
     int FSideSpace = 5;
     bool FWidthIsPercent = false;
+    bool FFollowsColumn = false; // in a document that fits pictures, with no size given
     TPlacement FPlacement = TPlacement::Bottom;
     TKind FKind = TKind::None;
     std::shared_ptr<TPicture> FPicture; // shared with the cache

@@ -94,6 +94,27 @@ TEST_F(ImageObjTest, SizingRules) {
     EXPECT_EQ(alt->DrawnHeight, 24);
 }
 
+// In a document that fits its pictures, one of no given size that is wider than its column is
+// shown at the column's width with its aspect kept, again at every layout; narrower pictures
+// and those given a size keep theirs.
+TEST_F(ImageObjTest, FittedPicturesShrinkToTheirColumn) {
+    Doc.FitPictures = true;
+    auto img = Arranged("<img src=p200x50.bmp>", 100);
+    EXPECT_EQ(std::pair(img->DrawnWidth, img->DrawnHeight), std::pair(100, 25));
+    EXPECT_TRUE(img->WidthIsPercent()); // no minimum width for the column to keep
+    const std::pair<int, int> layouts[] = {{400, 50}, {80, 20}, {0, 50}};
+    for (const auto& [avail, height] : layouts) {
+        img->Arrange(Doc, Canvas, avail, TRunContext());
+        EXPECT_EQ(img->DrawnHeight, height) << avail;
+        EXPECT_EQ(img->BoxWidth(), std::min(avail > 0 ? avail : 200, 200)) << avail;
+    }
+    auto given = Arranged("<img src=p200x50.bmp width=300>", 100);
+    EXPECT_EQ(std::pair(given->DrawnWidth, given->DrawnHeight), std::pair(300, 75));
+    EXPECT_FALSE(given->WidthIsPercent());
+    Doc.FitPictures = false;
+    EXPECT_EQ(Arranged("<img src=p200x50.bmp>", 100)->DrawnWidth, 200);
+}
+
 TEST_F(ImageObjTest, AttributesAndLinkFrame) {
     const struct {
         const char* Tag;
