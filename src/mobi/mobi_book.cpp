@@ -61,13 +61,7 @@ std::string Reason(MOBI_RET r) {
 
 // A detail of the book, cut to kMaxBookDetailBytes at a character's start.
 std::string Detail(std::string text) {
-    if (text.size() > std::size_t(kMaxBookDetailBytes)) {
-        std::size_t cut = std::size_t(kMaxBookDetailBytes);
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.resize(cut);
-    }
-    return text;
+    return Utf8Prefix(std::move(text), std::size_t(kMaxBookDetailBytes));
 }
 
 std::string Taken(char* s) {

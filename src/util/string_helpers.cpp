@@ -102,6 +102,16 @@ bool IsPictureExtension(std::string_view e) {
     return e == ".BMP" || e == ".GIF" || e == ".JPG" || e == ".JPEG" || e == ".PNG";
 }
 
+std::string Utf8Prefix(std::string text, std::size_t maxBytes) {
+    if (text.size() > maxBytes) {
+        std::size_t cut = maxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
+    return text;
+}
+
 bool StrToInt(std::u32string_view s, int& value) {
     std::size_t i = 0;
     bool negative = false;

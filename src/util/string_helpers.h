@@ -32,6 +32,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Index of the first place s holds lowerWhat (lower case) but for the case of ASCII letters;
 // npos when there is none. Other bytes, and so indices, stay as they are in s.
 std::size_t FindIgnoringAsciiCase(std::string_view s, std::string_view lowerWhat);
+// UTF-8 text cut to at most maxBytes, where a character starts.
+std::string Utf8Prefix(std::string text, std::size_t maxBytes);
 // Parses a whole optionally signed decimal integer; false when it is not one (or overflows).
 bool StrToInt(std::u32string_view s, int& value);
 

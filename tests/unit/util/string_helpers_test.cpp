@@ -46,5 +46,17 @@ TEST(StringHelpers, AsciiCaseAndExtensions) {
         EXPECT_EQ(UpperExtension(c.path), c.ext) << c.path;
 }
 
+// A cut never splits a character: U+00E9 takes two bytes, U+20AC three.
+TEST(StringHelpers, Utf8PrefixCutsWhereACharacterStarts) {
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC";
+    const struct {
+        std::size_t Max;
+        const char* Kept;
+    } cases[] = {{9, "a\xC3\xA9\xE2\x82\xAC"}, {6, "a\xC3\xA9\xE2\x82\xAC"},
+                 {5, "a\xC3\xA9"}, {4, "a\xC3\xA9"}, {2, "a"}, {1, "a"}, {0, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8Prefix(text, c.Max), c.Kept) << c.Max;
+}
+
 } // namespace
 } // namespace lectorn
