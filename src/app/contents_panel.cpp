@@ -1,46 +1,13 @@
 #include "app/contents_panel.h"
 
-#include "document/block_elements.h"
-#include "document/section_list.h"
-#include "platform/encoding.h"
-#include "util/string_helpers.h"
-#include "viewer/html_viewer.h"
-
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 
-#include <algorithm>
-
 namespace lectorn {
 
-std::vector<THeading> HeadingsOf(const TSectionList& document) {
-    std::vector<THeading> headings;
-    // A heading is a spacer of its level, its text, and a spacer of the same level.
-    for (std::size_t i = 0; i + 2 < document.Count(); ++i) {
-        const auto* open = dynamic_cast<const THeadingSpace*>(document[i]);
-        const auto* text = dynamic_cast<const TSection*>(document[i + 1]);
-        const auto* close = dynamic_cast<const THeadingSpace*>(document[i + 2]);
-        if (!open || !text || !close || open->Level != close->Level || open->Level > 3 ||
-            text->Chars.empty())
-            continue;
-        std::u32string s = text->Chars.substr(0, std::min<std::size_t>(text->Chars.size(), 200));
-        for (char32_t& c : s)
-            if (c < U' ')
-                c = U' ';
-        const QString trimmed = QString::fromStdString(ToUtf8(s)).simplified();
-        if (!trimmed.isEmpty())
-            headings.push_back({open->Level, trimmed.toStdString(), text->CursorStart});
-        i += 1;
-    }
-    return headings;
-}
-
 std::optional<int> AnchorIndex(const ThtmlQuen& viewer, const std::string& name) {
-    const auto it = viewer.AnchorList.find(UpperAscii(FromUtf8(name)));
-    if (it == viewer.AnchorList.end())
-        return std::nullopt;
-    return it->second->CursorStart;
+    return viewer.AnchorIndex(name);
 }
 
 TContentsPanel::TContentsPanel(QWidget* parent) : QDockWidget("Contents", parent) {

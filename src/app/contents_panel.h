@@ -3,6 +3,8 @@
 // a heading on a click or Enter.
 #pragma once
 
+#include "viewer/html_viewer.h"
+
 #include <QDockWidget>
 
 #include <functional>
@@ -14,20 +16,7 @@ class QListWidget;
 
 namespace lectorn {
 
-class TSectionList;
-class ThtmlQuen;
-
-struct THeading {
-    int Level = 1;
-    std::string Text;
-    int Index = 0; // cursor index of its first character
-};
-
-// The headings of the document's own flow (not those inside tables), in text order.
-std::vector<THeading> HeadingsOf(const TSectionList& document);
-
-// The cursor index of an anchor of the viewer's document (a book's own contents entry lands
-// there); none when the document has no such anchor.
+// The cursor index of an anchor of the viewer's document (ThtmlQuen::AnchorIndex).
 std::optional<int> AnchorIndex(const ThtmlQuen& viewer, const std::string& name);
 
 class TContentsPanel : public QDockWidget {

@@ -89,7 +89,7 @@ void TEpubViewerSource::Picture(const std::string& src, TMemoryStream*& stream) 
 }
 
 std::optional<int> TEpubViewerSource::AnchorIndex(const std::string& name) const {
-    return lectorn::AnchorIndex(FViewer, name);
+    return FViewer.AnchorIndex(name);
 }
 
 std::vector<THeading> TEpubViewerSource::Headings() const {

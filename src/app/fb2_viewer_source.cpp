@@ -70,7 +70,7 @@ std::vector<THeading> TFb2ViewerSource::Headings() const {
     if (!ShowsBook())
         return headings;
     for (const TFb2ContentsEntry& e : FContents)
-        if (const auto index = AnchorIndex(FViewer, e.Anchor))
+        if (const auto index = FViewer.AnchorIndex(e.Anchor))
             headings.push_back({e.Level + 1, e.Title, *index});
     return headings;
 }

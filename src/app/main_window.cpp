@@ -17,7 +17,6 @@
 #include "app/epub_viewer_source.h"
 #include "app/mobi_viewer_source.h"
 #include "app/fb2_viewer_source.h"
-#include "images/image_obj.h"
 #include "platform/clipboard.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -355,15 +354,15 @@ void TForm1::WireViewer() {
                                std::string& buffer) {
         Includes->ViewerInclude(command, std::move(params), buffer);
     };
-    Viewer->SectionList.OnLayoutError = [this](const std::string& m) { ShowError(m); };
+    Viewer->OnLayoutError = [this](const std::string& m) { ShowError(m); };
     SubmitForm = new TSubmitForm(this);
     Viewer->OnFormSubmit = [this](const std::string& action, const std::string&,
                                   const std::string&, const std::string& method,
                                   std::vector<std::string> results) {
         SubmitForm->SubmitEvent(action, method, results, Viewer->SubmitSecrets());
     };
-    Viewer->OnObjectClick = [this](TFormControlObj* obj, const std::string& onClick) {
-        ObjectClick(obj, onClick, ShowInformation);
+    Viewer->OnObjectClick = [this](const TControlClick& click) {
+        ObjectClick(click, ShowInformation);
     };
 }
 
@@ -772,10 +771,9 @@ void TForm1::RightClick(const TRightClickParameters& p) {
 void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     const QString saved = mypos1->text();
     // Only a picture that shows can be viewed or copied; placeholders have none.
-    const auto* image = dynamic_cast<const TImageObj*>(p.Image);
-    RightClickImage = image && image->GetViewBitmap() ? image : nullptr;
-    Viewimage->setEnabled(RightClickImage != nullptr);
-    CopyImageToClipboard->setEnabled(RightClickImage != nullptr);
+    RightClickPicture = p.Picture;
+    Viewimage->setEnabled(RightClickPicture.has_value());
+    CopyImageToClipboard->setEnabled(RightClickPicture.has_value());
     if (!p.URL.empty()) {
         const TAnchoredName named = SplitAnchor(p.URL);
         const std::string file = named.File.empty() ? Viewer->CurrentFileName()
@@ -786,22 +784,21 @@ void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
         OpenInNewWindow->setEnabled(false);
     }
     PopupMenu->exec(at);
-    // The image may go with the next document.
-    RightClickImage = nullptr;
+    RightClickPicture.reset();
     mypos1->setText(saved);
 }
 
 void TForm1::ViewImageClick() {
-    if (const TBitmap* bitmap = RightClickImage ? RightClickImage->GetViewBitmap() : nullptr) {
-        auto* form = new TImageForm(this, *bitmap);
+    if (RightClickPicture) {
+        auto* form = new TImageForm(this, *RightClickPicture);
         ImageForms.push_back(form);
         form->show();
     }
 }
 
 void TForm1::CopyImageClick() {
-    if (const TBitmap* bitmap = RightClickImage ? RightClickImage->GetViewBitmap() : nullptr)
-        SetClipboardBitmap(*bitmap);
+    if (RightClickPicture)
+        SetClipboardBitmap(*RightClickPicture);
 }
 
 void TForm1::OpenInNewWindowClick() {

@@ -4,6 +4,7 @@
 
 #include "app/desktop_services.h"
 #include "app/settings.h"
+#include "platform/bitmap.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -28,7 +29,6 @@ class TBackgroundSound;
 class TBookInfo;
 class TFindDialog;
 class TImageForm;
-class TImageObj;
 class TIncludes;
 class TMetaRefresh;
 class TSubmitForm;
@@ -121,7 +121,7 @@ public:
         *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
     // The image of the last right-click, while it shows a picture; its image windows.
-    const TImageObj* RightClickImage = nullptr;
+    std::optional<TBitmap> RightClickPicture; // the picture of the menu on show
     std::vector<TImageForm*> ImageForms;
     // Book details, META refresh, background sound and include commands.
     std::unique_ptr<TBookInfo> BookInfo;

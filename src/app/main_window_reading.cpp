@@ -176,7 +176,7 @@ void TForm1::ShowContents() {
     Contents->SetHeadings(Epub->ShowsBook()   ? Epub->Headings()
                           : Mobi->ShowsBook() ? Mobi->Headings()
                           : Fb2->ShowsBook()  ? Fb2->Headings()
-                                              : HeadingsOf(Viewer->SectionList));
+                                              : Viewer->Headings());
     Contents->Follow(Viewer->ReadingPlace().Index);
 }
 
@@ -243,7 +243,7 @@ void TForm1::ShowProgress() {
         return;
     }
     // At the end of the book the top line is not its last: the bottom reached is all of it.
-    const bool atEnd = Viewer->VerticalPos() >= Viewer->DocHeight() - Viewer->ViewPanel->height();
+    const bool atEnd = Viewer->VerticalPos() >= Viewer->DocHeight() - Viewer->PanelHeight();
     const TReadingPlace place = Viewer->ReadingPlace();
     const int percent =
         atEnd ? 100 : int(std::int64_t(std::max(place.Index, 0)) * 100 / count);

@@ -6,17 +6,6 @@
 #include "viewer/html_viewer.h"
 
 namespace lectorn {
-namespace {
-
-// The cursor index of an anchor of the shown book.
-std::optional<int> TargetIndex(const ThtmlQuen& viewer, const std::string& anchor) {
-    const auto it = viewer.AnchorList.find(UpperAscii(FromUtf8(anchor)));
-    if (it == viewer.AnchorList.end())
-        return std::nullopt;
-    return it->second->CursorStart;
-}
-
-} // namespace
 
 TMobiViewerSource::TMobiViewerSource(ThtmlQuen& viewer)
     : QObject(&viewer), FViewer(viewer), FNext(std::move(viewer.OnBookSource)) {
@@ -61,10 +50,10 @@ std::vector<THeading> TMobiViewerSource::Headings() const {
     if (!ShowsBook())
         return {};
     if (FContents.empty())
-        return HeadingsOf(FViewer.SectionList);
+        return FViewer.Headings();
     std::vector<THeading> headings;
     for (const TMobiTocEntry& e : FContents)
-        if (const auto index = TargetIndex(FViewer, e.Anchor))
+        if (const auto index = FViewer.AnchorIndex(e.Anchor))
             headings.push_back({e.Level + 1, e.Title, *index});
     return headings;
 }

@@ -1,16 +1,16 @@
 // What the reader does when a form control of a book with an ONCLICK value is clicked.
 #pragma once
 
+#include "host/document_host.h"
+
 #include <functional>
 #include <string>
 
 namespace lectorn {
 
-class TFormControlObj;
-
 // ONCLICK "display" on a check box or radio button tells its VALUE and state; any other
 // non-empty ONCLICK text is shown as it stands.
-void ObjectClick(TFormControlObj* obj, const std::string& onClick,
+void ObjectClick(const TControlClick& click,
                  const std::function<void(const std::string& message)>& showMessage);
 
 } // namespace lectorn

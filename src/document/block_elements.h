@@ -18,6 +18,7 @@ class THeadingSpace : public TSectionBase {
 public:
     explicit THeadingSpace(int level) : Level(level) {}
     void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
+    std::optional<int> HeadingLevel() const override { return Level; }
     void UpdateSpacing() override;
     const char* KindName() const override { return "THeadingSpace"; }
     int Level;

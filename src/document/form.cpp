@@ -138,7 +138,8 @@ TControlMetrics TFormControlObj::WindowMetrics(const TFont& font) const {
 
 void TFormControlObj::ReportClick() {
     if (Document.ObjectClickHandler)
-        Document.ObjectClickHandler(*this, ToUtf8(OnClickText));
+        Document.ObjectClickHandler({WindowKindOf(Kind()).value_or(TControlKind::PushButton),
+                                     Checked(), ToUtf8(TagValue), ToUtf8(OnClickText)});
 }
 
 void TFormControlObj::SetSize(int width, int height) {

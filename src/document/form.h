@@ -47,6 +47,8 @@ public:
 
     // What the reader's object-click handler asks of a control.
     virtual TFormControlKind Kind() const = 0;
+    // Whether a check box or radio button is checked; false for other kinds.
+    virtual bool Checked() const { return false; }
     // Null until the control is first placed on the view.
     TControlWindow* WindowControl() const { return TheWindow.get(); }
     virtual void ResetToDefault() {}

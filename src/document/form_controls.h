@@ -83,7 +83,7 @@ public:
     TFormControlKind Kind() const override { return TFormControlKind::CheckBox; }
     void ResetToDefault() override;
     bool GetSubmitPair(int index, std::u32string& s) override;
-    bool Checked() const;
+    bool Checked() const override;
 
     bool IsChecked = false; // the initial state
 
@@ -98,7 +98,7 @@ public:
     TFormControlKind Kind() const override { return TFormControlKind::Radio; }
     void ResetToDefault() override;
     bool GetSubmitPair(int index, std::u32string& s) override;
-    bool Checked() const;
+    bool Checked() const override;
     void SetChecked(bool checked);
     void Clicked();
 

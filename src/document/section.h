@@ -75,6 +75,7 @@ public:
     std::optional<int> SearchFrom(int from, std::u32string_view toFind,
                                   bool matchCase) const override;
     void CollectLinks(std::vector<TLinkSpan>& links) const override;
+    const TSectionText* Text() const override { return &Chars; }
     void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
 
     void Dump(std::string& out, int depth) const override;

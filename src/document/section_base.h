@@ -21,6 +21,7 @@ namespace lectorn {
 
 class SelTextCount;
 class TSectionList;
+class TSectionText;
 
 class TSectionBase {
 public:
@@ -52,6 +53,11 @@ public:
     // Appends the links of the block's text (a table: of its caption and cells) to links, in
     // text order.
     virtual void CollectLinks(std::vector<TLinkSpan>& links) const { (void)links; }
+    // A heading is a spacer of its level, its text and a spacer of the same level: the level
+    // of such a spacer, none for other blocks.
+    virtual std::optional<int> HeadingLevel() const { return std::nullopt; }
+    // The text a section holds; none for other blocks.
+    virtual const TSectionText* Text() const { return nullptr; }
     virtual void ReapplyFonts();
     virtual void UpdateSpacing();
     virtual TWidthBounds WidthBounds(TCanvas& canvas);

@@ -18,8 +18,6 @@
 
 namespace lectorn {
 
-class TFormControlObj;
-
 // A form of the document: sizes its controls before layout, forgets their placement on scroll.
 class TDocumentForm {
 public:
@@ -103,8 +101,8 @@ public:
                        const std::string& EncType, const std::string& Method,
                        std::vector<std::string> Results, std::vector<bool> Secret)>
         SubmitHandler;
-    // A click on a button, check box or radio button, with its ONCLICK text.
-    std::function<void(TFormControlObj& Obj, const std::string& OnClick)> ObjectClickHandler;
+    // A click on a button, check box or radio button.
+    std::function<void(const TControlClick& click)> ObjectClickHandler;
     // True when the window with the keyboard focus is one of the document's controls.
     std::function<bool()> ControlHasFocus;
     // What the viewer does for the objects in the text. Without a handler, pictures are not

@@ -29,6 +29,15 @@ struct TFetchedPicture {
     bool Delay = false;
 };
 
+// A click on a button, check box or radio button of a form, as the reader's handler of
+// ONCLICK texts is told of it.
+struct TControlClick {
+    TControlKind Kind = TControlKind::PushButton;
+    bool Checked = false; // a check box's or radio button's state after the click
+    std::string Value;    // its VALUE as the page gives it (UTF-8)
+    std::string OnClick;  // its ONCLICK text (UTF-8)
+};
+
 // An object that waits for a picture the application delivers later.
 class TPictureClient {
 public:

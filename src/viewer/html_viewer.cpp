@@ -95,7 +95,10 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
         QWidget* focus = QApplication::focusWidget();
         return focus && ViewPanel->isAncestorOf(focus);
     };
-    SectionList.OnLayoutError = [](const std::string&) {};
+    SectionList.OnLayoutError = [this](const std::string& message) {
+        if (OnLayoutError)
+            OnLayoutError(message);
+    };
     SectionList.OnControlFocus = [this](TInlineControl& control) { ControlFocused(control); };
     SectionList.SubmitHandler = [this](const std::string& action, const std::string& target,
                                        const std::string& encType, const std::string& method,
@@ -107,14 +110,14 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     // Reported once the click has finished, as submissions are: the owner may show a modal
     // message, in whose event loop a refresh can load another book and free the control that
     // is still handling its click. A control of a book since cleared is not reported.
-    SectionList.ObjectClickHandler = [this](TFormControlObj& obj, const std::string& onClick) {
+    SectionList.ObjectClickHandler = [this](const TControlClick& click) {
         if (!OnObjectClick)
             return;
         QMetaObject::invokeMethod(
             this,
-            [this, control = &obj, onClick, serial = FDocumentSerial] {
+            [this, click, serial = FDocumentSerial] {
                 if (OnObjectClick && serial == FDocumentSerial)
-                    OnObjectClick(control, onClick);
+                    OnObjectClick(click);
             },
             Qt::QueuedConnection);
     };

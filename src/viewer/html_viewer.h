@@ -6,6 +6,8 @@
 
 #include "builder/builder.h"
 #include "document/section_list.h"
+#include "host/document_host.h"
+#include "platform/bitmap.h"
 #include "util/memory_stream.h"
 
 #include <QScrollBar>
@@ -35,9 +37,16 @@ constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 
 struct TRightClickParameters {
     std::string URL;
     std::string Target;
-    const TInlineImage* Image = nullptr;
-    int ImageX = 0;
-    int ImageY = 0;
+    // The picture under the point as it shows, for viewing or copying; none over a
+    // placeholder or where there is no picture.
+    std::optional<TBitmap> Picture;
+};
+
+// A heading of the document's own flow (not one inside a table), for a table of contents.
+struct THeading {
+    int Level = 1;    // 1 to 3
+    std::string Text; // UTF-8, its white space made single spaces
+    int Index = 0;    // cursor index of its first character
 };
 
 // Where the reader is: the first character visible at the top of the view (its cursor index)
@@ -169,6 +178,13 @@ public:
     void SetCaretIndex(int index);
     // The number of cursor indexes of the document.
     int IndexCount() const;
+    // The headings of the document, in text order, for a table of contents.
+    std::vector<THeading> Headings() const;
+    // The cursor index of an anchor of the document (a book's own contents entry lands
+    // there); none when the document has no anchor of that name.
+    std::optional<int> AnchorIndex(const std::string& name) const;
+    // The height of the view of the page, in pixels.
+    int PanelHeight() const;
     // The selection's visible part on the screen, in global pixels; empty when none shows.
     QRect SelectionScreenRect();
     void SelectAll();
@@ -216,8 +232,10 @@ public:
         OnFormSubmit;
     // While OnFormSubmit runs: which of its Results lines come from password fields.
     const std::vector<bool>& SubmitSecrets() const { return FSubmitSecrets; }
-    // A button, check box or radio button was clicked; OnClick is its ONCLICK text.
-    std::function<void(TFormControlObj* Obj, const std::string& OnClick)> OnObjectClick;
+    // A button, check box or radio button was clicked.
+    std::function<void(const TControlClick& Click)> OnObjectClick;
+    // A block of the document could not be laid out (it is left out): the message to show.
+    std::function<void(const std::string& Message)> OnLayoutError;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
     std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
     std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
@@ -324,7 +342,6 @@ private:
     int PlaceViewTop(int y);
     // The document y of a panel y.
     int DocY(int panelY) const { return panelY + SectionList.ViewTop - FMarginHeight; }
-    int PanelHeight() const;
     TCanvas& MeasureCanvas();
 
     std::string FTitle;

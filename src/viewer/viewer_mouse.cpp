@@ -120,11 +120,8 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
             OnImageClick(image->Image, button, shift, image->X, image->Y);
         if (button == mbRight && OnRightClick) {
             TRightClickParameters params;
-            if (image) {
-                params.Image = image->Image;
-                params.ImageX = image->X;
-                params.ImageY = image->Y;
-            }
+            if (const TBitmap* picture = image ? image->Image->GetViewBitmap() : nullptr)
+                params.Picture = *picture;
             if (const std::optional<TLinkHit> hit = GetLinkAt(x, y); hit && hit->Link) {
                 params.URL = ToUtf8(hit->Link->Url);
                 params.Target = ToUtf8(hit->Link->Target);

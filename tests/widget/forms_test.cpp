@@ -153,9 +153,9 @@ TEST_F(FormsInView, EachKindSubmitsWhatThePageGivesIt) {
 TEST_F(FormsInView, PlainButtonsSubmitNothingAndReportTheirClick) {
     Load("<form><input name=a><input type=button value=Press onclick=hello></form>");
     std::vector<std::string> clicks;
-    V->OnObjectClick = [&](TFormControlObj* obj, const std::string& onClick) {
-        ASSERT_TRUE(obj);
-        clicks.push_back(ToUtf8(obj->Value) + ":" + onClick);
+    V->OnObjectClick = [&](const TControlClick& click) {
+        EXPECT_EQ(click.Kind, TControlKind::PushButton);
+        clicks.push_back(click.Value + ":" + click.OnClick);
     };
     QPushButton* button = Widget<QPushButton>();
     ASSERT_TRUE(button);
@@ -168,9 +168,9 @@ TEST_F(FormsInView, PlainButtonsSubmitNothingAndReportTheirClick) {
 TEST_F(FormsInView, AClickHandlerMayOpenAnotherBook) {
     Load("<form><input name=a value=1><input type=submit onclick=go></form>");
     int clicks = 0;
-    V->OnObjectClick = [&](TFormControlObj*, const std::string& onClick) {
+    V->OnObjectClick = [&](const TControlClick& click) {
         ++clicks;
-        EXPECT_EQ(onClick, "go");
+        EXPECT_EQ(click.OnClick, "go");
         V->LoadHtmlBuffer("<p>another book");
     };
     Click(Widget<QPushButton>());

@@ -80,7 +80,7 @@ TEST(MobiWindow, EachBookHasItsCaptionInfoContentsAndPictures) {
         EXPECT_EQ(PicturesOf(Formats(b.File)), b.Pictures);
         const std::vector<THeading>& headings = w->Contents->Headings();
         if (b.Contents < 0) {
-            EXPECT_EQ(headings.size(), HeadingsOf(w->Viewer->SectionList).size());
+            EXPECT_EQ(headings.size(), w->Viewer->Headings().size());
             continue;
         }
         ASSERT_EQ(int(headings.size()), b.Contents);

@@ -469,7 +469,7 @@ struct TFailingBlock : TSectionBase {
 TEST_F(Viewer, ARelayoutThatFailsEndsProcessing) {
     V->LoadHtmlBuffer("text");
     V->SectionList.Add(std::make_unique<TFailingBlock>());
-    V->SectionList.OnLayoutError = [](const std::string& m) { throw std::runtime_error(m); };
+    V->OnLayoutError = [](const std::string& m) { throw std::runtime_error(m); };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"margin", [&] { V->SetMarginWidth(20); }},
         {"scroll bars", [&] { V->SetScrollBars(ssVertical); }},
@@ -481,7 +481,7 @@ TEST_F(Viewer, ARelayoutThatFailsEndsProcessing) {
         EXPECT_FALSE(V->Processing());
     }
     // The viewer still loads.
-    V->SectionList.OnLayoutError = [](const std::string&) {};
+    V->OnLayoutError = nullptr;
     V->LoadHtmlBuffer("next");
     V->SelectAll();
     EXPECT_EQ(V->SelectedText(), U"next\n");
