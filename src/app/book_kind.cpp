@@ -1,5 +1,6 @@
 #include "app/book_kind.h"
 
+#include "comic/comic_book.h"
 #include "epub/epub_container.h"
 #include "mobi/mobi_book.h"
 #include "fb2/fb2_book.h"
@@ -58,6 +59,9 @@ TDocKind BookKindOf(const std::string& fileName) {
         return dkText;
     if (IsPictureExtension(e))
         return dkImage;
+    // A comic book is read as the HTML of its pictures, which its book source gives.
+    if (IsComicFile(path))
+        return dkHTML;
     const auto found = FindFileIgnoringCase(path);
     if (!found || BookFileProblem(*found))
         return dkHTML;

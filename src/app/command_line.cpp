@@ -120,6 +120,7 @@ std::string HelpText() {
            "AZW, AZW3, PRC) or FictionBook (FB2, FB2.ZIP) book, or a BMP, GIF, JPEG or PNG\n"
            "picture, opened as what it is.\n"
            "\n"
+           "BOOK may also be a comic book (CBZ): a zip of pictures, one picture a page.\n"
            "BOOK may contain blanks without quotes, and may be a file: URL.\n"
            "\n"
            "  -h, --help     show this help and exit\n"

@@ -1,10 +1,12 @@
 #include "app/headless.h"
 
+#include "app/comic_viewer_source.h"
 #include "app/epub_viewer_source.h"
 #include "app/mobi_viewer_source.h"
 #include "app/fb2_viewer_source.h"
 
 #include "builder/builder.h"
+#include "comic/comic_book.h"
 #include "document/layout_dump.h"
 #include "epub/epub_book.h"
 #include "platform/encoding.h"
@@ -45,6 +47,8 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
             ParseTextFile(document, anchors, cmd.BookPath);
         else if (const auto epub = EpubBookSource(cmd.BookPath))
             ParseHtmlBuffer(document, anchors, *epub);
+        else if (const auto comic = ComicBookSource(cmd.BookPath))
+            ParseHtmlBuffer(document, anchors, *comic);
         else if (const auto mobi = MobiBookSource(cmd.BookPath))
             ParseHtmlBuffer(document, anchors, *mobi);
         else if (const auto fb2 = Fb2BookSource(cmd.BookPath))
@@ -78,6 +82,7 @@ std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int 
     viewer->SetBorderStyle(htNone);
     viewer->resize(width, height);
     new TEpubViewerSource(*viewer);
+    new TComicViewerSource(*viewer);
     new TMobiViewerSource(*viewer);
     new TFb2ViewerSource(*viewer);
     viewer->OnBookMemory = PrepareHeapForBook;

@@ -14,6 +14,7 @@
 #include "app/recent_books.h"
 #include "app/submit_form.h"
 #include "app/window_placement.h"
+#include "app/comic_viewer_source.h"
 #include "app/epub_viewer_source.h"
 #include "app/mobi_viewer_source.h"
 #include "app/fb2_viewer_source.h"
@@ -328,6 +329,7 @@ void TForm1::WireViewer() {
     };
     Viewer->OnHistoryChange = [this] { HistoryChange(); };
     Epub = new TEpubViewerSource(*Viewer);
+    Comic = new TComicViewerSource(*Viewer);
     Mobi = new TMobiViewerSource(*Viewer);
     Fb2 = new TFb2ViewerSource(*Viewer);
     Viewer->OnProcessing = [this](bool on) {

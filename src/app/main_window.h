@@ -37,6 +37,7 @@ class TRecentBooksMenu;
 class TContentsPanel;
 struct TReadingPlace;
 class TEpubViewerSource;
+class TComicViewerSource;
 class TMobiViewerSource;
 class TFb2ViewerSource;
 struct TScheme;
@@ -94,7 +95,8 @@ public:
     void Zoom(int step);
     void ApplyScheme(const TScheme& scheme);
     void ToggleFullScreen();
-    // "37 %" in the status line: how far through the book the reading place is.
+    // "37 %" in the status line: how far through the book the reading place is; for a comic
+    // book, "Page 3 of 20".
     void ShowProgress();
 
     // How errors and information reach the reader (message boxes by default).
@@ -136,6 +138,7 @@ public:
     std::vector<QAction*> SchemeItems;
     TContentsPanel* Contents = nullptr;
     TEpubViewerSource* Epub = nullptr; // the viewer's EPUB books
+    TComicViewerSource* Comic = nullptr; // and its comic books
     TMobiViewerSource* Mobi = nullptr; // and its Kindle books
     TFb2ViewerSource* Fb2 = nullptr;   // and its FictionBooks
     QTimer* PlaceTimer; // saves the place once scrolling has stopped
@@ -180,6 +183,7 @@ private:
     std::unique_ptr<TDesktopServices> FDesktop;
     std::string FOpenFilter =
         "html files|*.htm;*.html|EPUB books|*.epub|Kindle books|*.mobi;*.azw;*.azw3;*.prc|"
+        "Comic books|*.cbz|"
         "FictionBooks|*.fb2;*.fb2.zip|all files|*.*";
     bool FSaved = false;
     int FSavedFontSize = 12; // where Ctrl+0 returns

@@ -1,5 +1,6 @@
 // The main window's reading commands: every book's place, recent books, the View menu
 // (contents, zoom, full screen), colour schemes and the progress shown in the status line.
+#include "app/comic_viewer_source.h"
 #include "app/contents_panel.h"
 #include "app/epub_viewer_source.h"
 #include "app/mobi_viewer_source.h"
@@ -170,6 +171,9 @@ void TForm1::DocumentShown(bool anchorNamed) {
     FShownAtSavedPlace = !anchorNamed && !part && GoToSavedPlace();
     Places->Save();
     ShowContents();
+    // A comic book says its page from the start, before the view first moves.
+    if (Comic->ShowsBook())
+        ShowProgress();
 }
 
 void TForm1::ShowContents() {
@@ -189,7 +193,8 @@ bool TForm1::GoToSavedPlace() {
         return false;
     TReadingPlace place = saved->Place;
     if (saved->Spine)
-        if (const auto index = Epub->IndexOf(*saved->Spine))
+        if (const auto index =
+                Comic->ShowsBook() ? Comic->IndexOf(*saved->Spine) : Epub->IndexOf(*saved->Spine))
             place.Index = *index;
     Viewer->SetReadingPlace(place);
     return true;
@@ -198,6 +203,11 @@ bool TForm1::GoToSavedPlace() {
 void TForm1::KeepPlace(const std::string& file, const TReadingPlace& place) {
     if (file.empty() || Epub->ShowsPart())
         return;
+    // A comic book's place is its page, as the page's entry.
+    if (const auto page = Comic->ShowsBook() ? Comic->ShownPlace() : std::nullopt) {
+        Places->SetPlace(file, page->Place, page->Spine);
+        return;
+    }
     Places->SetPlace(file, place, Epub->SpinePlaceOf(place.Index));
 }
 
@@ -240,6 +250,10 @@ void TForm1::ShowProgress() {
     const int count = Viewer->IndexCount();
     if (Viewer->CurrentFileName().empty() || count <= 0) {
         Panel1->clear();
+        return;
+    }
+    if (Comic->ShowsBook()) {
+        Panel1->setText(QString::fromStdString(Comic->PageText()));
         return;
     }
     // At the end of the book the top line is not its last: the bottom reached is all of it.

@@ -46,6 +46,16 @@ constexpr int kMaxBookDetailBytes = 4096;
 // larger one is refused. Far beyond any illustrated book, and what an open may hold at once
 // several times over (the XML, its HTML and the decoded pictures).
 constexpr long long kMaxFictionBookBytes = 128LL << 20;
+// Pages of a comic book that are shown (the first in its container); a book of more says so.
+// Far beyond any comic, and what an open can lay out in a moment.
+constexpr int kMaxComicPages = 10000;
+// Bytes one page of a comic book may expand to; a larger one shows as a broken page. Far
+// beyond a scan's JPEG or PNG within kMaxImagePixels, and never a big allocation.
+constexpr long long kMaxComicPageBytes = 64LL << 20;
+// Bytes all of a comic's entries may expand to (its pages are read one at a time), and its
+// ComicInfo.xml may.
+constexpr long long kMaxComicBytes = 16LL << 30;
+constexpr long long kMaxComicInfoBytes = 1LL << 20;
 // Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
 // taken as this, so that the sums layout forms of them stay far from overflowing.
 constexpr int kMaxGivenExtent = 1 << 16;
