@@ -1,6 +1,5 @@
 #include "app/comic_viewer_source.h"
 
-#include "app/contents_panel.h"
 #include "comic/comic_book.h"
 #include "platform/files.h"
 #include "viewer/html_viewer.h"
@@ -77,7 +76,7 @@ void TComicViewerSource::Picture(const std::string& src, TMemoryStream*& stream)
 const std::vector<int>& TComicViewerSource::Starts() {
     if (FStarts.empty() && ShowsBook())
         for (std::size_t i = 0; i < FPages.size(); ++i)
-            if (const auto index = AnchorIndex(FViewer, ComicPageAnchor(int(i) + 1)))
+            if (const auto index = FViewer.AnchorIndex(ComicPageAnchor(int(i) + 1)))
                 FStarts.push_back(*index);
     return FStarts;
 }
@@ -88,7 +87,7 @@ int TComicViewerSource::ShownPage() {
         return 0;
     // A last page shorter than the view never reaches its top.
     const int top = FViewer.VerticalPos();
-    if (top > 0 && top + FViewer.height() >= FViewer.DocHeight())
+    if (top > 0 && top + FViewer.PanelHeight() >= FViewer.DocHeight())
         return int(starts.size());
     const int index = FViewer.ReadingPlace().Index;
     const auto after = std::upper_bound(starts.begin(), starts.end(), index);
@@ -149,7 +148,7 @@ bool TComicViewerSource::eventFilter(QObject* watched, QEvent* event) {
     // a view a few pixels below a page's top (the book's end may stop it there) is at it.
     int top = 0;
     const bool inside = FViewer.LineTopOfIndex(Starts()[std::size_t(shown - 1)], top) &&
-                        FViewer.VerticalPos() > top + FViewer.height() / 16;
+                        FViewer.VerticalPos() > top + FViewer.PanelHeight() / 16;
     TurnTo(inside ? shown : std::max(1, shown - 1));
     return true;
 }

@@ -5,7 +5,6 @@
 #include "app/book_info.h"
 #include "app/book_kind.h"
 #include "app/comic_viewer_source.h"
-#include "app/contents_panel.h"
 #include "app/main_window.h"
 #include "app/reading_places.h"
 #include "book_window.h"
@@ -50,7 +49,7 @@ std::string Status(TForm1& w) {
 
 // The top of a page in the view's coordinates.
 int PageTop(ThtmlQuen& v, int page) {
-    const auto index = AnchorIndex(v, ComicPageAnchor(page));
+    const auto index = v.AnchorIndex(ComicPageAnchor(page));
     int top = -1;
     if (!index || !v.LineTopOfIndex(*index, top))
         ADD_FAILURE() << "page " << page << " has no top";
