@@ -33,7 +33,6 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     TSectionList doc;
     doc.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
     doc.ScriptHandler = [](const std::string&, const std::string&) {};
-    doc.OnLayoutError = [](const std::string&) {};
     TAnchorList anchors;
     TParseHandlers handlers;
     handlers.MetaHandler = [](const std::string&, const std::string&, const std::string&) {};
@@ -53,8 +52,6 @@ void BuildAndLayOut(std::string_view bytes, bool plainText) {
     doc.ArrangeBlocks(canvas, 0, 90, 0);
     const int height = doc.ArrangeBlocks(canvas, 0, 600, 0).Height;
     // Every form is reset and submitted, as its buttons would.
-    doc.SubmitHandler = [](const std::string&, const std::string&, const std::string&,
-                           const std::string&, std::vector<std::string>, std::vector<bool>) {};
     for (const auto& form : doc.FormObjs) {
         auto& f = static_cast<ThtmlForm&>(*form);
         f.ResetControls();

@@ -26,21 +26,35 @@
 #include <ostream>
 
 namespace lectorn {
+namespace {
+
+// Pictures are files beside the book, so that their sizes are the ones the reader shows.
+class TBookFolderHost : public TStandaloneHost {
+public:
+    TBookFolderHost(TSectionList& document, std::u32string folder)
+        : TStandaloneHost(document), FFolder(std::move(folder)) {}
+
+    std::u32string ExpandSourceName(const std::u32string& name) override {
+        return name.empty() || name[0] == U'/' || FFolder.empty() ? name : FFolder + U"/" + name;
+    }
+    TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) override {
+        return FetchImage(source, transparentCorner ? TTranspKind::CornerColor : TTranspKind::Opaque,
+                          nullptr);
+    }
+
+private:
+    std::u32string FFolder;
+};
+
+} // namespace
 
 int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err) {
     // A missing book is reported by the parse, with the same message as the viewer's.
     TSectionList document;
+    TBookFolderHost host(document,
+                         FromUtf8(std::filesystem::path(cmd.BookPath).parent_path().string()));
+    document.SetHost(&host);
     document.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
-    // Pictures are files beside the book, so that their sizes are the ones the reader shows.
-    const std::u32string folder =
-        FromUtf8(std::filesystem::path(cmd.BookPath).parent_path().string());
-    document.SourceExpander = [folder](const std::u32string& name) {
-        return name.empty() || name[0] == U'/' || folder.empty() ? name : folder + U"/" + name;
-    };
-    document.PictureFetcher = [](const std::u32string& source, bool transparentCorner) {
-        return FetchImage(source, transparentCorner ? TTranspKind::CornerColor : TTranspKind::Opaque,
-                          nullptr);
-    };
     TAnchorList anchors;
     try {
         if (cmd.PlainText)

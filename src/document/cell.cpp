@@ -47,8 +47,8 @@ TArranged TCell::ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStar
             docWidth = std::max(docWidth, a.MaxWidth);
             ++i;
         } catch (const EProcessError& e) {
-            if (RootDocument && RootDocument->OnLayoutError)
-                RootDocument->OnLayoutError(e.Message);
+            if (RootDocument)
+                RootDocument->Host().LayoutError(e.Message);
             Delete(i);
         }
     }

@@ -91,14 +91,13 @@ void TFormControlObj::MakeWindow() {
     const std::optional<TControlKind> kind = WindowKindOf(Kind());
     if (!kind)
         return;
-    TheWindow = Document.CreateControl(*kind);
+    TheWindow = Document.Host().CreateControl(*kind);
     if (!TheWindow)
         return;
     TheWindow->SetSize(FWidth, FHeight);
     SetUpWindow(*TheWindow);
     TheWindow->OnFocus = [this] {
-        if (Document.OnControlFocus)
-            Document.OnControlFocus(*this);
+        Document.Host().ControlFocused(*this);
         Document.HideUnplacedControls();
     };
     TheWindow->OnFocusOut = [this] { Document.HideUnplacedControls(); };
@@ -130,16 +129,15 @@ void TFormControlObj::JoinTabOrder() {
 
 TControlMetrics TFormControlObj::WindowMetrics(const TFont& font) const {
     const std::optional<TControlKind> kind = WindowKindOf(Kind());
-    if (kind && Document.ControlFactory)
-        return Document.ControlFactory->Metrics(*kind, font);
+    if (const auto metrics = kind ? Document.Host().ControlMetrics(*kind, font) : std::nullopt)
+        return *metrics;
     // Without a view: a frame of two pixels, a combo box a line with room for its frame.
     return {2, font.TextHeight() + 8};
 }
 
 void TFormControlObj::ReportClick() {
-    if (Document.ObjectClickHandler)
-        Document.ObjectClickHandler({WindowKindOf(Kind()).value_or(TControlKind::PushButton),
-                                     Checked(), ToUtf8(TagValue), ToUtf8(OnClickText)});
+    Document.Host().ControlClicked({WindowKindOf(Kind()).value_or(TControlKind::PushButton),
+                                    Checked(), ToUtf8(TagValue), ToUtf8(OnClickText)});
 }
 
 void TFormControlObj::SetSize(int width, int height) {
@@ -204,10 +202,10 @@ void ThtmlForm::ResetControls() {
 }
 
 void ThtmlForm::Submit(const std::u32string* extraPair) {
-    if (!Document.SubmitHandler)
-        return;
-    std::vector<std::string> results;
-    std::vector<bool> secret;
+    TFormSubmission submission{ToUtf8(Action), ToUtf8(Target), ToUtf8(EncType), ToUtf8(Method),
+                               {}, {}};
+    std::vector<std::string>& results = submission.Results;
+    std::vector<bool>& secret = submission.Secret;
     for (TFormControlObj* control : Controls) {
         const bool password = control->Kind() == TFormControlKind::Password;
         std::u32string s;
@@ -223,8 +221,7 @@ void ThtmlForm::Submit(const std::u32string* extraPair) {
         results.push_back(ToUtf8(*extraPair));
         secret.push_back(false);
     }
-    Document.SubmitHandler(ToUtf8(Action), ToUtf8(Target), ToUtf8(EncType), ToUtf8(Method),
-                           std::move(results), std::move(secret));
+    Document.Host().SubmitForm(std::move(submission));
 }
 
 void ThtmlForm::EditReturn() {

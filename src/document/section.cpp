@@ -578,7 +578,7 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
     int maxWidth = indenter.ColumnWidth;
     for (const auto& img : InlineImages()) {
         int index;
-        img->Arrange(*OwnerDocument, canvas, indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
+        img->Arrange(OwnerDocument->Host(), canvas, indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
                      FontRuns.RunAtIndex(img->Pos, index)->Context());
         maxWidth = std::max(maxWidth, img->BoxWidth() + Indent);
     }
@@ -646,7 +646,7 @@ TWidthBounds TSection::WidthBounds(TCanvas& canvas) {
     int min = 0, max = 0;
     for (const auto& img : InlineImages()) {
         int index;
-        img->Arrange(*OwnerDocument, canvas, 0, FontRuns.RunAtIndex(img->Pos, index)->Context());
+        img->Arrange(OwnerDocument->Host(), canvas, 0, FontRuns.RunAtIndex(img->Pos, index)->Context());
         if (img->WidthIsPercent())
             continue;
         if (!img->Floats())

@@ -38,21 +38,36 @@ void TSectionList::Clear() {
     TCell::Clear();
 }
 
-TFetchedPicture TSectionList::FetchPicture(const std::u32string& source, bool transparentCorner) {
-    return PictureFetcher ? PictureFetcher(source, transparentCorner) : TFetchedPicture{};
+bool TDocumentHostBase::ShowsImages() const {
+    return FServed->ShowImages;
 }
 
-std::u32string TSectionList::ExpandSourceName(const std::u32string& name) {
-    return SourceExpander ? SourceExpander(name) : name;
+bool TDocumentHostBase::FitsPictures() const {
+    return FServed->FitPictures;
 }
 
-void TSectionList::InvalidateDocRect(const TRect& docRect) {
-    if (OnInvalidate)
-        OnInvalidate(docRect);
+void TDocumentHostBase::AddAnimation(TAnimatedPicture& picture) {
+    FServed->AddAnimation(picture);
 }
 
-std::unique_ptr<TControlWindow> TSectionList::CreateControl(TControlKind kind) {
-    return ControlFactory ? ControlFactory->CreateControl(kind) : nullptr;
+bool TDocumentHostBase::IsDeferred(const std::u32string& source) const {
+    return FServed->IsDeferred(source);
+}
+
+void TDocumentHostBase::DeferImage(const std::u32string& source, TPictureClient& waiting) {
+    FServed->DeferImage(source, waiting);
+}
+
+TImageMap* TDocumentHostBase::FindImageMap(const std::u32string& name) {
+    return FServed->FindImageMap(name);
+}
+
+int TDocumentHostBase::DocumentViewTop() const {
+    return FServed->ViewTop;
+}
+
+TColor TDocumentHostBase::PageBackground() const {
+    return FServed->Background;
 }
 
 void TSectionList::AddAnimation(TAnimatedPicture& picture) {
@@ -60,7 +75,7 @@ void TSectionList::AddAnimation(TAnimatedPicture& picture) {
     // The picture knows where it was drawn on the window; the host repaints document
     // rectangles, whose X starts at the origin of the last draw and whose Y is below ViewTop.
     picture.InvalidateWindowRect = [this](const TRect& r) {
-        InvalidateDocRect(
+        Host().InvalidateDocRect(
             {r.Left - DrawOriginX, r.Top + ViewTop, r.Right - DrawOriginX, r.Bottom + ViewTop});
     };
 }
@@ -95,8 +110,7 @@ void TSectionList::SetDefaultFonts(const std::string& name, const std::string& p
 
 void TSectionList::SetPageColor(TColor color) {
     Background = color;
-    if (OnBackgroundSet)
-        OnBackgroundSet(*this);
+    Host().PageColorSet(color);
 }
 
 void TSectionList::SetPageImage(const std::u32string& name) {
@@ -163,7 +177,7 @@ void TSectionList::HideUnplacedControls() {
     // The focused control keeps the focus, and Tab and Backtab reach the controls before and
     // after it in text order: those out of view move off the panel instead of hiding.
     TInlineControl* focused = nullptr;
-    if (ControlHasFocus && ControlHasFocus())
+    if (Host().ControlHasFocus())
         for (TInlineControl* control : ShownControls)
             if (control->HasFocus())
                 focused = control;

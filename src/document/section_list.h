@@ -4,6 +4,7 @@
 
 #include "document/cell.h"
 #include "document/document_defaults.h"
+#include "document/document_host_base.h"
 #include "host/animated_picture.h"
 #include "host/document_host.h"
 #include "host/image_map.h"
@@ -32,12 +33,46 @@ struct TDeferredImage {
     TPictureClient* Waiting = nullptr; // null: the page background
 };
 
-// The document is the host of the objects in its text: it keeps the lists they join and
-// passes on to the viewer (through the handlers below) what only the viewer can do.
-class TSectionList : public TCell, public TDocumentDefaults, public TDocumentHost {
+class TSectionList;
+
+// The host of a document no view shows (the headless tools, tests, fuzzing): the document's
+// own lists and page; no picture is found, names stay as they are written, nothing is
+// repainted, there are no control windows, and what happens is told to no one. Tests derive
+// from it to hear what they listen for.
+class TStandaloneHost : public TDocumentHostBase {
+public:
+    explicit TStandaloneHost(TSectionList& document)
+        : TDocumentHostBase(&document), Document(document) {}
+
+    TFetchedPicture FetchPicture(const std::u32string&, bool) override { return {}; }
+    std::u32string ExpandSourceName(const std::u32string& name) override { return name; }
+    void InvalidateDocRect(const TRect&) override {}
+    std::unique_ptr<TControlWindow> CreateControl(TControlKind) override { return nullptr; }
+    std::optional<TControlMetrics> ControlMetrics(TControlKind, const TFont&) override {
+        return std::nullopt;
+    }
+    void ControlFocused(const TInlineControl&) override {}
+    bool ControlHasFocus() const override { return false; }
+    void ControlClicked(const TControlClick&) override {}
+    void SubmitForm(TFormSubmission) override {}
+    void LayoutError(const std::string&) override {}
+    void PageColorSet(TColor) override {}
+
+protected:
+    TSectionList& Document;
+};
+
+// The whole document. It keeps the lists the objects in its text join, and reaches the view
+// that shows it (pictures, repaints, control windows, what happened) through its host.
+class TSectionList : public TCell, public TDocumentDefaults {
 public:
     TSectionList();
     ~TSectionList() override;
+
+    // The view that shows the document, or the document's own standalone host.
+    TDocumentHost& Host() const { return *FHost; }
+    // host outlives the document, or is replaced before it goes; null: the document's own.
+    void SetHost(TDocumentHost* host) { FHost = host ? host : &FOwnHost; }
 
     // Frees every block, form, map and deferred image and empties the selection.
     void Clear();
@@ -64,18 +99,11 @@ public:
     }
     void ReapplyFonts() { TCell::ReapplyFonts(); }
 
-    TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) override;
-    std::u32string ExpandSourceName(const std::u32string& name) override;
-    bool ShowsImages() const override { return ShowImages; }
-    bool FitsPictures() const override { return FitPictures; }
-    void InvalidateDocRect(const TRect& docRect) override;
-    std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) override;
-    void AddAnimation(TAnimatedPicture& picture) override;
-    bool IsDeferred(const std::u32string& source) const override;
-    void DeferImage(const std::u32string& source, TPictureClient& waiting) override;
-    TImageMap* FindImageMap(const std::u32string& name) override;
-    int DocumentViewTop() const override { return ViewTop; }
-    TColor PageBackground() const override { return Background; }
+    // The lists a host keeps in the document (see TDocumentHost).
+    void AddAnimation(TAnimatedPicture& picture);
+    bool IsDeferred(const std::u32string& source) const;
+    void DeferImage(const std::u32string& source, TPictureClient& waiting);
+    TImageMap* FindImageMap(const std::u32string& name);
 
     TArranged ArrangeBlocks(TCanvas& canvas, int y, int width, int cursorStart) override;
     int Draw(TCanvas& canvas, const TPaintArea& area, int clipW, int x, int y) override;
@@ -88,30 +116,8 @@ public:
     int SelFrom = 0;
     int SelTo = 0;
     TColor Background = clWhite;
-    std::function<void(TSectionList&)> OnBackgroundSet;
-    // Shows a block's layout error (modal, one OK button); the block is dropped afterwards.
-    std::function<void(const std::string& message)> OnLayoutError;
     // SCRIPT content: its LANGUAGE and its text with CR LF line ends.
     std::function<void(const std::string& Language, const std::string& Script)> ScriptHandler;
-    // Called by a form control of the document when it receives the keyboard focus.
-    std::function<void(TInlineControl& control)> OnControlFocus;
-    // A form's submission: its ACTION, TARGET, ENCTYPE, METHOD and the 'name=value' lines;
-    // Secret marks the lines of password fields, which nobody should show in the clear.
-    std::function<void(const std::string& Action, const std::string& Target,
-                       const std::string& EncType, const std::string& Method,
-                       std::vector<std::string> Results, std::vector<bool> Secret)>
-        SubmitHandler;
-    // A click on a button, check box or radio button.
-    std::function<void(const TControlClick& click)> ObjectClickHandler;
-    // True when the window with the keyboard focus is one of the document's controls.
-    std::function<bool()> ControlHasFocus;
-    // What the viewer does for the objects in the text. Without a handler, pictures are not
-    // found, names stay as written and nothing is repainted.
-    std::function<TFetchedPicture(const std::u32string& source, bool transparentCorner)>
-        PictureFetcher;
-    std::function<std::u32string(const std::u32string& name)> SourceExpander;
-    std::function<void(const TRect& docRect)> OnInvalidate;
-    TControlFactory* ControlFactory = nullptr; // the viewer's; none without a view
     std::unique_ptr<TBitmap> BackgroundPicture;
     std::u32string BackgroundName;
     bool BackgroundFetched = false;
@@ -131,6 +137,9 @@ public:
 
 private:
     void CopySelectionInto(SelTextCount& sink);
+
+    TStandaloneHost FOwnHost{*this};
+    TDocumentHost* FHost = &FOwnHost;
 };
 
 } // namespace lectorn

@@ -1,7 +1,9 @@
-// What an object in the text asks of its document and viewer: its picture, the full name of
-// a source, a repaint of part of the document, a control window, and a place in the lists the
-// document keeps (animations, images waiting for their picture, image maps). The document
-// implements it; the viewer supplies what only it can (see TSectionList).
+// What a document and the objects in its text ask of the view that shows them: a picture,
+// the full name of a source, a repaint of part of the document, a control window and its
+// measures, a place in the lists the document keeps (animations, images waiting for their
+// picture, image maps), and a word of what happened (a control's focus and click, a form's
+// submission, a block that could not be laid out, the page's colour). The viewer implements
+// it; a document no view shows has a host of its own (TStandaloneHost, document/section_list.h).
 #pragma once
 
 #include "platform/colors.h"
@@ -9,12 +11,15 @@
 #include "platform/geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace lectorn {
 
 class TAnimatedPicture;
 class TImageMap;
+class TInlineControl;
 // A decoded picture, still or animated; the picture module defines it. Shared: the cache and
 // every image showing it hold it.
 class TPicture;
@@ -36,6 +41,14 @@ struct TControlClick {
     bool Checked = false; // a check box's or radio button's state after the click
     std::string Value;    // its VALUE as the page gives it (UTF-8)
     std::string OnClick;  // its ONCLICK text (UTF-8)
+};
+
+// A form's submission: its ACTION, TARGET, ENCTYPE and METHOD and its 'name=value' lines (all
+// UTF-8); Secret marks the lines of password fields, which nobody should show in the clear.
+struct TFormSubmission {
+    std::string Action, Target, EncType, Method;
+    std::vector<std::string> Results;
+    std::vector<bool> Secret;
 };
 
 // An object that waits for a picture the application delivers later.
@@ -65,6 +78,21 @@ public:
     // A new window for a form control, a child of the view, hidden; null where there is no
     // view (a layout without a window).
     virtual std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) = 0;
+    // What windows of a kind showing that font measure; none where there is no view.
+    virtual std::optional<TControlMetrics> ControlMetrics(TControlKind kind,
+                                                          const TFont& font) = 0;
+    // A control's window took the keyboard focus.
+    virtual void ControlFocused(const TInlineControl& control) = 0;
+    // Whether the window with the keyboard focus is one of the document's controls.
+    virtual bool ControlHasFocus() const = 0;
+    // A button, check box or radio button was clicked.
+    virtual void ControlClicked(const TControlClick& click) = 0;
+    // A form was submitted.
+    virtual void SubmitForm(TFormSubmission submission) = 0;
+    // A block could not be laid out (the cell drops it): the message for the reader.
+    virtual void LayoutError(const std::string& message) = 0;
+    // The page's background colour was set (the defaults, or the book's own).
+    virtual void PageColorSet(TColor color) = 0;
 
     // An animation to step while it is shown; it stays registered until the document is
     // cleared.

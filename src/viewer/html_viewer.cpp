@@ -85,57 +85,12 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
                        static_cast<QWidget*>(HorzBar)})
         w->installEventFilter(this);
     QObject::connect(HorzBar, &QScrollBar::valueChanged, [this](int v) { HorzBarScroll(v); });
-    SectionList.OnBackgroundSet = [this](TSectionList& list) {
-        QPalette pal = ViewPanel->palette();
-        const TColor c = ColorToRGB(list.Background);
-        pal.setColor(QPalette::Window, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-        ViewPanel->setPalette(pal);
-    };
-    SectionList.ControlHasFocus = [this] {
-        QWidget* focus = QApplication::focusWidget();
-        return focus && ViewPanel->isAncestorOf(focus);
-    };
-    SectionList.OnLayoutError = [this](const std::string& message) {
-        if (OnLayoutError)
-            OnLayoutError(message);
-    };
-    SectionList.OnControlFocus = [this](TInlineControl& control) { ControlFocused(control); };
-    SectionList.SubmitHandler = [this](const std::string& action, const std::string& target,
-                                       const std::string& encType, const std::string& method,
-                                       std::vector<std::string> results,
-                                       std::vector<bool> secret) {
-        QueueFormSubmit(action, target, encType, method, std::move(results));
-        FSubmitSecrets = std::move(secret);
-    };
-    // Reported once the click has finished, as submissions are: the owner may show a modal
-    // message, in whose event loop a refresh can load another book and free the control that
-    // is still handling its click. A control of a book since cleared is not reported.
-    SectionList.ObjectClickHandler = [this](const TControlClick& click) {
-        if (!OnObjectClick)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, click, serial = FDocumentSerial] {
-                if (OnObjectClick && serial == FDocumentSerial)
-                    OnObjectClick(click);
-            },
-            Qt::QueuedConnection);
-    };
-    // The objects in the text reach the view through these.
+    // The document and the objects in its text reach the view through its host
+    // (viewer_host.cpp).
     FControlFactory = std::make_unique<TQtControlFactory>(ViewPanel);
-    SectionList.ControlFactory = FControlFactory.get();
     ViewPanel->Controls = FControlFactory.get();
-    // With an image-request handler, pictures are asked for by their SRC as written.
-    SectionList.SourceExpander = [this](const std::u32string& name) {
-        return OnImageRequest ? name : FromUtf8(ExpandSourceName(ToUtf8(name)));
-    };
-    SectionList.PictureFetcher = [this](const std::u32string& source, bool transparentCorner) {
-        return FetchPictureFor(source, transparentCorner);
-    };
-    SectionList.OnInvalidate = [this](const TRect& r) {
-        const int dx = FMarginWidth - HorzBar->value(), dy = -SectionList.ViewTop;
-        ViewPanel->update(r.Left + dx, r.Top + dy, r.Width(), r.Height());
-    };
+    Serve(SectionList);
+    SectionList.SetHost(this);
     FDragTimer.setInterval(100);
     QObject::connect(&FDragTimer, &QTimer::timeout, [this] { DragScrollStep(); });
     SetDefBackground(clBtnFace);
@@ -158,18 +113,13 @@ TCanvas& ThtmlQuen::MeasureCanvas() {
     return *FMeasureCanvas;
 }
 
-TFetchedPicture ThtmlQuen::FetchPictureFor(const std::u32string& source, bool transparentCorner) {
-    return FetchImage(source, transparentCorner ? TTranspKind::CornerColor : TTranspKind::Opaque,
-                      OnImageRequest ? &OnImageRequest : nullptr);
-}
-
 void ThtmlQuen::FetchBackground() {
     TSectionList& doc = SectionList;
     if (!doc.ShowImages || doc.BackgroundFetched || doc.BackgroundName.empty() ||
         doc.BackgroundPicture)
         return;
-    doc.BackgroundName = doc.ExpandSourceName(doc.BackgroundName);
-    const TFetchedPicture fetched = FetchPictureFor(doc.BackgroundName, false);
+    doc.BackgroundName = ExpandSourceName(doc.BackgroundName);
+    const TFetchedPicture fetched = FetchPicture(doc.BackgroundName, false);
     // The page keeps its own copy of the tile; an animated GIF is no background.
     if (fetched.Picture && fetched.Picture->Still)
         if (const TBitmap* tile = fetched.Picture->Still->FullPixels())
@@ -213,9 +163,7 @@ void ThtmlQuen::SetDefBackground(TColor value) {
     if (FProcessing)
         return;
     FDefBackground = value;
-    SectionList.Background = value;
-    if (SectionList.OnBackgroundSet)
-        SectionList.OnBackgroundSet(SectionList);
+    SectionList.SetPageColor(value);
     ViewPanel->update();
 }
 

@@ -6,6 +6,7 @@
 
 #include "builder/builder.h"
 #include "document/section_list.h"
+#include "document/document_host_base.h"
 #include "host/document_host.h"
 #include "platform/bitmap.h"
 #include "util/memory_stream.h"
@@ -67,7 +68,8 @@ struct THistoryEntry {
     TDocKind DocKind = dkHTML;
 };
 
-class ThtmlQuen : public QWidget {
+// The viewer is the host of its document: the objects in the text reach the view through it.
+class ThtmlQuen : public QWidget, private TDocumentHostBase {
 public:
     explicit ThtmlQuen(QWidget* parent = nullptr);
     ~ThtmlQuen() override;
@@ -193,7 +195,7 @@ public:
     std::u32string SelectedText();
     void ScrollTo(int y);
     // A form control of the document got the focus: bring it into view when it is outside.
-    void ControlFocused(const TInlineControl& control);
+    void ControlFocused(const TInlineControl& control) override;
     // Holds one submission and reports it through OnFormSubmit once the event that caused
     // it has been handled (the owner may load a new document from its handler).
     void QueueFormSubmit(const std::string& action, const std::string& target,
@@ -320,7 +322,17 @@ private:
     // The BODY BACKGROUND picture, fetched through the cache once per document while images
     // are shown.
     void FetchBackground();
-    TFetchedPicture FetchPictureFor(const std::u32string& source, bool transparentCorner);
+    // The host (viewer_host.cpp).
+    TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) override;
+    std::u32string ExpandSourceName(const std::u32string& name) override;
+    void InvalidateDocRect(const TRect& docRect) override;
+    std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) override;
+    std::optional<TControlMetrics> ControlMetrics(TControlKind kind, const TFont& font) override;
+    bool ControlHasFocus() const override;
+    void ControlClicked(const TControlClick& click) override;
+    void SubmitForm(TFormSubmission submission) override;
+    void LayoutError(const std::string& message) override;
+    void PageColorSet(TColor color) override;
     void DoLayout();
     void DoScrollBars();
     void DrawBorder();

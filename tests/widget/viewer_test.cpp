@@ -616,10 +616,10 @@ TEST_F(Viewer, AFocusedControlOutsideTheViewIsScrolledToTheMiddle) {
     V->LoadHtmlBuffer(body);
     TFocusedControl control;
     control.YValue = 1500;
-    V->SectionList.OnControlFocus(control);
+    V->ControlFocused(control);
     EXPECT_EQ(V->VerticalPos(), 1500 - V->height() / 2);
     control.YValue = V->VerticalPos() + 10; // already in view: nothing moves
-    V->SectionList.OnControlFocus(control);
+    V->ControlFocused(control);
     EXPECT_EQ(V->VerticalPos(), 1500 - V->height() / 2);
 }
 
@@ -636,7 +636,7 @@ namespace {
 
 TEST_F(Viewer, FormControlsAreRealWidgetsOnThePanelMadeThroughTheDocument) {
     V->LoadHtmlBuffer("<p>text");
-    TDocumentHost& host = V->SectionList;
+    TDocumentHost& host = V->SectionList.Host();
     const qsizetype before = V->ViewPanel->children().size();
     for (TControlKind kind :
          {TControlKind::Edit, TControlKind::Password, TControlKind::Memo, TControlKind::PushButton,

@@ -16,15 +16,20 @@ using test::Strings;
 
 class Forms : public BuildFixture {
 protected:
-    Forms() {
-        Doc.SubmitHandler = [this](const std::string& action, const std::string&,
-                                   const std::string&, const std::string& method,
-                                   std::vector<std::string> results, std::vector<bool>) {
-            Action = action;
-            Method = method;
-            Results = std::move(results);
-        };
-    }
+    Forms() { Doc.SetHost(&Host); }
+    ~Forms() override { Doc.SetHost(nullptr); }
+
+    // Keeps the last submission's ACTION, METHOD and lines.
+    class TLastSubmission : public TStandaloneHost {
+    public:
+        explicit TLastSubmission(Forms& test) : TStandaloneHost(test.Doc), Test(test) {}
+        void SubmitForm(TFormSubmission submission) override {
+            Test.Action = submission.Action;
+            Test.Method = submission.Method;
+            Test.Results = std::move(submission.Results);
+        }
+        Forms& Test;
+    };
 
     template <class T>
     T* Control(std::size_t i) {
@@ -37,6 +42,7 @@ protected:
 
     std::string Action, Method;
     std::vector<std::string> Results;
+    TLastSubmission Host{*this};
 };
 
 TEST_F(Forms, OptionsTakeTheirValueAndSelection) {

@@ -4,6 +4,7 @@
 #include "build_helpers.h"
 
 #include "builder/build_table.h"
+#include "unit/document/recording_host.h"
 #include "document/table.h"
 #include "platform/exceptions.h"
 
@@ -14,9 +15,6 @@ using test::Strings;
 
 class Tables : public test::BuildFixture {
 protected:
-    Tables() {
-        Doc.OnLayoutError = [this](const std::string& m) { Errors.push_back(m); };
-    }
 
     // The n-th table among the document's own blocks.
     ThtmlTable* Table(std::size_t n = 0) const {
@@ -70,7 +68,8 @@ protected:
         return (s.FontRuns.RunAtIndex(0, index)->RunFont.Style() & fsBold) != 0;
     }
 
-    std::vector<std::string> Errors;
+    test::TRecordingHost Host{Doc};
+    std::vector<std::string>& Errors = Host.LayoutErrors;
 };
 
 TEST_F(Tables, RowsAndCellsWithoutTheirTagsAndTheGridOfSpans) {

@@ -1,4 +1,5 @@
 #include "doc_helpers.h"
+#include "recording_host.h"
 
 #include "platform/exceptions.h"
 #include "util/limits.h"
@@ -37,8 +38,8 @@ TEST_F(Cells, HeightsThatWouldOverflowAreCapped) {
 }
 
 TEST_F(Cells, ABlockThatCannotBeLaidOutIsReportedAndDropped) {
-    std::vector<std::string> messages;
-    Doc.OnLayoutError = [&](const std::string& m) { messages.push_back(m); };
+    test::TRecordingHost host(Doc);
+    const std::vector<std::string>& messages = host.LayoutErrors;
     AddText(U"before");
     AddBlock<TBrokenBlock>();
     AddText(U"after");

@@ -27,22 +27,30 @@ TAttributeList Attributes(const std::string& tag) {
 
 class ImageObjTest : public ::testing::Test {
 protected:
-    // The document as the viewer sets it up: pictures through the cache, names against the
-    // book's folder, and the handler when one is given.
+    // The document's host as the viewer is one: pictures through the cache, names against
+    // the book's folder, and the handler when one is given.
+    class TFolderHost : public TStandaloneHost {
+    public:
+        explicit TFolderHost(ImageObjTest& test) : TStandaloneHost(test.Doc), Test(test) {}
+        std::u32string ExpandSourceName(const std::u32string& name) override {
+            const std::u32string folder = FromUtf8(Test.Temp.Path.string()) + U"/";
+            return Test.Handler || (!name.empty() && name[0] == U'/') ? name : folder + name;
+        }
+        TFetchedPicture FetchPicture(const std::u32string& source, bool corner) override {
+            return FetchImage(source, corner ? TTranspKind::CornerColor : TTranspKind::Opaque,
+                              Test.Handler ? &Test.Handler : nullptr);
+        }
+        ImageObjTest& Test;
+    };
+
     void SetUp() override {
         ImageCache.Clear();
         Temp.Write("p200x50.bmp", test::BmpBytes(200, 50, [](int, int) { return clGreen; }));
-        const std::u32string folder = FromUtf8(Temp.Path.string()) + U"/";
-        Doc.SourceExpander = [this, folder](const std::u32string& name) {
-            return Handler || (!name.empty() && name[0] == U'/') ? name : folder + name;
-        };
-        Doc.PictureFetcher = [this](const std::u32string& source, bool corner) {
-            return FetchImage(source, corner ? TTranspKind::CornerColor : TTranspKind::Opaque,
-                              Handler ? &Handler : nullptr);
-        };
+        Doc.SetHost(&Host);
     }
     void TearDown() override {
         Doc.Clear();
+        Doc.SetHost(nullptr);
         ImageCache.Clear();
     }
     std::unique_ptr<TImageObj> Arranged(const std::string& tag, int avail = 400,
@@ -50,12 +58,13 @@ protected:
         auto img = std::make_unique<TImageObj>(Attributes(tag));
         TRunContext run;
         run.Link = link;
-        img->Arrange(Doc, Canvas, avail, run);
+        img->Arrange(Host, Canvas, avail, run);
         return img;
     }
     test::TTempFolder Temp;
     TImageRequestHandler Handler;
     TSectionList Doc;
+    TFolderHost Host{*this};
     TBitmap Surface{600, 400};
     TCanvas Canvas{Surface};
 };
@@ -85,7 +94,7 @@ TEST_F(ImageObjTest, SizingRules) {
     }
     // Percent widths follow the available width at every layout.
     auto pct = Arranged("<img src=p200x50.bmp width='50%'>", 400);
-    pct->Arrange(Doc, Canvas, 600, TRunContext());
+    pct->Arrange(Host, Canvas, 600, TRunContext());
     EXPECT_EQ(pct->DrawnWidth, 300);
     EXPECT_EQ(pct->DrawnHeight, 50);
     // ALT text widens a placeholder to hold the icon and one line of it.
@@ -104,7 +113,7 @@ TEST_F(ImageObjTest, FittedPicturesShrinkToTheirColumn) {
     EXPECT_TRUE(img->WidthIsPercent()); // no minimum width for the column to keep
     const std::pair<int, int> layouts[] = {{400, 50}, {80, 20}, {0, 50}};
     for (const auto& [avail, height] : layouts) {
-        img->Arrange(Doc, Canvas, avail, TRunContext());
+        img->Arrange(Host, Canvas, avail, TRunContext());
         EXPECT_EQ(img->DrawnHeight, height) << avail;
         EXPECT_EQ(img->BoxWidth(), std::min(avail > 0 ? avail : 200, 200)) << avail;
     }
