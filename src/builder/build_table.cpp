@@ -4,34 +4,34 @@
 
 namespace lectorn {
 
-int CellAlign(const TAttributeList& attributes) {
+std::optional<TJustify> CellAlign(const TAttributeList& attributes) {
     const TAttribute* align = attributes.Find(symALIGN);
-    return align ? AlignValue(align->Text, 0) : 0;
+    return align ? AlignValue(align->Text) : std::nullopt;
 }
 
-int CellVAlign(const TAttributeList& attributes, int fallback) {
+TVAlign CellVAlign(const TAttributeList& attributes, TVAlign fallback) {
     const TAttribute* valign = attributes.Find(symVALIGN);
     if (!valign)
         return fallback;
     const std::u32string v = LowerAscii(std::u32string_view(valign->Text).substr(0, 9));
     if (v == U"top" || v == U"baseline")
-        return 0;
+        return TVAlign::Top;
     if (v == U"middle")
-        return 1;
+        return TVAlign::Middle;
     if (v == U"bottom")
-        return 2;
+        return TVAlign::Bottom;
     return fallback;
 }
 
 TTableReader::TTableReader(TSectionList& document, const TAttributeList& attributes,
-                           int justify, TCell* enclosing, int level)
+                           TJustify justify, TCell* enclosing, int level)
     : Enclosing(enclosing), FDocument(document),
       FTable(std::make_unique<ThtmlTable>(&document, attributes, justify, enclosing, level)) {}
 
 void TTableReader::OpenRow(const TAttributeList* trAttributes) {
     FRow = std::make_unique<TCellList>();
-    FRowJustify = trAttributes ? CellAlign(*trAttributes) : 0;
-    FRowVAlign = trAttributes ? CellVAlign(*trAttributes, 1) : 1;
+    FRowJustify = trAttributes ? CellAlign(*trAttributes) : std::nullopt;
+    FRowVAlign = trAttributes ? CellVAlign(*trAttributes, TVAlign::Middle) : TVAlign::Middle;
     if (trAttributes)
         FRow->SetRowAttributes(*trAttributes);
 }
@@ -41,13 +41,11 @@ void TTableReader::CloseRow() {
         FTable->Rows.Add(std::move(FRow));
 }
 
-TCell* TTableReader::OpenCell(const TAttributeList& attributes, bool header, int& justify) {
-    justify = FRowJustify != 0 ? FRowJustify : header ? 2 : 1;
-    if (const int own = CellAlign(attributes); own != 0)
-        justify = own;
-    FCell = std::make_unique<TCellObj>(&FDocument, &attributes,
-                                       TVAlign(CellVAlign(attributes, FRowVAlign)));
-    return &FCell->Cell;
+TTableReader::TOpenedCell TTableReader::OpenCell(const TAttributeList& attributes,
+                                                 TJustify kindJustify) {
+    const TJustify justify = CellAlign(attributes).value_or(FRowJustify.value_or(kindJustify));
+    FCell = std::make_unique<TCellObj>(&FDocument, &attributes, CellVAlign(attributes, FRowVAlign));
+    return {&FCell->Cell, justify};
 }
 
 void TTableReader::AppendCell() {

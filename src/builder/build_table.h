@@ -6,19 +6,21 @@
 #include "document/table.h"
 
 #include <memory>
+#include <optional>
 
 namespace lectorn {
 
-// ALIGN of a row or cell: "left" 1, "center" 2, "right" 3, otherwise (or none) 0.
-int CellAlign(const TAttributeList& attributes);
-// VALIGN: "top" and "baseline" 0, "middle" 1, "bottom" 2, otherwise (or none) fallback.
-int CellVAlign(const TAttributeList& attributes, int fallback);
+// ALIGN of a row or cell; nothing when it has none the table reader knows.
+std::optional<TJustify> CellAlign(const TAttributeList& attributes);
+// VALIGN: "top" and "baseline" Top, "middle" Middle, "bottom" Bottom, otherwise (or none)
+// fallback.
+TVAlign CellVAlign(const TAttributeList& attributes, TVAlign fallback);
 
 class TTableReader {
 public:
     // attributes: the TABLE tag's; justify: the alignment in force; enclosing: the cell the
     // table will stand in; level: the list level it stands at.
-    TTableReader(TSectionList& document, const TAttributeList& attributes, int justify,
+    TTableReader(TSectionList& document, const TAttributeList& attributes, TJustify justify,
                  TCell* enclosing, int level);
 
     bool RowOpen() const { return FRow != nullptr; }
@@ -27,9 +29,13 @@ public:
     void OpenRow(const TAttributeList* trAttributes);
     // Appends the open row to the table; no row is open afterwards.
     void CloseRow();
-    // A new cell object for a TD or TH in the open row; returns the content to build into.
-    // The cell's justification: its own ALIGN, else the row's, else the cell kind's.
-    TCell* OpenCell(const TAttributeList& attributes, bool header, int& justify);
+    // A new cell object for a TD or TH in the open row: the content to build into, and its
+    // justification: its own ALIGN, else the row's, else kindJustify (the cell kind's).
+    struct TOpenedCell {
+        TCell* Content;
+        TJustify Justify;
+    };
+    TOpenedCell OpenCell(const TAttributeList& attributes, TJustify kindJustify);
     // Appends the open cell object to the open row.
     void AppendCell();
     // CAPTION: where it goes, and the content to build into.
@@ -43,8 +49,8 @@ private:
     TSectionList& FDocument;
     std::unique_ptr<ThtmlTable> FTable;
     std::unique_ptr<TCellList> FRow;
-    int FRowJustify = 0;
-    int FRowVAlign = 1;
+    std::optional<TJustify> FRowJustify;
+    TVAlign FRowVAlign = TVAlign::Middle;
     std::unique_ptr<TCellObj> FCell;
 };
 

@@ -2,13 +2,14 @@
 #include "builder/build_form.h"
 
 #include "builder/build_table.h"
+#include "builder/element_looks.h"
 #include "builder/style_apply.h"
 #include "document/block_elements.h"
 #include "document/text_line.h"
-#include "images/image_obj.h"
-#include "images/map_item.h"
 #include "html/keyword_tables.h"
 #include "html/parse_color.h"
+#include "images/image_obj.h"
+#include "images/map_item.h"
 #include "parser/charset_prescan.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -18,7 +19,9 @@
 #include "util/string_helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
+#include <cmath>
 #include <limits>
 #include <unordered_set>
 
@@ -52,54 +55,47 @@ const TSymbolSet kCommonSymbols =
          symEndADDRESS, symA,       symEndA,  symH,       symEndH,      symPRE,         symTABLE,
          symMAP,        symSCRIPT});
 
-constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
+// The list levels one element's margins add, and all margins together.
+constexpr int kMaxStyleLevels = 10;
+// Margins inside margins stop adding at this many levels, so text keeps a width to wrap in.
+constexpr int kMaxStyleLevelsInAll = 16;
+
+// FONT SIZE steps inside PRE (kFontSizeSteps elsewhere).
 constexpr int kPreSizes[7] = {7, 8, 10, 12, 15, 20, 30};
 
-int HeadingSize(int level) {
-    static constexpr int kSizes[7] = {12, 24, 18, 15, 12, 10, 8};
-    return kSizes[level >= 0 && level <= 6 ? level : 0];
-}
-
-// Applies a style symbol to the style set; false for other symbols.
+// A style symbol (B, I, U, S and the phrase tags) switches on the font styles its element's
+// look gives, and its end tag switches them off, however many start tags came before; false
+// for other symbols.
 bool ApplyStyleSymbol(Symbol sym, TFontStyles& style) {
-    switch (sym) {
-    case symB:
-    case symSTRONG:
-        style |= fsBold;
-        return true;
-    case symEndB:
-    case symEndSTRONG:
-        style &= TFontStyles(~fsBold);
-        return true;
-    case symI:
-    case symEM:
-    case symCITE:
-    case symVAR:
-        style |= fsItalic;
-        return true;
-    case symEndI:
-    case symEndEM:
-    case symEndCITE:
-    case symEndVAR:
-        style &= TFontStyles(~fsItalic);
-        return true;
-    case symU:
-        style |= fsUnderline;
-        return true;
-    case symEndU:
-        style &= TFontStyles(~fsUnderline);
-        return true;
-    case symS:
-    case symSTRIKE:
-        style |= fsStrikeOut;
-        return true;
-    case symEndS:
-    case symEndSTRIKE:
-        style &= TFontStyles(~fsStrikeOut);
-        return true;
-    default:
+    static const auto switches = [] {
+        std::array<std::pair<TFontStyles, bool>, kSymbolCount> bySymbol{};
+        const TTagRow* rows = TagTable();
+        for (int i = 0; i < kTagTableSize; ++i)
+            switch (const TTagRow& row = rows[i]; row.StartSymbol) {
+            case symB:
+            case symSTRONG:
+            case symI:
+            case symEM:
+            case symCITE:
+            case symVAR:
+            case symU:
+            case symS:
+            case symSTRIKE: {
+                const TFontStyles on = StyleSwitchOf(ElementLook(row.StartSymbol)).On;
+                bySymbol[row.StartSymbol] = {on, true};
+                bySymbol[row.EndSymbol] = {on, false};
+                break;
+            }
+            default:
+                break;
+            }
+        return bySymbol;
+    }();
+    const auto [bits, on] = switches[sym];
+    if (!bits)
         return false;
-    }
+    style = on ? TFontStyles(style | bits) : TFontStyles(style & ~bits);
+    return true;
 }
 
 class THtmlBuilder : private TStyleTarget, private TSymbolObserver {
@@ -107,7 +103,8 @@ public:
     THtmlBuilder(TTokenizer& tokenizer, TSectionList& document, TAnchorList& anchors,
                  const TParseHandlers& handlers, std::string bookFolder = {})
         : T(tokenizer), Doc(document), Anchors(anchors), Handlers(handlers),
-          Styles(*this, handlers.UseBookStyles, std::move(bookFolder)) {
+          Styles(*this, document, handlers.UseBookStyles, FromUtf8(handlers.ReaderStyle),
+                 std::move(bookFolder)) {
         T.IncludeHandler = handlers.IncludeHandler;
         T.KeepBlanks = false;
         TMyFont base;
@@ -185,28 +182,147 @@ private:
         return false;
     }
 
-    // What the style step may change (style_apply.cpp).
-    TSectionList& StyledDocument() override { return Doc; }
-    TMyFont& TopFont() override { return Top(); }
-    bool PushStyleFont() override { return PushFont(); }
-    void PopStyleFont() override { PopFont(); }
-    void StyleFontChanged() override { SwitchFont(); }
-    void BreakParagraph() override {
+    // An element's computed style takes effect here, in one place, and what it changed comes
+    // back when the element ends (style_apply.cpp follows the elements and asks the cascade).
+    bool HeldStyle(TComputedStyle& style) const override {
+        const TMyFont& f = OpenFonts.back();
+        bool changed = false;
+        auto hold = [&changed](auto& field, const auto& value) {
+            if (field != value) {
+                field = value;
+                changed = true;
+            }
+        };
+        TComputedFont& c = style.Font;
+        hold(c.Family, f.Name());
+        hold(c.Fixed, f.Fixed);
+        hold(c.Size, f.BaseSize);
+        hold(c.Bold, (f.Style() & fsBold) != 0);
+        hold(c.Italic, (f.Style() & fsItalic) != 0);
+        hold(c.Decoration, (f.Style() & fsUnderline ? kCssUnderline : 0) |
+                               (f.Style() & fsStrikeOut ? kCssLineThrough : 0));
+        hold(c.Color, f.Color());
+        hold(style.Align, CurrentJustify);
+        return changed;
+    }
+    int HeldFontSize() const override { return OpenFonts.back().BaseSize; }
+
+    TSavedStyle ApplyStyle(const TComputedStyle& style, const TStyledElement& element) override {
+        TSavedStyle saved;
+        saved.BreakAround = element.BreakAround;
+        if (element.BreakAround)
+            BreakParagraph();
+        if (element.OwnFont && PushFont()) {
+            saved.FontPushed = true;
+            SetFont(Top(), style.Font);
+            SwitchFont();
+        }
+        if (element.Block) {
+            const double margin = style.Margin.Left + style.Padding.Left;
+            const int steps =
+                std::clamp(int(std::lround(margin / kListIndentStep)), 0, kMaxStyleLevels);
+            const TBlockStyle held{CurrentJustify, StyleLevel},
+                block{style.Align, std::min(StyleLevel + steps, kMaxStyleLevelsInAll)};
+            if (block != held) {
+                saved.Block = held;
+                SetBlockStyle(block);
+            }
+            if (style.TextIndent) {
+                const bool fresh = CurrentSection && CurrentSection->Chars.empty();
+                (fresh ? CurrentSection->FirstLineIndent : FirstIndent) = *style.TextIndent;
+                saved.IndentPending = !fresh;
+            }
+        }
+        if (style.Background) {
+            using B = TStyledElement::TBackground;
+            if (element.Background == B::Page) {
+                Doc.SetPageColor(*style.Background);
+            } else if (element.Background == B::Cell && OpenTables > 0 && CurrentCell != &Doc) {
+                // The TD or TH just opened: its content is the current cell.
+                CurrentCell->HasBackground = true;
+                CurrentCell->BackColor = *style.Background;
+            }
+        }
+        return saved;
+    }
+
+    void RestoreStyle(const TSavedStyle& saved) override {
+        if (saved.FontPushed) {
+            PopFont();
+            SwitchFont();
+        }
+        if (saved.Block)
+            SetBlockStyle(*saved.Block);
+        // An indent no paragraph took does not pass to the one after the element.
+        if (saved.IndentPending)
+            FirstIndent = 0;
+        if (saved.BreakAround)
+            BreakParagraph();
+    }
+
+    // A computed font onto a font of the stack.
+    void SetFont(TMyFont& f, const TComputedFont& c) {
+        const TFontStyles style = (c.Bold ? fsBold : 0) | (c.Italic ? fsItalic : 0) |
+                                  (c.Decoration & kCssUnderline ? fsUnderline : 0) |
+                                  (c.Decoration & kCssLineThrough ? fsStrikeOut : 0);
+        f.SetStyle(style);
+        f.SetBaseSize(Doc, c.Size);
+        f.SetName(c.Family);
+        f.Fixed = c.Fixed;
+        f.SetColor(c.Color);
+    }
+
+    // The top font takes the look the default sheet gives an element.
+    void ApplyLook(const TCssStyle& look) {
+        TComputedStyle held;
+        HeldStyle(held);
+        const TStyleBase base{Top().BaseSize, &Doc.FontName, &Doc.PreFontName, true};
+        SetFont(Top(), ComputeStyle(look, held, base, TCssDisplay::Inline).Font);
+    }
+
+    // The alignment and style levels new paragraphs get; a paragraph still empty takes them
+    // too, for it belongs to what comes after.
+    void SetBlockStyle(const TBlockStyle& block) {
+        TSection* fresh =
+            CurrentSection && CurrentSection->Chars.empty() ? CurrentSection.get() : nullptr;
+        if (block.Justify != CurrentJustify) {
+            CurrentJustify = block.Justify;
+            if (fresh)
+                Realign(*fresh, block.Justify);
+        }
+        if (block.StyleLevel != StyleLevel) {
+            const int steps = block.StyleLevel - StyleLevel;
+            StyleLevel = block.StyleLevel;
+            // Centred paragraphs take no margins (see NewSection).
+            if (fresh && fresh->Justify != TJustify::Centre) {
+                fresh->Level = std::max(0, fresh->Level + steps);
+                fresh->StyleLevels = std::clamp(fresh->StyleLevels + steps, 0, fresh->Level);
+                fresh->Indent = fresh->Level * kListIndentStep;
+            }
+        }
+    }
+
+    void Realign(TSection& section, TJustify justify) {
+        // Centred paragraphs take no margins (see NewSection).
+        const bool wasCentred = section.Justify == TJustify::Centre,
+                   centred = justify == TJustify::Centre;
+        if (centred && !wasCentred) {
+            section.Level = std::max(0, section.Level - StyleLevel);
+            section.StyleLevels = std::clamp(section.StyleLevels - StyleLevel, 0, section.Level);
+        } else if (!centred && wasCentred) {
+            section.Level += StyleLevel;
+            section.StyleLevels += StyleLevel;
+        }
+        section.Indent = section.Level * kListIndentStep;
+        section.Justify = justify;
+    }
+
+    // Ends the open paragraph when it holds text; the next one starts on a new line.
+    void BreakParagraph() {
         if (!CurrentSection || CurrentSection->Chars.empty())
             return;
         AddSection();
         CurrentSection = NewSection(LastLevel, Top(), &ActiveLink, CurrentJustify);
-    }
-    TJustify& Justification() override { return CurrentJustify; }
-    int& ExtraLevel() override { return StyleLevel; }
-    int& NextFirstIndent() override { return FirstIndent; }
-    TSection* OpenSection() override { return CurrentSection.get(); }
-    // background-color of the TD or TH just opened (its content is the current cell).
-    void CellBackground(TColor color) override {
-        if (OpenTables > 0 && CurrentCell != &Doc) {
-            CurrentCell->HasBackground = true;
-            CurrentCell->BackColor = color;
-        }
     }
 
     void AddSection() { CurrentCell->Add(std::move(CurrentSection)); }
@@ -238,11 +354,11 @@ private:
             return CurrentJustify;
         // The style sheet's text-align outweighs ALIGN.
         if (auto css = Styles.PendingAlign())
-            return TJustify(*css);
+            return *css;
         const TAttribute* align = T.TagAttributes.Find(symALIGN);
         if (!align)
             return CurrentJustify;
-        return TJustify(AlignValue(align->Text, int(CurrentJustify)));
+        return AlignValue(align->Text).value_or(CurrentJustify);
     }
 
     void EndLink() {
@@ -349,7 +465,7 @@ private:
         if (coloured)
             Top().SetColor(color | kPaletteRelative);
         if (sized)
-            Top().SetBaseSize(Doc, (inPre ? kPreSizes : kNormalSizes)[step - 1]);
+            Top().SetBaseSize(Doc, (inPre ? kPreSizes : kFontSizeSteps)[step - 1]);
         if (faced)
             Top().SetName(ToUtf8(face));
         return true;
@@ -358,7 +474,7 @@ private:
     bool StepFontSize(Symbol sym, bool inPre) {
         const int size = Top().BaseSize;
         int i = 0;
-        for (const int* table : {inPre ? kPreSizes : nullptr, kNormalSizes}) {
+        for (const int* table : {inPre ? kPreSizes : nullptr, kFontSizeSteps}) {
             if (!table || i)
                 continue;
             for (int k = 0; k < 7; ++k)
@@ -375,7 +491,7 @@ private:
             return false;
         if (!PushFont())
             return false;
-        Top().SetBaseSize(Doc, (inPre ? kPreSizes : kNormalSizes)[i - 1]);
+        Top().SetBaseSize(Doc, (inPre ? kPreSizes : kFontSizeSteps)[i - 1]);
         return true;
     }
 
@@ -426,9 +542,9 @@ private:
         AddSection();
         const TJustify savedJustify = CurrentJustify;
         if (T.CurrentSymbol == symCENTER) {
-            CurrentJustify = TJustify::Centre;
+            CurrentJustify = ElementLook(symCENTER).TextAlign.value_or(CurrentJustify);
         } else if (const TAttribute* align = T.TagAttributes.Find(symALIGN)) {
-            CurrentJustify = TJustify(AlignValue(align->Text, int(CurrentJustify)));
+            CurrentJustify = AlignValue(align->Text).value_or(CurrentJustify);
         }
         CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
         T.NextSymbol();
@@ -516,16 +632,18 @@ private:
         case symEndSUP:
             if (sym == symSUB || sym == symSUP)
                 EnsureSection(level);
-            SwitchFontKeepingShift(sym == symSUB ? 1 : sym == symSUP ? 2 : 0);
+            // An end tag ends either.
+            SwitchFontKeepingShift(
+                int(sym == symSUB || sym == symSUP
+                        ? ElementLook(sym).VerticalAlign.value_or(TScriptShift::None)
+                        : TScriptShift::None));
             break;
         case symTT:
         case symCODE:
         case symKBD:
         case symSAMP:
             if (PushFont()) {
-                Top().SetName(Doc.PreFontName);
-                Top().SetBaseSize(Doc, 10);
-                Top().Fixed = true;
+                ApplyLook(ElementLook(sym));
                 SwitchFont();
             }
             break;
@@ -552,7 +670,7 @@ private:
         case symADDRESS:
             AddSection();
             PushFont();
-            Top().SetStyle(Top().Style() | fsItalic);
+            ApplyLook(ElementLook(symADDRESS));
             CurrentSection = NewSection(level, Top(), &ActiveLink, CurrentJustify);
             break;
         case symEndADDRESS:
@@ -575,11 +693,8 @@ private:
         case symH:
             if (int(OpenFonts.size()) < kMaxOpenFonts) {
                 AddSection();
-                TMyFont heading = Top();
-                if (T.HeadingLevel >= 1)
-                    heading.SetStyle(heading.Style() | fsBold);
-                heading.SetBaseSize(Doc, HeadingSize(T.HeadingLevel));
-                OpenFonts.push_back(heading);
+                PushFont();
+                ApplyLook(HeadingLook(T.HeadingLevel));
                 CurrentCell->Add(std::make_unique<THeadingSpace>(T.HeadingLevel));
                 CurrentSection = NewSection(level, Top(), &ActiveLink, ParagraphAlign());
             }
@@ -844,9 +959,7 @@ private:
     void BeginPre(int level) {
         AddSection();
         PushFont();
-        Top().SetName(Doc.PreFontName);
-        Top().SetBaseSize(Doc, 10);
-        Top().Fixed = true;
+        ApplyLook(ElementLook(symPRE));
         PreLevel = level;
         CurrentSection = NewPreLine();
         T.KeepBlanks = true;
@@ -1012,7 +1125,7 @@ private:
         AddSection();
         const TJustify justify = CurrentJustify;
         const TFontStyles style = ActiveStyle;
-        TTableReader table(Doc, T.TagAttributes, int(CurrentJustify), CurrentCell, level);
+        TTableReader table(Doc, T.TagAttributes, CurrentJustify, CurrentCell, level);
         const std::size_t anchorMark = TableAnchors.size();
         CurrentCell = nullptr;
         ++Depth;
@@ -1063,13 +1176,15 @@ private:
                     table.OpenRow(nullptr);
                 else
                     FinishCell(table);
-                if (sym == symTH)
-                    ActiveStyle |= fsBold;
-                else
-                    ActiveStyle &= TFontStyles(~fsBold);
-                int cellJustify = 0;
-                CurrentCell = table.OpenCell(T.TagAttributes, sym == symTH, cellJustify);
-                CurrentJustify = TJustify(cellJustify);
+                // A header cell is bold and a data cell not, for the whole cell; their looks'
+                // alignments give way to the row's and the cell's ALIGN.
+                const TCssStyle& look = ElementLook(sym);
+                const TStyleSwitch bold = StyleSwitchOf(look);
+                ActiveStyle = TFontStyles((ActiveStyle | bold.On) & ~bold.Off);
+                const auto cell =
+                    table.OpenCell(T.TagAttributes, look.TextAlign.value_or(TJustify::Left));
+                CurrentCell = cell.Content;
+                CurrentJustify = cell.Justify;
                 T.SkipBlanks();
                 T.NextSymbol();
                 T.AtParagraphStart = true;
@@ -1083,7 +1198,7 @@ private:
                 ActiveStyle = style;
                 FinishCell(table);
                 CurrentCell = table.OpenCaption(T.TagAttributes);
-                CurrentJustify = TJustify::Centre;
+                CurrentJustify = ElementLook(symCAPTION).TextAlign.value_or(CurrentJustify);
                 T.NextSymbol();
                 BuildBody(0, kCellTerminators);
                 AddSection();

@@ -27,6 +27,9 @@ struct TParseHandlers {
     TIncludeHandler IncludeHandler;
     // false: the book's style sheets change nothing (they stay hidden).
     bool UseBookStyles = true;
+    // The reader's own declarations (UTF-8, as a STYLE attribute writes them): they outweigh
+    // the book's for every element, as a user's important rules do.
+    std::string ReaderStyle;
 };
 
 // What a parse reports besides the blocks.

@@ -1,13 +1,11 @@
 #include "builder/style_apply.h"
 
-#include "document/indent_manager.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 namespace lectorn {
@@ -22,11 +20,6 @@ constexpr std::size_t kMaxEndTagSearch = 64;
 // Style sheet text kept from one book; more is read past.
 constexpr std::size_t kMaxSheetBytes = 4u << 20;
 constexpr std::size_t kMaxLinkedSheetBytes = 2u << 20;
-// Percentages of margins are taken of a column this wide (pixels).
-constexpr double kNominalColumnWidth = 600;
-constexpr int kMaxStyleLevels = 10;
-// Margins inside margins stop adding at this many levels, so text keeps a width to wrap in.
-constexpr int kMaxStyleLevelsInAll = 16;
 // Tag names a book may use; past that many, new names are followed nameless.
 constexpr std::size_t kMaxTagNames = 4096;
 // Different element paths whose style is kept; past that many, new ones are worked out
@@ -36,21 +29,9 @@ constexpr std::size_t kMaxContexts = 20000;
 constexpr std::size_t kMaxPlainChildren = 32;
 constexpr int kNoPathYet = -1, kNoPath = -3, kRootPath = -2;
 
-constexpr int kNormalSizes[7] = {8, 10, 12, 14, 18, 24, 36};
-
 bool OneOf(std::u32string_view tag, std::initializer_list<std::u32string_view> words) {
     return std::find(words.begin(), words.end(), tag) != words.end();
 }
-
-// What a style changes, at a glance.
-constexpr std::uint8_t kEffectFont = 1;    // italic, bold, decoration, size, family, colour
-constexpr std::uint8_t kEffectAlign = 2;   // text-align
-constexpr std::uint8_t kEffectMargins = 4; // margin-left, padding-left
-constexpr std::uint8_t kEffectIndent = 8;  // text-indent
-constexpr std::uint8_t kEffectBackground = 16;
-constexpr std::uint8_t kEffectBlock = 32;  // display: block
-constexpr std::uint8_t kEffectHidden = 64; // display: none
-constexpr std::uint8_t kEffectPre = 128;   // white-space: pre
 
 // Kinds of tag.
 constexpr std::uint8_t kVoidTag = 1;        // has no content or end tag to follow
@@ -122,44 +103,6 @@ bool HasWord(const std::u32string& text, std::u32string_view word) {
     return false;
 }
 
-int NearestSize(double points) {
-    int best = kNormalSizes[0];
-    for (int s : kNormalSizes)
-        if (std::abs(s - points) < std::abs(best - points))
-            best = s;
-    return best;
-}
-
-int StepSize(int size, int step) {
-    int i = 0;
-    while (i < 6 && kNormalSizes[i] < size)
-        ++i;
-    if (step > 0 && kNormalSizes[i] <= size)
-        ++i;
-    else if (step < 0)
-        --i;
-    return kNormalSizes[std::clamp(i, 0, 6)];
-}
-
-inline double Pixels(const std::optional<TCssLength>& l, int fontSize) {
-    if (!l)
-        return 0;
-    switch (l->Unit) {
-    case TCssLength::TUnit::Points:
-        return l->Value * 4 / 3;
-    case TCssLength::TUnit::Em:
-        return l->Value * fontSize * 4 / 3;
-    case TCssLength::TUnit::Percent:
-        return l->Value * kNominalColumnWidth / 100;
-    }
-    return 0;
-}
-
-// A length in whole pixels; lengths out of any sensible range are held to it first.
-int RoundedPixels(double px) {
-    return int(std::lround(std::clamp(px, -1e9, 1e9)));
-}
-
 // The sheet text of a STYLE element without the markers books wrap it in for XHTML.
 void DropCDataMarkers(std::u32string& text) {
     static constexpr std::u32string_view kOpen = U"<![CDATA[", kClose = U"]]>";
@@ -182,31 +125,16 @@ void DropCDataMarkers(std::u32string& text) {
 
 } // namespace
 
-TStyleApplier::TAppliedStyle* TStyleApplier::Summed(TAppliedStyle& applied) {
-    const TCssStyle& s = applied.Style;
-    std::uint8_t effects = 0;
-    if (s.Italic || s.Bold || s.Decoration || s.FontSize || s.Family || s.Color)
-        effects |= kEffectFont;
-    if (s.TextAlign)
-        effects |= kEffectAlign;
-    if (s.MarginLeft || s.PaddingLeft)
-        effects |= kEffectMargins;
-    if (s.TextIndent)
-        effects |= kEffectIndent;
-    if (s.BackgroundColor)
-        effects |= kEffectBackground;
-    if (s.Display == TCssDisplay::Block)
-        effects |= kEffectBlock;
-    if (s.Display == TCssDisplay::None)
-        effects |= kEffectHidden;
-    if (s.Pre.value_or(false))
-        effects |= kEffectPre;
-    applied.Effects = effects;
-    return effects ? &applied : nullptr;
+TStyleApplier::TStyleApplier(TStyleTarget& target, const TSectionList& document, bool useStyles,
+                             std::u32string_view readerStyle, std::string bookFolder)
+    : FTarget(target), FDocument(document), FUseStyles(useStyles),
+      FBookFolder(std::move(bookFolder)) {
+    FCascade.SetReaderStyle(readerStyle);
+    FFollows = FUseStyles || FCascade.HasReaderStyle();
+    // The document's own style, which the elements' are worked out over.
+    FComputed.reserve(kMaxOpenElements + 2);
+    FComputed.push_back({TComputedStyle(), ++FLastStamp});
 }
-
-TStyleApplier::TStyleApplier(TStyleTarget& target, bool useStyles, std::string bookFolder)
-    : FTarget(target), FUseStyles(useStyles), FBookFolder(std::move(bookFolder)) {}
 
 TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
     // A listed tag's symbol names it, except a heading's (one symbol for six names).
@@ -257,10 +185,6 @@ void TStyleApplier::SymbolDone(TTokenizer& t) {
 }
 
 bool TStyleApplier::TagRead(TTokenizer& t) {
-    // Most tags end the innermost element or start one like an earlier sibling.
-    if (FUseStyles && t.CurrentSymbol != symUnlistedTag &&
-        (t.TagIsEnd ? EndInnermost(t) : StartLikeSibling(t)))
-        return false;
     for (;;) {
         switch (HandleTag(t)) {
         case TAction::Keep:
@@ -279,7 +203,7 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
             ReadStyleElement(t);
         return TAction::Consumed;
     }
-    if (!FUseStyles)
+    if (!FFollows)
         return TAction::Keep;
     if (t.TagIsEnd) {
         const std::size_t n = FPath.size();
@@ -296,87 +220,20 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
     return HandleStart(t);
 }
 
-bool TStyleApplier::EndInnermost(TTokenizer& t) {
-    if (FPath.empty() || FPath.back().Tag != t.TagName)
-        return false;
-    const bool pre = FOpen.back().Preformatted;
-    PopInnermost();
-    if (pre)
-        t.CurrentSymbol = symEndPRE;
-    return true;
-}
-
-inline void TStyleApplier::AwaitBuilt(TOpen& open, std::uint8_t effects, TTokenizer& t) {
-    if (!open.Style) {
+inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
+    const bool builderBlock = (open.Kind & kBuilderBlock) != 0;
+    if (!open.Declared) {
         // Nothing to apply once its start tag is built.
-        open.Block = (open.Kind & kBuilderBlock) != 0;
-        open.Applied = true;
+        open.Block = builderBlock;
         FPending = -1;
         return;
     }
-    const bool builderBlock = (open.Kind & kBuilderBlock) != 0;
-    const bool madeBlock = (effects & kEffectBlock) != 0;
+    const bool madeBlock = open.Declared->Display == TCssDisplay::Block;
     open.Block = builderBlock || madeBlock;
     open.BreakAround = madeBlock && !builderBlock;
-    open.ParentSize = FTarget.TopFont().BaseSize;
+    open.ParentSize = FTarget.HeldFontSize();
     FPending = int(FOpen.size()) - 1;
     t.NotifySymbolDone = true;
-}
-
-bool TStyleApplier::StartLikeSibling(TTokenizer& t) {
-    // A STYLE attribute of nothing the engine draws, read for the element before, is none.
-    const bool noInline = t.TagStyle.empty() || (t.TagStyle == FInlineText && FInlineStyle.Empty());
-    if (t.CurrentSymbol == symBODY || !FInBody || FOpen.empty() || FSheet.Empty() ||
-        FPath.size() >= kMaxOpenElements || !t.TagId.empty() || !t.TagClass.empty() || !noInline)
-        return false;
-    const TNamed* slot = SlotOf(t);
-    if (!slot || !slot->Name.data())
-        return false;
-    const TNamed& named = *slot;
-    TOpen& up = FOpen.back();
-    if (up.ChildTag != named.Name.data() && !KnowsChild(up, named.Name))
-        return false;
-    // A tag that may end an open element, unless the innermost is a block that needs its
-    // end tag (then it ends nothing).
-    constexpr std::uint8_t kMayEnd = kBuilderBlock | kEndsImplicitly;
-    if ((named.Kind & kMayEnd) && (up.Kind & kMayEnd) != kBuilderBlock)
-        return false;
-    TAppliedStyle* style = up.ChildStyle;
-    const std::uint8_t effects = style ? style->Effects : 0;
-    if (effects & (kEffectHidden | kEffectPre))
-        return false;
-    // An element without content is not followed: it only could have hidden itself. (LINK,
-    // which loads a sheet, is no listed tag and never comes this way.)
-    if ((named.Kind & kVoidTag) || t.TagSelfClosing)
-        return true;
-    const int context = up.ChildContext;
-    FPath.emplace_back().Tag = named.Name;
-    TOpen& open = FOpen.emplace_back();
-    open.Kind = named.Kind;
-    open.Style = style;
-    open.Context = context;
-    AwaitBuilt(open, effects, t);
-    return true;
-}
-
-bool TStyleApplier::KnowsChild(TOpen& up, std::u32string_view tag) {
-    if (up.Context < 0)
-        return false;
-    for (const TChildPath& c : FShared[std::size_t(up.Context)]->PlainChildren) {
-        if (c.Tag != tag.data())
-            continue;
-        if (FShared[std::size_t(c.Context)]->Generation != FSheetGeneration)
-            return false;
-        NoteChild(up, c.Tag, c.Context);
-        return true;
-    }
-    return false;
-}
-
-void TStyleApplier::NoteChild(TOpen& up, const char32_t* tag, int context) {
-    up.ChildTag = tag;
-    up.ChildContext = context;
-    up.ChildStyle = AppliedOf(*FShared[std::size_t(context)]);
 }
 
 TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
@@ -394,7 +251,7 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
         return TAction::Keep;
     }
     CloseImplied(tag, kind);
-    const bool styled = !FSheet.Empty() || !t.TagStyle.empty();
+    const bool styled = FCascade.HasRules() || !t.TagStyle.empty();
     const bool isVoid = (kind & kVoidTag) || t.TagSelfClosing;
     if (!styled && (isVoid || FPath.size() >= kMaxOpenElements))
         return TAction::Keep;
@@ -409,9 +266,9 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     TOpen& open = FOpen.emplace_back();
     open.Kind = kind;
     if (styled)
-        open.Style = StyleOfNew(t.TagStyle, parent, open);
-    const std::uint8_t effects = open.Style ? open.Style->Effects : 0;
-    const bool hidden = (effects & kEffectHidden) != 0;
+        open.Declared = DeclaredOfNew(t.TagStyle, parent, open);
+    const TCssStyle* declared = open.Declared;
+    const bool hidden = declared && declared->Display == TCssDisplay::None;
     if (hidden || isVoid || FPath.size() > kMaxOpenElements) {
         if (open.OwnStyle)
             FOwnStyles.pop_back();
@@ -424,11 +281,12 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     // white-space: pre on a paragraph, a division or a span-like element: the builder reads
     // it as PRE, up to its own end tag.
     const Symbol sym = t.CurrentSymbol;
-    if ((effects & kEffectPre) && (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
+    if (declared && declared->WhiteSpace == TCssWhiteSpace::Pre &&
+        (sym == symP || sym == symDIV || sym == symUnlistedTag)) {
         open.Preformatted = true;
         t.CurrentSymbol = symPRE;
     }
-    AwaitBuilt(open, effects, t);
+    AwaitBuilt(open, t);
     return TAction::Keep;
 }
 
@@ -445,50 +303,37 @@ void TStyleApplier::OpenImpliedBody() {
     std::uint8_t kind;
     const std::u32string_view tag = InternName(U"BODY", kind);
     FPath.emplace_back().Tag = tag;
-    const int parent = FSheet.Empty() ? kNoPathYet : ContextOfInnermost();
+    const int parent = FCascade.HasRules() ? ContextOfInnermost() : kNoPathYet;
     TOpen& open = FOpen.emplace_back();
     open.Kind = kind;
-    if (!FSheet.Empty())
-        open.Style = StyleOfNew({}, parent, open);
+    if (FCascade.HasRules())
+        open.Declared = DeclaredOfNew({}, parent, open);
     open.Block = true;
-    open.ParentSize = FTarget.TopFont().BaseSize;
+    open.ParentSize = FTarget.HeldFontSize();
     // Before the element that implied it is built.
     Apply(open, tag);
 }
 
-TStyleApplier::TAppliedStyle* TStyleApplier::StyleOfNew(std::u32string_view inlineText, int parent,
-                                                        TOpen& open) {
+const TCssStyle* TStyleApplier::DeclaredOfNew(std::u32string_view inlineText, int parent,
+                                              TOpen& open) {
     // Books repeat one STYLE attribute on many elements: it is read once.
     if (!inlineText.empty() && inlineText != FInlineText) {
         FInlineText = inlineText;
         FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
     }
     const bool hasInline = !inlineText.empty() && !FInlineStyle.Empty();
-    const TCssElement& e = FPath.back();
-    // The element around it (whose path is parent) knows its last plain child's path.
-    TOpen* up = FOpen.size() >= 2 ? &FOpen[FOpen.size() - 2] : nullptr;
-    const bool plain = up && e.Id.empty() && e.Classes.empty() && e.Tag.data() != nullptr;
-    if (plain && up->ChildTag == e.Tag.data()) {
-        open.Context = up->ChildContext;
-        if (!hasInline)
-            return up->ChildStyle;
-    } else {
-        open.Context = PathOf(parent, e);
-    }
+    open.Context = PathOf(parent, FPath.back());
     if (open.Context >= 0 && !hasInline) {
         TSharedStyle& shared = *FShared[std::size_t(open.Context)];
-        if (shared.Generation != FSheetGeneration) {
-            shared.Generation = FSheetGeneration;
-            shared.Applied = TAppliedStyle();
-            FSheet.StyleOf(FPath, nullptr, shared.Applied.Style);
-            Summed(shared.Applied);
+        if (!shared.Known) {
+            shared.Known = true;
+            shared.Declares = FCascade.DeclaredStyle(FPath, nullptr, shared.Declared);
         }
-        if (plain)
-            NoteChild(*up, e.Tag.data(), open.Context);
-        return AppliedOf(shared);
+        open.Shared = &shared;
+        return shared.Declares ? &shared.Declared : nullptr;
     }
-    TAppliedStyle& own = FOwnStyles.emplace_back();
-    if (FSheet.StyleOf(FPath, hasInline ? &FInlineStyle : nullptr, own.Style) && Summed(own)) {
+    TCssStyle& own = FOwnStyles.emplace_back();
+    if (FCascade.DeclaredStyle(FPath, hasInline ? &FInlineStyle : nullptr, own)) {
         open.OwnStyle = true;
         return &own;
     }
@@ -501,10 +346,11 @@ int TStyleApplier::PathOf(int parent, const TCssElement& e) {
         return kNoPath;
     // Only the ids and classes the sheet names tell paths apart: an element of others
     // shares the path of a plain one.
-    const bool id = !e.Id.empty() && FSheet.MentionsId(e.Id);
+    const bool id = !e.Id.empty() && FCascade.BookSheet().MentionsId(e.Id);
     const bool classes =
-        !e.Classes.empty() && std::any_of(e.Classes.begin(), e.Classes.end(),
-                                          [&](const auto& c) { return FSheet.MentionsClass(c); });
+        !e.Classes.empty() && std::any_of(e.Classes.begin(), e.Classes.end(), [&](const auto& c) {
+            return FCascade.BookSheet().MentionsClass(c);
+        });
     if (!id && !classes) {
         std::vector<TChildPath>& children =
             parent == kRootPath ? FRootChildren : FShared[std::size_t(parent)]->PlainChildren;
@@ -525,7 +371,7 @@ int TStyleApplier::PathOf(int parent, const TCssElement& e) {
 int TStyleApplier::KeyedPathOf(int parent, const TCssElement& e, bool id) {
     TContextKey key{parent, e.Tag.data(), id ? e.Id : std::u32string(), {}};
     for (const auto& c : e.Classes)
-        if (FSheet.MentionsClass(c))
+        if (FCascade.BookSheet().MentionsClass(c))
             key.Classes.push_back(c);
     if (auto it = FContexts.find(key); it != FContexts.end())
         return it->second;
@@ -535,23 +381,20 @@ int TStyleApplier::KeyedPathOf(int parent, const TCssElement& e, bool id) {
     return context;
 }
 
-void TStyleApplier::SheetAdded(std::size_t namesBefore) {
-    ++FSheetGeneration;
-    for (TOpen& open : FOpen)
-        open.ChildTag = nullptr; // what they noted of their children was of the old sheets
-    if (FSheet.NameCount() == namesBefore)
-        return; // the paths still tell apart what the sheets can; styles are worked out again
-    // A new id or class may set apart elements that shared a path: the paths are found
-    // again, the open elements' from the outermost in. What the open elements applied is
-    // undone by what they noted, not by their styles.
-    for (TOpen& open : FOpen) {
-        if (!open.OwnStyle) {
-            if (open.Style && !open.Applied)
-                FRetired.push_back(std::move(FShared[std::size_t(open.Context)]));
-            if (open.Applied)
-                open.Style = nullptr;
+void TStyleApplier::SheetAdded() {
+    // A sheet may set apart elements that shared a path, and changes what the paths declare:
+    // the cache starts again, and the open elements find their paths again when asked, from
+    // the outermost in. The one whose start tag waits keeps what it was given.
+    if (FPending >= 0) {
+        TOpen& pending = FOpen[std::size_t(FPending)];
+        if (pending.Declared && !pending.OwnStyle) {
+            pending.Declared = &FOwnStyles.emplace_back(*pending.Declared);
+            pending.OwnStyle = true;
         }
+    }
+    for (TOpen& open : FOpen) {
         open.Context = kNoPathYet;
+        open.Shared = nullptr;
     }
     FShared.clear();
     FContexts.clear();
@@ -668,9 +511,8 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
         return;
     FSheetBytes += text.size();
     DropCDataMarkers(text);
-    const std::size_t names = FSheet.NameCount();
-    FSheet.Add(text);
-    SheetAdded(names);
+    FCascade.AddBookSheet(text);
+    SheetAdded();
 }
 
 void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
@@ -687,9 +529,8 @@ void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
         return;
     FSheetBytes += bytes->size();
     const std::string wide = TranscodeWideInput(*bytes);
-    const std::size_t names = FSheet.NameCount();
-    FSheet.Add(DecodeInput(wide.empty() ? *bytes : wide, FTarget.StyledDocument().Charset));
-    SheetAdded(names);
+    FCascade.AddBookSheet(DecodeInput(wide.empty() ? *bytes : wide, FDocument.Charset));
+    SheetAdded();
 }
 
 void TStyleApplier::PopTo(std::size_t index) {
@@ -699,11 +540,10 @@ void TStyleApplier::PopTo(std::size_t index) {
 
 void TStyleApplier::PopInnermost() {
     TOpen& open = FOpen.back();
-    // An indent no paragraph took does not pass to the one after the element.
-    if (open.IndentPending)
-        FTarget.NextFirstIndent() = 0;
-    if (open.Applied && open.ChangedAny())
-        Undo(open);
+    if (open.Applied) {
+        FTarget.RestoreStyle(open.Saved);
+        FComputed.pop_back();
+    }
     if (FPending == int(FOpen.size()) - 1)
         FPending = -1;
     if (open.OwnStyle)
@@ -712,151 +552,40 @@ void TStyleApplier::PopInnermost() {
     FPath.pop_back();
 }
 
-int TStyleApplier::LevelSteps(const TOpen& open) const {
-    const TCssStyle& s = open.Style->Style;
-    const double px =
-        Pixels(s.MarginLeft, open.ParentSize) + Pixels(s.PaddingLeft, open.ParentSize);
-    return std::clamp(int(std::lround(px / kListIndentStep)), 0, kMaxStyleLevels);
-}
-
 void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
+    if (!open.Declared)
+        return;
+    // The style in force is the innermost applied element's, with the font and alignment the
+    // builder holds now (its own rules change them too).
+    TComputedEntry& parent = FComputed.back();
+    if (FTarget.HeldStyle(parent.Style))
+        parent.Stamp = ++FLastStamp;
+    TSharedStyle* shared = open.Shared;
+    if (shared && shared->ComputedOver == parent.Stamp &&
+        shared->ComputedParentSize == open.ParentSize && shared->ComputedBlock == open.Block) {
+        FComputed.push_back(shared->Computed);
+    } else {
+        const TStyleBase base{open.ParentSize, &FDocument.FontName, &FDocument.PreFontName};
+        FComputed.push_back({ComputeStyle(*open.Declared, parent.Style, base,
+                                          open.Block ? TCssDisplay::Block : TCssDisplay::Inline),
+                             ++FLastStamp});
+        if (shared) {
+            shared->ComputedOver = FComputed[FComputed.size() - 2].Stamp;
+            shared->ComputedParentSize = open.ParentSize;
+            shared->ComputedBlock = open.Block;
+            shared->Computed = FComputed.back();
+        }
+    }
+    const TCssStyle& d = *open.Declared;
+    using B = TStyledElement::TBackground;
+    const TStyledElement element{open.Block, open.BreakAround,
+                                 d.Italic || d.Bold || d.Decoration || d.FontSize || d.Family ||
+                                     d.Color,
+                                 tag == U"BODY"sv || tag == U"HTML"sv ? B::Page
+                                 : tag == U"TD"sv || tag == U"TH"sv   ? B::Cell
+                                                                      : B::None};
+    open.Saved = FTarget.ApplyStyle(FComputed.back().Style, element);
     open.Applied = true;
-    if (!open.Style)
-        return;
-    TAppliedStyle& applied = *open.Style;
-    const TCssStyle& s = applied.Style;
-    const std::uint8_t effects = applied.Effects;
-    if (open.BreakAround)
-        FTarget.BreakParagraph();
-    if ((effects & kEffectFont) && FTarget.PushStyleFont()) {
-        open.FontPushed = true;
-        TSectionList& doc = FTarget.StyledDocument();
-        TMyFont& f = FTarget.TopFont();
-        TFontStyles style = f.Style();
-        auto set = [&style](TFontStyles bit, bool on) {
-            style = on ? TFontStyles(style | bit) : TFontStyles(style & ~bit);
-        };
-        if (s.Italic)
-            set(fsItalic, *s.Italic);
-        if (s.Bold)
-            set(fsBold, *s.Bold);
-        if (s.Decoration) {
-            set(fsUnderline, (*s.Decoration & kCssUnderline) != 0);
-            set(fsStrikeOut, (*s.Decoration & kCssLineThrough) != 0);
-        }
-        f.SetStyle(style);
-        if (s.FontSize) {
-            using K = TCssFontSize::TKind;
-            const TCssFontSize& size = *s.FontSize;
-            int points = open.ParentSize;
-            if (size.Kind == K::Points)
-                points = NearestSize(size.Value);
-            else if (size.Kind == K::Factor)
-                points = NearestSize(open.ParentSize * size.Value);
-            else
-                points = StepSize(open.ParentSize, size.Kind == K::Larger ? 1 : -1);
-            f.SetBaseSize(doc, points);
-        }
-        if (s.Family) {
-            switch (*s.Family) {
-            case TCssFamily::Fixed:
-                f.SetName(doc.PreFontName);
-                f.Fixed = true;
-                break;
-            case TCssFamily::Default:
-                f.SetName(doc.FontName);
-                f.Fixed = false;
-                break;
-            case TCssFamily::Named:
-                f.SetName(ToUtf8(s.FamilyName));
-                f.Fixed = false;
-                break;
-            }
-        }
-        if (s.Color)
-            f.SetColor(*s.Color | kPaletteRelative);
-        FTarget.StyleFontChanged();
-    }
-    const std::uint8_t blockEffects = kEffectAlign | kEffectMargins | kEffectIndent;
-    if (!(open.Block && (effects & blockEffects)) && !(effects & kEffectBackground))
-        return;
-    TSection* section = FTarget.OpenSection();
-    const bool fresh = section && section->Chars.empty();
-    if (open.Block && (effects & kEffectAlign)) {
-        open.SavedJustify = FTarget.Justification();
-        FTarget.Justification() = TJustify(*s.TextAlign);
-        if (fresh)
-            Realign(*section, TJustify(*s.TextAlign));
-    }
-    if (const int steps = open.Block && (effects & kEffectMargins) ? LevelSteps(open) : 0;
-        steps > 0) {
-        open.SavedLevel = FTarget.ExtraLevel();
-        FTarget.ExtraLevel() = std::min(FTarget.ExtraLevel() + steps, kMaxStyleLevelsInAll);
-        // Centred paragraphs take no margins (see the builder's NewSection).
-        if (fresh && section->Justify != TJustify::Centre) {
-            section->Level += FTarget.ExtraLevel() - *open.SavedLevel;
-            section->StyleLevels += FTarget.ExtraLevel() - *open.SavedLevel;
-            section->Indent = section->Level * kListIndentStep;
-        }
-    }
-    if (open.Block && (effects & kEffectIndent)) {
-        const int px = RoundedPixels(std::min(Pixels(s.TextIndent, open.ParentSize), 400.0));
-        if (fresh)
-            section->FirstLineIndent = px;
-        else
-            FTarget.NextFirstIndent() = px;
-        open.IndentPending = !fresh;
-    }
-    if (effects & kEffectBackground) {
-        if (tag == U"BODY"sv || tag == U"HTML"sv)
-            FTarget.StyledDocument().SetPageColor(*s.BackgroundColor | kPaletteRelative);
-        else if (tag == U"TD"sv || tag == U"TH"sv)
-            FTarget.CellBackground(*s.BackgroundColor | kPaletteRelative);
-    }
-}
-
-void TStyleApplier::Realign(TSection& section, TJustify justify) {
-    // Centred paragraphs take no margins (see the builder's NewSection).
-    const bool wasCentred = section.Justify == TJustify::Centre,
-               centred = justify == TJustify::Centre;
-    if (centred && !wasCentred) {
-        section.Level = std::max(0, section.Level - FTarget.ExtraLevel());
-        section.StyleLevels =
-            std::clamp(section.StyleLevels - FTarget.ExtraLevel(), 0, section.Level);
-    } else if (!centred && wasCentred) {
-        section.Level += FTarget.ExtraLevel();
-        section.StyleLevels += FTarget.ExtraLevel();
-    }
-    section.Indent = section.Level * kListIndentStep;
-    section.Justify = justify;
-}
-
-void TStyleApplier::Undo(TOpen& open) {
-    if (open.FontPushed) {
-        FTarget.PopStyleFont();
-        FTarget.StyleFontChanged();
-    }
-    if (open.SavedJustify || open.SavedLevel) {
-        TSection* section = FTarget.OpenSection();
-        // A paragraph opened inside the element but still empty belongs to what follows it.
-        const bool fresh = section && section->Chars.empty();
-        if (open.SavedJustify) {
-            FTarget.Justification() = *open.SavedJustify;
-            if (fresh)
-                Realign(*section, *open.SavedJustify);
-        }
-        if (open.SavedLevel) {
-            const int steps = FTarget.ExtraLevel() - *open.SavedLevel;
-            FTarget.ExtraLevel() = *open.SavedLevel;
-            if (fresh) {
-                section->Level = std::max(0, section->Level - steps);
-                section->StyleLevels = std::clamp(section->StyleLevels - steps, 0, section->Level);
-                section->Indent = section->Level * kListIndentStep;
-            }
-        }
-    }
-    if (open.BreakAround)
-        FTarget.BreakParagraph();
 }
 
 } // namespace lectorn

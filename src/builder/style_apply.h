@@ -1,10 +1,11 @@
 // The style step of the builder: follows the open elements as the tokenizer reads their tags,
-// collects the book's style sheets (STYLE elements, linked sheets beside the book), and puts
-// what the cascade gives each element onto the builder's fonts, alignment and indentation.
+// collects the book's style sheets (STYLE elements, linked sheets beside the book), asks the
+// cascade for each element's computed style, and has the builder apply it when the element's
+// start tag is built and restore the style before it when the element ends.
 #pragma once
 
-#include "css/style_sheet.h"
-#include "document/section.h"
+#include "css/cascade.h"
+#include "css/css_style.h"
 #include "document/section_list.h"
 #include "parser/tokenizer.h"
 
@@ -20,83 +21,87 @@
 
 namespace lectorn {
 
-// What the builder lets the style step change.
+// What an element is to the builder applying its style.
+struct TStyledElement {
+    bool Block = false;       // it starts a new paragraph: alignment, margins and indent apply
+    bool BreakAround = false; // an inline element made a block: lines break before and after
+    // The cascade declares its font, or part of it: it has a font of its own on the stack
+    // (the same as its parent's, it may be).
+    bool OwnFont = false;
+    enum class TBackground : std::uint8_t { None, Page, Cell } Background = TBackground::None;
+};
+
+// The part of the style in force that paragraphs take when they are made.
+struct TBlockStyle {
+    TJustify Justify = TJustify::Left;
+    int StyleLevel = 0; // the list levels margins add
+    bool operator==(const TBlockStyle&) const = default;
+};
+
+// What the builder puts back when an element ends.
+struct TSavedStyle {
+    std::optional<TBlockStyle> Block; // the one before, when the element's was another
+    bool FontPushed = false;          // the top font is the element's
+    bool IndentPending = false;       // its first-line indent waits for a paragraph
+    bool BreakAround = false;
+};
+
+// What the builder lets the style step do.
 class TStyleTarget {
 public:
     virtual ~TStyleTarget() = default;
-    virtual TSectionList& StyledDocument() = 0;
-    virtual TMyFont& TopFont() = 0;
-    // A copy of the top font on the font stack; false when the stack is full.
-    virtual bool PushStyleFont() = 0;
-    virtual void PopStyleFont() = 0;
-    // The top font changed: the open paragraph continues in it.
-    virtual void StyleFontChanged() = 0;
-    // Ends the open paragraph when it holds text; the next one starts on a new line.
-    virtual void BreakParagraph() = 0;
-    // The alignment new paragraphs get, and the list levels added to their own.
-    virtual TJustify& Justification() = 0;
-    virtual int& ExtraLevel() = 0;
-    // The first-line indent (pixels) the next paragraph made takes, once.
-    virtual int& NextFirstIndent() = 0;
-    // The open paragraph, or null.
-    virtual TSection* OpenSection() = 0;
-    // background-color of the table cell just opened.
-    virtual void CellBackground(TColor color) = 0;
+    // Brings style up to what the builder holds of the style in force: its top font (all but
+    // the variant) and the alignment new paragraphs get; false when style held it already.
+    virtual bool HeldStyle(TComputedStyle& style) const = 0;
+    // The size of the top font (points at the default size 12).
+    virtual int HeldFontSize() const = 0;
+    // An element's computed style takes effect, its start tag built. What it returns is
+    // handed back to RestoreStyle.
+    virtual TSavedStyle ApplyStyle(const TComputedStyle& style, const TStyledElement& element) = 0;
+    // The element ends: the style before it is in force again.
+    virtual void RestoreStyle(const TSavedStyle& saved) = 0;
 };
 
 class TStyleApplier : public TSymbolObserver {
 public:
-    // useStyles false: style sheets are read past unseen and change nothing. bookFolder
-    // (with a final "/", or empty) is where linked sheets are looked for.
-    TStyleApplier(TStyleTarget& target, bool useStyles, std::string bookFolder);
+    // useStyles false: the book's style sheets are read past unseen and change nothing.
+    // readerStyle: the reader's declarations, over every element's. bookFolder (with a final
+    // "/", or empty) is where linked sheets are looked for.
+    TStyleApplier(TStyleTarget& target, const TSectionList& document, bool useStyles,
+                  std::u32string_view readerStyle, std::string bookFolder);
 
     void SymbolDone(TTokenizer& t) override;
     bool TagRead(TTokenizer& t) override;
 
-    // text-align of the element whose start tag is being built, if the sheet gives one.
-    std::optional<int> PendingAlign() const {
+    // text-align of the element whose start tag is being built, if the cascade gives one.
+    std::optional<TJustify> PendingAlign() const {
         if (FPending < 0)
             return std::nullopt;
         const TOpen& open = FOpen[std::size_t(FPending)];
-        if (!open.Block || !open.Style)
+        if (!open.Block || !open.Declared)
             return std::nullopt;
-        return open.Style->Style.TextAlign;
+        return open.Declared->TextAlign;
     }
-    const TStyleSheet& Sheet() const { return FSheet; }
 
 private:
-    // A style as it is applied: the cascade's result and what it changes at a glance.
-    struct TAppliedStyle {
-        TCssStyle Style;
-        std::uint8_t Effects = 0; // kEffect... bits; none is no style at all
-    };
+    struct TSharedStyle;
     struct TOpen {
-        // Its style, shared with the elements on its path (or its own, in FOwnStyles); null
-        // for the many elements no rule applies to, and once applied when the paths are
-        // found again.
-        TAppliedStyle* Style = nullptr;
-        // The path and style of its last plain child (no id, no class), which its next
-        // child of that tag shares: books repeat one element in one parent thousands of times.
-        const char32_t* ChildTag = nullptr;
-        TAppliedStyle* ChildStyle = nullptr;
-        int ChildContext = -1;
-        // Its path (itself and the elements around it, as selectors see them) in
-        // FShared; -1 before it has one, -3 when none is kept.
+        // What the cascade declares for it, in a path's cache entry or in FOwnStyles; null
+        // for the many elements no rule applies to.
+        const TCssStyle* Declared = nullptr;
+        // Its path (itself and the elements around it, as selectors see them) in FShared;
+        // -1 before it has one, -3 when none is kept.
         int Context = -1;
         int ParentSize = 12;
-        std::uint8_t Kind = 0; // kinds of tag, as TagKind gives them
-        bool OwnStyle = false;
-        bool Block = false;         // a block element, or one made a block by display
-        bool BreakAround = false;   // an inline element made a block
-        bool Preformatted = false;  // white-space: pre, built as PRE
-        bool IndentPending = false; // its text-indent waits for the paragraph it starts
-        bool Applied = false;
-        bool FontPushed = false;
-        std::optional<TJustify> SavedJustify;
-        std::optional<int> SavedLevel;
-        // Whether applying it changed what Undo undoes (a pending indent is let go on
-        // its own); most styles change nothing that lasts.
-        bool ChangedAny() const { return FontPushed || SavedJustify || SavedLevel || BreakAround; }
+        std::uint8_t Kind = 0;     // kinds of tag, as TagKind gives them
+        bool OwnStyle = false;     // Declared is its own, in FOwnStyles
+        bool Block = false;        // a block element, or one made a block by display
+        bool BreakAround = false;  // an inline element made a block
+        bool Preformatted = false; // white-space: pre, built as PRE
+        bool Applied = false;      // its style took effect: Saved and the top of FComputed
+        TSavedStyle Saved;
+        // Its path's cache entry, when it shares the path's declarations.
+        TSharedStyle* Shared = nullptr;
     };
     enum class TAction { Keep, Consumed, Again };
 
@@ -105,22 +110,11 @@ private:
     std::u32string_view InternName(std::u32string_view name, std::uint8_t& kind);
     TAction HandleTag(TTokenizer& t);
     TAction HandleStart(TTokenizer& t);
-    // The start tag of a plain element (no id, class or STYLE attribute) whose path and style
-    // its parent's last child of that tag found: most tags of a book. False, with nothing
-    // changed, when the tag needs HandleStart.
-    bool StartLikeSibling(TTokenizer& t);
-    // Whether up's path has a plain child path of the tag, with its style worked out for the
-    // sheets as they are; up then notes it as its last child.
-    bool KnowsChild(TOpen& up, std::u32string_view tag);
-    // up notes the path of its plain child of that tag, and the path's style.
-    void NoteChild(TOpen& up, const char32_t* tag, int context);
     // The element just opened waits for its start tag to be built; its style applies then.
-    void AwaitBuilt(TOpen& open, std::uint8_t effects, TTokenizer& t);
-    // The style of the element just opened (with its STYLE attribute), whose path's parent
-    // is parent.
-    TAppliedStyle* StyleOfNew(std::u32string_view inlineText, int parent, TOpen& open);
-    // The summary of a style just worked out into applied, and applied if it changes anything.
-    static TAppliedStyle* Summed(TAppliedStyle& applied);
+    void AwaitBuilt(TOpen& open, TTokenizer& t);
+    // What the cascade declares for the element just opened (with its STYLE attribute), whose
+    // path's parent is parent.
+    const TCssStyle* DeclaredOfNew(std::u32string_view inlineText, int parent, TOpen& open);
     // A book without a BODY tag: the body opens, and takes its style, before the first
     // element of the content.
     void OpenImpliedBody();
@@ -130,31 +124,25 @@ private:
     // implicitly or ends an element around it.
     TAction SkipHidden(TTokenizer& t, std::u32string_view tag, std::uint8_t kind);
     void CloseImplied(std::u32string_view tag, std::uint8_t kind);
-    // The end tag of the innermost open element: it is closed. False, with nothing changed,
-    // for any other tag.
-    bool EndInnermost(TTokenizer& t);
-    // Pops the open elements from index on, undoing what each changed.
+    // Pops the open elements from index on, restoring the style before each.
     void PopTo(std::size_t index);
     void PopInnermost();
     void Apply(TOpen& open, std::u32string_view tag);
-    void Undo(TOpen& open);
-    // margin-left and padding-left of its style, in list steps.
-    int LevelSteps(const TOpen& open) const;
     // The path of an element inside the path parent; the path of the innermost open element.
     int PathOf(int parent, const TCssElement& e);
     // The same for the elements of an id or a class (and plain ones past a full list).
     int KeyedPathOf(int parent, const TCssElement& e, bool id);
-    // After a sheet is added to FSheet, which named namesBefore ids and classes before.
-    void SheetAdded(std::size_t namesBefore);
+    // After a sheet is added: the paths, and the styles kept for them, are found again.
+    void SheetAdded();
     int NewPath();
     int ContextOfInnermost();
-    // A paragraph still empty takes another alignment, and the margins that go with it.
-    void Realign(TSection& section, TJustify justify);
 
     TStyleTarget& FTarget;
+    const TSectionList& FDocument;
     bool FUseStyles;
+    bool FFollows; // book styles or the reader's: the elements are followed
     std::string FBookFolder;
-    TStyleSheet FSheet;
+    TStyleCascade FCascade;
     struct THash {
         using is_transparent = void;
         std::size_t operator()(std::u32string_view s) const {
@@ -173,15 +161,25 @@ private:
     TNamed* SlotOf(const TTokenizer& t);
     std::vector<TCssElement> FPath; // the open elements, root first
     std::vector<TOpen> FOpen;       // what each of them changed
-    int FPending = -1;              // the element whose start tag is being built
-    bool FInBody = false;           // past the head
-    bool FBodyImplied = false;      // the body was opened without a BODY tag
+    // The computed styles of the open elements whose style took effect, innermost last, over
+    // the document's own; the innermost is what the next element's is worked out over. Equal
+    // stamps mark equal styles (one worked out once, and copied).
+    struct TComputedEntry {
+        TComputedStyle Style;
+        std::uint64_t Stamp;
+    };
+    std::vector<TComputedEntry> FComputed;
+    std::uint64_t FLastStamp = 0;
+    int FPending = -1;         // the element whose start tag is being built
+    bool FInBody = false;      // past the head
+    bool FBodyImplied = false; // the body was opened without a BODY tag
     std::size_t FSheetBytes = 0;
-    // The styles of the open elements that share none (a STYLE attribute, or too many
-    // paths), innermost last; a deque, so that the open elements can point at them.
-    std::deque<TAppliedStyle> FOwnStyles;
-    // Elements on one path share a style (books repeat the same paths thousands of times):
-    // each path is its parent's path and the element's tag, id and classes.
+    // The declared styles of the open elements that share none (a STYLE attribute, or too
+    // many paths), innermost last; a deque, so that the open elements can point at them.
+    std::deque<TCssStyle> FOwnStyles;
+    // Elements on one path share what the cascade declares (books repeat the same paths
+    // thousands of times): each path is its parent's path and the element's tag, id and
+    // classes.
     struct TContextKey {
         int Parent;
         const char32_t* Tag; // interned: one pointer per name
@@ -205,23 +203,24 @@ private:
         const char32_t* Tag;
         int Context;
     };
+    // A path's cache entry: what the cascade declares for its elements, worked out the
+    // first time one is opened, and the computed style of the last of them, which the next
+    // takes when it stands where that one stood (its parent's style the same, stamp and all).
     struct TSharedStyle {
-        int Generation = -1; // of the sheet it was worked out with
-        TAppliedStyle Applied;
+        bool Known = false;
+        bool Declares = false;
+        TCssStyle Declared;
         std::vector<TChildPath> PlainChildren;
+        std::uint64_t ComputedOver = 0; // the parent's stamp; 0 before one is worked out
+        int ComputedParentSize = 0;
+        bool ComputedBlock = false;
+        TComputedEntry Computed;
     };
-    // The style of a path's elements; null when it changes nothing.
-    static TAppliedStyle* AppliedOf(TSharedStyle& shared) {
-        return shared.Applied.Effects ? &shared.Applied : nullptr;
-    }
     // The other paths, and the plain ones past a full list.
     std::unordered_map<TContextKey, int, TContextHash> FContexts;
     // Each apart, so that the open elements can point at their styles.
     std::vector<std::unique_ptr<TSharedStyle>> FShared;
     std::vector<TChildPath> FRootChildren;
-    // Styles of paths given up while an element not yet applied points at them.
-    std::vector<std::unique_ptr<TSharedStyle>> FRetired;
-    int FSheetGeneration = 0;
     std::u32string FInlineText; // the last STYLE attribute read, and its declarations
     TCssInlineStyle FInlineStyle;
 };

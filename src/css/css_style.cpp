@@ -1,6 +1,7 @@
 #include "css/css_style.h"
 
 #include "html/keyword_tables.h"
+#include "platform/encoding.h"
 #include "util/string_helpers.h"
 
 #include <algorithm>
@@ -64,15 +65,29 @@ std::optional<TCssLength> SingleLength(const std::vector<TCssComponent>& value) 
     return LengthOf(*words[0]);
 }
 
-// The left of a margin or padding shorthand: one to four lengths (or "auto").
-std::optional<TCssLength> ShorthandLeft(const std::vector<TCssComponent>& value) {
+// A margin or padding shorthand: one to four lengths (or "auto", which reads as 0), top,
+// right, bottom and left as CSS repeats them. A side that is no length is left unset.
+void ApplySides(const std::vector<TCssComponent>& value, TCssSides& sides) {
     const auto words = Words(value);
     if (words.empty() || words.size() > 4)
-        return std::nullopt;
-    const TCssToken& left = *words[words.size() == 4 ? 3 : words.size() == 1 ? 0 : 1];
-    if (left.Type == T::Ident && EqualsIgnoringAsciiCase(left.Text, U"auto"))
-        return TCssLength{0, TCssLength::TUnit::Points};
-    return LengthOf(left);
+        return;
+    auto side = [&](std::size_t i) -> std::optional<TCssLength> {
+        const TCssToken& t = *words[i];
+        if (t.Type == T::Ident && EqualsIgnoringAsciiCase(t.Text, U"auto"))
+            return TCssLength{0, TCssLength::TUnit::Points};
+        return LengthOf(t);
+    };
+    const std::size_t n = words.size();
+    const std::size_t top = 0, right = n > 1 ? 1 : 0, bottom = n > 2 ? 2 : 0,
+                      left = n == 4 ? 3 : right;
+    auto set = [](std::optional<TCssLength>& field, std::optional<TCssLength> v) {
+        if (v)
+            field = v;
+    };
+    set(sides.Top, side(top));
+    set(sides.Right, side(right));
+    set(sides.Bottom, side(bottom));
+    set(sides.Left, side(left));
 }
 
 std::optional<TCssFontSize> FontSizeOf(const std::vector<TCssComponent>& value) {
@@ -248,14 +263,22 @@ std::optional<TColor> ParseCssColor(const std::vector<TCssComponent>& value) {
 }
 
 bool TCssStyle::Empty() const {
-    return !TextAlign && !Italic && !Bold && !Decoration && !FontSize && !Family && !Color &&
-           !BackgroundColor && !Display && !MarginLeft && !PaddingLeft && !TextIndent && !Pre;
+    const auto none = [](const TCssSides& b) { return !b.Top && !b.Right && !b.Bottom && !b.Left; };
+    return !TextAlign && !Italic && !Bold && !Decoration && !FontSize && !Family && !SmallCaps &&
+           !Color && !BackgroundColor && !Display && none(Margin) && none(Padding) && !TextIndent &&
+           !WhiteSpace && !ListStyle && !VerticalAlign;
 }
 
 void TCssStyle::Merge(const TCssStyle& o) {
     auto take = [](auto& mine, const auto& theirs) {
         if (theirs)
             mine = theirs;
+    };
+    auto sides = [&](TCssSides& mine, const TCssSides& theirs) {
+        take(mine.Top, theirs.Top);
+        take(mine.Right, theirs.Right);
+        take(mine.Bottom, theirs.Bottom);
+        take(mine.Left, theirs.Left);
     };
     take(TextAlign, o.TextAlign);
     take(Italic, o.Italic);
@@ -266,14 +289,42 @@ void TCssStyle::Merge(const TCssStyle& o) {
         Family = o.Family;
         FamilyName = o.FamilyName;
     }
+    take(SmallCaps, o.SmallCaps);
     take(Color, o.Color);
     take(BackgroundColor, o.BackgroundColor);
     take(Display, o.Display);
-    take(MarginLeft, o.MarginLeft);
-    take(PaddingLeft, o.PaddingLeft);
+    sides(Margin, o.Margin);
+    sides(Padding, o.Padding);
     take(TextIndent, o.TextIndent);
-    take(Pre, o.Pre);
+    take(WhiteSpace, o.WhiteSpace);
+    take(ListStyle, o.ListStyle);
+    take(VerticalAlign, o.VerticalAlign);
 }
+
+namespace {
+
+std::optional<TCssListStyle> ListStyleOf(std::u32string_view k) {
+    static constexpr struct {
+        std::u32string_view Word;
+        TCssListStyle Style;
+    } kStyles[] = {{U"disc", TCssListStyle::Disc},
+                   {U"circle", TCssListStyle::Circle},
+                   {U"square", TCssListStyle::Square},
+                   {U"decimal", TCssListStyle::Decimal},
+                   {U"lower-alpha", TCssListStyle::LowerAlpha},
+                   {U"lower-latin", TCssListStyle::LowerAlpha},
+                   {U"upper-alpha", TCssListStyle::UpperAlpha},
+                   {U"upper-latin", TCssListStyle::UpperAlpha},
+                   {U"lower-roman", TCssListStyle::LowerRoman},
+                   {U"upper-roman", TCssListStyle::UpperRoman},
+                   {U"none", TCssListStyle::None}};
+    for (const auto& s : kStyles)
+        if (k == s.Word)
+            return s.Style;
+    return std::nullopt;
+}
+
+} // namespace
 
 void TCssStyle::Apply(const TCssDeclaration& d) {
     const std::u32string& n = d.Name;
@@ -281,11 +332,11 @@ void TCssStyle::Apply(const TCssDeclaration& d) {
     if (n == U"text-align") {
         const std::u32string k = Keyword(v);
         if (k == U"left" || k == U"justify" || k == U"start")
-            TextAlign = 1;
+            TextAlign = TJustify::Left;
         else if (k == U"center")
-            TextAlign = 2;
+            TextAlign = TJustify::Centre;
         else if (k == U"right" || k == U"end")
-            TextAlign = 3;
+            TextAlign = TJustify::Right;
     } else if (n == U"font-style") {
         const std::u32string k = Keyword(v);
         if (k == U"italic" || k == U"oblique")
@@ -295,6 +346,12 @@ void TCssStyle::Apply(const TCssDeclaration& d) {
     } else if (n == U"font-weight") {
         if (auto b = BoldOf(v))
             Bold = b;
+    } else if (n == U"font-variant") {
+        const std::u32string k = Keyword(v);
+        if (k == U"small-caps")
+            SmallCaps = true;
+        else if (k == U"normal")
+            SmallCaps = false;
     } else if (n == U"text-decoration" || n == U"text-decoration-line") {
         int bits = 0;
         bool none = false, known = false;
@@ -330,18 +387,20 @@ void TCssStyle::Apply(const TCssDeclaration& d) {
             Display = TCssDisplay::Inline;
         else if (!k.empty())
             Display = TCssDisplay::Other;
-    } else if (n == U"margin-left") {
-        if (auto l = SingleLength(v))
-            MarginLeft = l;
     } else if (n == U"margin") {
-        if (auto l = ShorthandLeft(v))
-            MarginLeft = l;
-    } else if (n == U"padding-left") {
-        if (auto l = SingleLength(v))
-            PaddingLeft = l;
+        ApplySides(v, Margin);
     } else if (n == U"padding") {
-        if (auto l = ShorthandLeft(v))
-            PaddingLeft = l;
+        ApplySides(v, Padding);
+    } else if (n.starts_with(U"margin-") || n.starts_with(U"padding-")) {
+        TCssSides& sides = n[0] == U'm' ? Margin : Padding;
+        const std::u32string_view side = std::u32string_view(n).substr(n.find(U'-') + 1);
+        std::optional<TCssLength>* field = side == U"top"      ? &sides.Top
+                                           : side == U"right"  ? &sides.Right
+                                           : side == U"bottom" ? &sides.Bottom
+                                           : side == U"left"   ? &sides.Left
+                                                               : nullptr;
+        if (auto l = SingleLength(v); l && field)
+            *field = l;
     } else if (n == U"text-indent") {
         // A hanging first line (a negative indent) is not drawn.
         if (auto l = SingleLength(v); l && l->Value >= 0)
@@ -349,10 +408,130 @@ void TCssStyle::Apply(const TCssDeclaration& d) {
     } else if (n == U"white-space") {
         const std::u32string k = Keyword(v);
         if (k == U"pre" || k == U"pre-wrap")
-            Pre = true;
+            WhiteSpace = TCssWhiteSpace::Pre;
         else if (k == U"normal" || k == U"nowrap" || k == U"pre-line")
-            Pre = false;
+            WhiteSpace = TCssWhiteSpace::Normal;
+    } else if (n == U"list-style-type" || n == U"list-style") {
+        // Of the shorthand, the type: its one keyword that names one.
+        for (const TCssToken* w : Words(v))
+            if (w->Type == T::Ident)
+                if (auto style = ListStyleOf(LowerAscii(w->Text)))
+                    ListStyle = style;
+    } else if (n == U"vertical-align") {
+        const std::u32string k = Keyword(v);
+        if (k == U"baseline")
+            VerticalAlign = TScriptShift::None;
+        else if (k == U"sub")
+            VerticalAlign = TScriptShift::Sub;
+        else if (k == U"super")
+            VerticalAlign = TScriptShift::Super;
     }
+}
+
+namespace {
+
+// Percentages of margins are taken of a column this wide (pixels).
+constexpr double kNominalColumnWidth = 600;
+// A first line starts at most this many pixels further in.
+constexpr double kMostTextIndent = 400;
+
+// The size step nearest to a size in points.
+int NearestSize(double points) {
+    int best = kFontSizeSteps[0];
+    for (int s : kFontSizeSteps)
+        if (std::abs(s - points) < std::abs(best - points))
+            best = s;
+    return best;
+}
+
+// The size step one up or down from size.
+int StepSize(int size, int step) {
+    int i = 0;
+    while (i < 6 && kFontSizeSteps[i] < size)
+        ++i;
+    if (step > 0 && kFontSizeSteps[i] <= size)
+        ++i;
+    else if (step < 0)
+        --i;
+    return kFontSizeSteps[std::clamp(i, 0, 6)];
+}
+
+// A length in pixels; em is taken of fontSize (points).
+double Pixels(const std::optional<TCssLength>& l, int fontSize) {
+    if (!l)
+        return 0;
+    switch (l->Unit) {
+    case TCssLength::TUnit::Points:
+        return l->Value * 4 / 3;
+    case TCssLength::TUnit::Em:
+        return l->Value * fontSize * 4 / 3;
+    case TCssLength::TUnit::Percent:
+        return l->Value * kNominalColumnWidth / 100;
+    }
+    return 0;
+}
+
+TComputedSides SidesOf(const TCssSides& s, int fontSize) {
+    // Most elements set no side.
+    if (!s.Top && !s.Right && !s.Bottom && !s.Left)
+        return {};
+    return {Pixels(s.Top, fontSize), Pixels(s.Right, fontSize), Pixels(s.Bottom, fontSize),
+            Pixels(s.Left, fontSize)};
+}
+
+TComputedFont FontOf(const TCssStyle& s, const TComputedFont& parent, const TStyleBase& base) {
+    TComputedFont f = parent;
+    if (s.Italic)
+        f.Italic = *s.Italic;
+    if (s.Bold)
+        f.Bold = *s.Bold;
+    if (s.Decoration)
+        f.Decoration = *s.Decoration;
+    if (s.SmallCaps)
+        f.SmallCaps = *s.SmallCaps;
+    if (s.FontSize) {
+        using K = TCssFontSize::TKind;
+        const TCssFontSize& size = *s.FontSize;
+        if (size.Kind == K::Points)
+            f.Size = base.ExactSizes ? int(std::lround(size.Value)) : NearestSize(size.Value);
+        else if (size.Kind == K::Factor)
+            f.Size = NearestSize(base.ParentSize * size.Value);
+        else
+            f.Size = StepSize(base.ParentSize, size.Kind == K::Larger ? 1 : -1);
+    }
+    if (s.Family) {
+        f.Fixed = *s.Family == TCssFamily::Fixed;
+        const std::string* generic = f.Fixed ? base.FixedFamily : base.DefaultFamily;
+        if (*s.Family == TCssFamily::Named)
+            f.Family = ToUtf8(s.FamilyName);
+        else if (generic)
+            f.Family = *generic;
+    }
+    if (s.Color)
+        f.Color = *s.Color | kPaletteRelative;
+    return f;
+}
+
+} // namespace
+
+TComputedStyle ComputeStyle(const TCssStyle& s, const TComputedStyle& parent,
+                            const TStyleBase& base, TCssDisplay display) {
+    TComputedStyle c;
+    c.Font = FontOf(s, parent.Font, base);
+    c.Align = s.TextAlign.value_or(parent.Align);
+    c.WhiteSpace = s.WhiteSpace.value_or(parent.WhiteSpace);
+    c.ListStyle = s.ListStyle.value_or(parent.ListStyle);
+    if (s.BackgroundColor)
+        c.Background = *s.BackgroundColor | kPaletteRelative;
+    // Lengths in em are taken of the parent's size: the element's own may be what they set.
+    c.Margin = SidesOf(s.Margin, base.ParentSize);
+    c.Padding = SidesOf(s.Padding, base.ParentSize);
+    if (s.TextIndent)
+        c.TextIndent =
+            int(std::lround(std::min(Pixels(s.TextIndent, base.ParentSize), kMostTextIndent)));
+    c.Display = s.Display.value_or(display);
+    c.VerticalAlign = s.VerticalAlign.value_or(TScriptShift::None);
+    return c;
 }
 
 } // namespace lectorn

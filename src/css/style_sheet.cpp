@@ -41,6 +41,13 @@ void TStyleSheet::Index(int entry) {
         FUniversal.push_back(entry);
 }
 
+std::vector<std::u32string> TStyleSheet::Tags() const {
+    std::vector<std::u32string> tags;
+    for (const auto& [tag, entries] : FByTag)
+        tags.push_back(tag);
+    return tags;
+}
+
 bool TStyleSheet::StyleOf(std::span<const TCssElement> path, const TCssInlineStyle* inlineStyle,
                           TCssStyle& style) const {
     if (path.empty())

@@ -33,8 +33,8 @@ public:
     // Whether a selector names the id or class: an element's others change no match.
     bool MentionsId(std::u32string_view id) const { return FIds.find(id) != FIds.end(); }
     bool MentionsClass(std::u32string_view c) const { return FClasses.find(c) != FClasses.end(); }
-    // How many ids and classes the selectors name; it grows as sheets bring new ones.
-    std::size_t NameCount() const { return FIds.size() + FClasses.size(); }
+    // The tags the selectors name last (upper case).
+    std::vector<std::u32string> Tags() const;
 
     // The style of the last element of path (the root first): the sheet's rules, then the
     // element's own STYLE declarations (inlineStyle, may be null), important ones last.

@@ -2,7 +2,7 @@
 // a table cell or a caption. Owns its blocks and its indent manager.
 #pragma once
 
-#include "document/block_kinds.h"
+#include "html/presentation.h"
 #include "document/indent_manager.h"
 #include "document/section_base.h"
 #include "util/free_list.h"

@@ -4,7 +4,7 @@
 // flowing around floating images.
 #pragma once
 
-#include "document/block_kinds.h"
+#include "html/presentation.h"
 #include "document/font_obj.h"
 #include "document/section_base.h"
 #include "document/section_text.h"

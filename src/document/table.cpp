@@ -204,20 +204,21 @@ int TCellList::Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& t
 
 // ---- the table ----
 
-ThtmlTable::ThtmlTable(TSectionList* document, const TAttributeList& attributes, int justify,
+ThtmlTable::ThtmlTable(TSectionList* document, const TAttributeList& attributes, TJustify justify,
                        TCell* ownerCell, int level)
-    : Caption(document, nullptr, TVAlign::Top), Justify(justify), Level(level), OwnerCell(ownerCell) {
+    : Caption(document, nullptr, TVAlign::Top), Justify(justify), Level(level),
+      OwnerCell(ownerCell) {
     for (const auto& a : attributes) {
         switch (a->Sym) {
         case symALIGN: {
             const std::u32string v = LowerAscii(a->Text);
             if (v == U"center") {
-                Justify = 2;
+                Justify = TJustify::Centre;
             } else if (v == U"left") {
-                Justify = 1;
+                Justify = TJustify::Left;
                 Float = true;
             } else if (v == U"right") {
-                Justify = 3;
+                Justify = TJustify::Right;
                 Float = true;
             }
             break;
@@ -790,9 +791,9 @@ TArranged ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, i
 
     Indent = 0;
     if (BlockWidth < availW) {
-        if (Justify == 2)
+        if (Justify == TJustify::Centre)
             Indent = (availW - BlockWidth) / 2;
-        else if (Justify == 3)
+        else if (Justify == TJustify::Right)
             Indent = availW - BlockWidth;
     }
     Indent += indenter.LeftEdgeAt(DocTop);
@@ -802,7 +803,7 @@ TArranged ThtmlTable::Arrange(TCanvas& canvas, int y, IndentManager& indenter, i
     if (Float) {
         // The text that follows flows beside the table.
         indenter.AddFloatBlock(DocTop, BlockWidth + HSpace + 1, FlowHeight,
-                               Justify == 3 ? TFloatSide::Right : TFloatSide::Left);
+                               Justify == TJustify::Right ? TFloatSide::Right : TFloatSide::Left);
         FlowHeight = 0;
     }
     return {FlowHeight, BlockWidth};
@@ -1004,7 +1005,7 @@ void ThtmlTable::Dump(std::string& out, int depth) const {
            " indent=" + std::to_string(Indent) + " gridx=" + std::to_string(GridX) +
            " spacing=" + std::to_string(CellSpacing) + " padding=" + std::to_string(CellPadding);
     if (Float)
-        out += Justify == 3 ? " float=right" : " float=left";
+        out += Justify == TJustify::Right ? " float=right" : " float=left";
     out += '\n';
     const std::string indent(std::size_t(depth) * 2 + 2, ' ');
     if (Caption.Cell.Count() > 0) {

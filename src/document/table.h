@@ -67,9 +67,9 @@ public:
 
 class ThtmlTable : public TSectionBase {
 public:
-    // justify: the alignment in force where the table starts (1 left, 2 centre, 3 right);
-    // ownerCell: the cell the table stands in; level: the list level it stands at.
-    ThtmlTable(TSectionList* document, const TAttributeList& attributes, int justify,
+    // justify: the alignment in force where the table starts; ownerCell: the cell the table
+    // stands in; level: the list level it stands at.
+    ThtmlTable(TSectionList* document, const TAttributeList& attributes, TJustify justify,
                TCell* ownerCell, int level);
 
     void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
@@ -108,7 +108,7 @@ public:
     bool CaptionAbove = true;
     int GridX = 0;  // grid's left edge from the X the table is drawn at
     int Indent = 0; // block's left edge from that X (layout X of the cell, in the cell)
-    int Justify;
+    TJustify Justify;
     bool Float = false;
     int ColCount = 0;
     int TableWidth = 0;

@@ -4,15 +4,15 @@
 
 namespace lectorn {
 
-int AlignValue(std::u32string_view text, int fallback) {
+std::optional<TJustify> AlignValue(std::u32string_view text) {
     const std::u32string v = LowerAscii(text.substr(0, 10));
     if (v == U"left")
-        return 1;
+        return TJustify::Left;
     if (v == U"center")
-        return 2;
+        return TJustify::Centre;
     if (v == U"right")
-        return 3;
-    return fallback;
+        return TJustify::Right;
+    return std::nullopt;
 }
 
 const TAttribute* TAttributeList::Find(Symbol symbol) const {

@@ -1,6 +1,7 @@
 // The attributes of one tag and the link record of a font run.
 #pragma once
 
+#include "html/presentation.h"
 #include "html/symbols.h"
 #include "util/free_list.h"
 
@@ -30,8 +31,8 @@ public:
     const TAttribute* Find(Symbol symbol) const;
 };
 
-// An ALIGN value in any case: "left" 1, "center" 2, "right" 3, anything else fallback.
-int AlignValue(std::u32string_view text, int fallback);
+// An ALIGN value in any case ("left", "center", "right"); nothing for any other.
+std::optional<TJustify> AlignValue(std::u32string_view text);
 
 class TUrlTarget {
 public:

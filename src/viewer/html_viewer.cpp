@@ -302,6 +302,7 @@ TParseHandlers ThtmlQuen::Handlers() {
     h.SoundHandler = OnSoundRequest;
     h.IncludeHandler = OnInclude;
     h.UseBookStyles = FUseBookStyles;
+    h.ReaderStyle = FReaderStyle;
     return h;
 }
 

@@ -93,6 +93,10 @@ public:
     // Whether the book's own style sheets change what is shown; takes effect at the next load.
     bool UseBookStyles() const { return FUseBookStyles; }
     void SetUseBookStyles(bool value) { FUseBookStyles = value; }
+    // The reader's own declarations (UTF-8, as a STYLE attribute writes them): they outweigh
+    // the book's for every element. Takes effect at the next load.
+    const std::string& ReaderStyle() const { return FReaderStyle; }
+    void SetReaderStyle(std::string value) { FReaderStyle = std::move(value); }
     TColor DefBackground() const { return FDefBackground; }
     void SetDefBackground(TColor value);
     // Document loads an unused picture stays cached for (0..20; the cache is shared by every
@@ -393,6 +397,7 @@ private:
     int FHistoryMaxCount = 0;
     std::string FDefFontName = "Times New Roman";
     bool FUseBookStyles = true;
+    std::string FReaderStyle;
     std::string FDefPreFontName = "Courier New";
     int FDefFontSize = 12;
     TColor FDefFontColor = clBtnText;

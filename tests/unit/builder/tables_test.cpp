@@ -177,23 +177,24 @@ TEST_F(Tables, AttributesAndTheirCaps) {
         const char* Tag;
         int Spacing, Padding, HSpace, WidthValue;
         bool Percent, Border, Float;
-        int Justify;
+        TJustify Justify;
     } cases[] = {
-        {"<TABLE>", 2, 1, 5, 0, false, false, false, 1},
-        {"<TABLE BORDER=1>", 4, 1, 5, 0, false, true, false, 1},
-        {"<TABLE BORDER>", 4, 1, 5, 0, false, true, false, 1},
-        {"<TABLE BORDER=0>", 2, 1, 5, 0, false, false, false, 1},
-        {"<TABLE BORDER=2 CELLSPACING=0>", 2, 1, 5, 0, false, true, false, 1},
+        {"<TABLE>", 2, 1, 5, 0, false, false, false, TJustify::Left},
+        {"<TABLE BORDER=1>", 4, 1, 5, 0, false, true, false, TJustify::Left},
+        {"<TABLE BORDER>", 4, 1, 5, 0, false, true, false, TJustify::Left},
+        {"<TABLE BORDER=0>", 2, 1, 5, 0, false, false, false, TJustify::Left},
+        {"<TABLE BORDER=2 CELLSPACING=0>", 2, 1, 5, 0, false, true, false, TJustify::Left},
         {"<TABLE CELLPADDING=80 CELLSPACING=60 HSPACE=-30>", 40, 50, 20, 0, false, false, false,
-         1},
-        {"<TABLE CELLPADDING=-3 CELLSPACING=-1 HSPACE=7>", 2, 1, 7, 0, false, false, false, 1},
-        {"<TABLE WIDTH=150%>", 2, 1, 5, 0, true, false, false, 1},
-        {"<TABLE WIDTH=\"50%\">", 2, 1, 5, 500, true, false, false, 1},
-        {"<TABLE WIDTH=300>", 2, 1, 5, 300, false, false, false, 1},
-        {"<TABLE ALIGN=Center>", 2, 1, 5, 0, false, false, false, 2},
-        {"<TABLE ALIGN=left>", 2, 1, 5, 0, false, false, true, 1},
-        {"<TABLE ALIGN=RIGHT>", 2, 1, 5, 0, false, false, true, 3},
-        {"<TABLE ALIGN=middle>", 2, 1, 5, 0, false, false, false, 1},
+         TJustify::Left},
+        {"<TABLE CELLPADDING=-3 CELLSPACING=-1 HSPACE=7>", 2, 1, 7, 0, false, false, false,
+         TJustify::Left},
+        {"<TABLE WIDTH=150%>", 2, 1, 5, 0, true, false, false, TJustify::Left},
+        {"<TABLE WIDTH=\"50%\">", 2, 1, 5, 500, true, false, false, TJustify::Left},
+        {"<TABLE WIDTH=300>", 2, 1, 5, 300, false, false, false, TJustify::Left},
+        {"<TABLE ALIGN=Center>", 2, 1, 5, 0, false, false, false, TJustify::Centre},
+        {"<TABLE ALIGN=left>", 2, 1, 5, 0, false, false, true, TJustify::Left},
+        {"<TABLE ALIGN=RIGHT>", 2, 1, 5, 0, false, false, true, TJustify::Right},
+        {"<TABLE ALIGN=middle>", 2, 1, 5, 0, false, false, false, TJustify::Left},
     };
     for (const auto& c : cases) {
         Doc.Clear();
@@ -509,19 +510,24 @@ TEST_F(Tables, CopyFindAndCaretRunThroughCaptionAndCellsInOrder) {
 }
 
 TEST_F(Tables, CellAlignKeywords) {
+    using J = TJustify;
+    using V = TVAlign;
     const struct {
         const char* Value;
-        int Align, VAlign;
-    } cases[] = {{"left", 1, 1},   {"CENTER", 2, 1}, {"Right", 3, 1}, {"top", 0, 0},
-                 {"baseline", 0, 0}, {"middle", 0, 1}, {"bottom", 0, 2}, {"justify", 0, 1}};
+        std::optional<TJustify> Align;
+        TVAlign VAlign;
+    } cases[] = {{"left", J::Left, V::Middle},        {"CENTER", J::Centre, V::Middle},
+                 {"Right", J::Right, V::Middle},      {"top", std::nullopt, V::Top},
+                 {"baseline", std::nullopt, V::Top},  {"middle", std::nullopt, V::Middle},
+                 {"bottom", std::nullopt, V::Bottom}, {"justify", std::nullopt, V::Middle}};
     for (const auto& c : cases) {
         TAttributeList a;
         a.Add(std::make_unique<TAttribute>(symALIGN, 0, FromUtf8(c.Value)));
         a.Add(std::make_unique<TAttribute>(symVALIGN, 0, FromUtf8(c.Value)));
         EXPECT_EQ(CellAlign(a), c.Align) << c.Value;
-        EXPECT_EQ(CellVAlign(a, 1), c.VAlign) << c.Value;
+        EXPECT_EQ(CellVAlign(a, V::Middle), c.VAlign) << c.Value;
     }
-    EXPECT_EQ(CellVAlign(TAttributeList(), 2), 2);
+    EXPECT_EQ(CellVAlign(TAttributeList(), V::Bottom), V::Bottom);
 }
 
 } // namespace

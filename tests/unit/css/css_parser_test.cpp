@@ -229,16 +229,17 @@ TEST(CssCascade, SpecificityThenOrderThenImportance) {
     const TCssElement body = E(U"BODY"), div = E(U"DIV");
     struct Case {
         std::vector<TCssElement> Path;
-        std::optional<int> Align;
+        std::optional<TJustify> Align;
         std::optional<bool> Italic, Bold;
     };
+    using J = TJustify;
     const Case kCases[] = {
-        {{body, E(U"P")}, 2, {}, {}},
-        {{body, E(U"P", U"a")}, 3, {}, {}},       // p.a outweighs a later .a
-        {{body, E(U"P", U"a", U"x")}, 1, {}, {}}, // an id outweighs both
+        {{body, E(U"P")}, J::Centre, {}, {}},
+        {{body, E(U"P", U"a")}, J::Right, {}, {}},      // p.a outweighs a later .a
+        {{body, E(U"P", U"a", U"x")}, J::Left, {}, {}}, // an id outweighs both
         {{body, E(U"SPAN", U"b")}, {}, true, {}},
-        {{body, E(U"SPAN", U"b a")}, 2, false, {}},      // two classes outweigh one
-        {{body, div, E(U"SPAN"), E(U"P")}, 2, {}, true}, // descendant at any depth
+        {{body, E(U"SPAN", U"b a")}, J::Centre, false, {}},      // two classes outweigh one
+        {{body, div, E(U"SPAN"), E(U"P")}, J::Centre, {}, true}, // descendant at any depth
     };
     for (const Case& c : kCases) {
         const TCssStyle s = sheet.StyleOf(c.Path, nullptr);
@@ -254,12 +255,12 @@ TEST(CssCascade, SpecificityThenOrderThenImportance) {
     const auto decls = ParseCssDeclarations(U"color: yellow; text-align: right");
     const TCssStyle i = sheet.StyleOf(std::vector{body, E(U"I")}, &decls);
     EXPECT_EQ(i.Color, RGB(0, 0, 255));
-    EXPECT_EQ(i.TextAlign, 3);
+    EXPECT_EQ(i.TextAlign, J::Right);
     const auto strong = ParseCssDeclarations(U"color: yellow !important");
     EXPECT_EQ(sheet.StyleOf(std::vector{body, E(U"I")}, &strong).Color, RGB(255, 255, 0));
     // The STYLE attribute outweighs an id.
     const auto left = ParseCssDeclarations(U"text-align: right");
-    EXPECT_EQ(sheet.StyleOf(std::vector{body, E(U"P", {}, U"x")}, &left).TextAlign, 3);
+    EXPECT_EQ(sheet.StyleOf(std::vector{body, E(U"P", {}, U"x")}, &left).TextAlign, J::Right);
 }
 
 TEST(CssProperties, ValuesTheEngineDrawsAreRead) {
@@ -269,7 +270,7 @@ TEST(CssProperties, ValuesTheEngineDrawsAreRead) {
             s.Apply(d);
         return s;
     };
-    EXPECT_EQ(style(U"text-align: justify").TextAlign, 1);
+    EXPECT_EQ(style(U"text-align: justify").TextAlign, TJustify::Left);
     EXPECT_EQ(style(U"font-weight: 700").Bold, true);
     EXPECT_EQ(style(U"font-weight: normal").Bold, false);
     EXPECT_EQ(style(U"text-decoration: underline line-through").Decoration,
@@ -282,13 +283,29 @@ TEST(CssProperties, ValuesTheEngineDrawsAreRead) {
     EXPECT_FALSE(style(U"color: red blue").Color);
     EXPECT_EQ(style(U"background: #ffffff").BackgroundColor, RGB(255, 255, 255));
     EXPECT_EQ(style(U"display: none").Display, TCssDisplay::None);
-    EXPECT_EQ(style(U"white-space: pre").Pre, true);
+    EXPECT_EQ(style(U"white-space: pre").WhiteSpace, TCssWhiteSpace::Pre);
 
     const TCssStyle margins = style(U"margin: 1em 2em 3em 4em; padding: 1px 2px");
-    ASSERT_TRUE(margins.MarginLeft && margins.PaddingLeft);
-    EXPECT_EQ(margins.MarginLeft->Value, 4);
-    EXPECT_EQ(margins.MarginLeft->Unit, TCssLength::TUnit::Em);
-    EXPECT_EQ(margins.PaddingLeft->Value, 1.5); // 2px in points
+    ASSERT_TRUE(margins.Margin.Top && margins.Margin.Right && margins.Margin.Bottom &&
+                margins.Margin.Left && margins.Padding.Left && margins.Padding.Bottom);
+    EXPECT_EQ(margins.Margin.Top->Value, 1);
+    EXPECT_EQ(margins.Margin.Right->Value, 2);
+    EXPECT_EQ(margins.Margin.Bottom->Value, 3);
+    EXPECT_EQ(margins.Margin.Left->Value, 4);
+    EXPECT_EQ(margins.Margin.Left->Unit, TCssLength::TUnit::Em);
+    EXPECT_EQ(margins.Padding.Left->Value, 1.5);    // 2px in points, as the right
+    EXPECT_EQ(margins.Padding.Bottom->Value, 0.75); // as the top
+    const TCssStyle sides = style(U"margin: 0 auto; padding-top: 1em; margin-left: 2pt");
+    ASSERT_TRUE(sides.Margin.Right && sides.Margin.Left && sides.Padding.Top);
+    EXPECT_EQ(sides.Margin.Right->Value, 0); // auto reads as 0
+    EXPECT_EQ(sides.Margin.Left->Value, 2);  // the later longhand
+    EXPECT_FALSE(sides.Padding.Left);
+
+    EXPECT_EQ(style(U"font-variant: small-caps").SmallCaps, true);
+    EXPECT_EQ(style(U"list-style: square inside").ListStyle, TCssListStyle::Square);
+    EXPECT_EQ(style(U"list-style-type: upper-roman").ListStyle, TCssListStyle::UpperRoman);
+    EXPECT_EQ(style(U"vertical-align: super").VerticalAlign, TScriptShift::Super);
+    EXPECT_FALSE(style(U"vertical-align: 3px").VerticalAlign);
 
     EXPECT_EQ(style(U"font-family: 'Book Antiqua', serif").FamilyName, U"Book Antiqua");
     EXPECT_EQ(style(U"font-family: Times New Roman, serif").FamilyName, U"Times New Roman");

@@ -1,0 +1,43 @@
+#include "builder/element_looks.h"
+
+#include "css/cascade.h"
+#include "html/keyword_tables.h"
+
+#include <array>
+
+namespace lectorn {
+
+const TCssStyle& ElementLook(Symbol startSymbol) {
+    static const auto looks = [] {
+        std::array<const TCssStyle*, kSymbolCount> byStart{};
+        byStart.fill(&TStyleCascade::DefaultStyle({}));
+        const TTagRow* rows = TagTable();
+        for (int i = 0; i < kTagTableSize; ++i)
+            byStart[rows[i].StartSymbol] = &TStyleCascade::DefaultStyle(rows[i].Word);
+        return byStart;
+    }();
+    return *looks[startSymbol];
+}
+
+const TCssStyle& HeadingLook(int level) {
+    static constexpr std::u32string_view kNames[7] = {U"H",  U"H1", U"H2", U"H3",
+                                                      U"H4", U"H5", U"H6"};
+    return TStyleCascade::DefaultStyle(kNames[level >= 1 && level <= 6 ? level : 0]);
+}
+
+TStyleSwitch StyleSwitchOf(const TCssStyle& look) {
+    TStyleSwitch s;
+    auto set = [&s](TFontStyles bit, std::optional<bool> on) {
+        if (on)
+            (*on ? s.On : s.Off) |= bit;
+    };
+    set(fsBold, look.Bold);
+    set(fsItalic, look.Italic);
+    if (look.Decoration) {
+        set(fsUnderline, (*look.Decoration & kCssUnderline) != 0);
+        set(fsStrikeOut, (*look.Decoration & kCssLineThrough) != 0);
+    }
+    return s;
+}
+
+} // namespace lectorn
