@@ -258,8 +258,7 @@ int TSection::StretchWidth(int start, int n) const {
 
 template <bool kPlanning> int TSection::TextWidthOf(int start, int n, bool trimTrailing) const {
     if (trimTrailing)
-        while (n > 1 && Chars[std::size_t(start + n - 1)] == U' ')
-            --n;
+        n = WithoutTrailingSpaces(Chars, start, n);
     int width = 0;
     const int end = start + n;
     int p = start;

@@ -1,5 +1,5 @@
 // Painting and point, caret, find and copy queries of a text section, on the lines of its
-// last layout.
+// last layout, and those a plain-text line shares with it (line_text.h).
 #include "document/section.h"
 
 #include "document/line_text.h"
@@ -147,14 +147,9 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
     const int end = line.Start + line.LineLen;
     int p = line.Start;
     const int lineTop = y - line.BandHeight - line.SpaceBefore;
-    const TRect clip{x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop};
-    // Only what can show of a piece is drawn (a line may be a whole book long), where drawing
-    // it whole puts it.
-    TRect shown = paint ? canvas.ShownRect() : TRect{};
-    if (IsPreformatted()) {
-        shown.Left = std::max(shown.Left, clip.Left);
-        shown.Right = std::min(shown.Right, clip.Right);
-    }
+    const bool preformatted = IsPreformatted();
+    const TLinePaint text(canvas, {x, lineTop - viewTop, x + indenter.PaintClipWidth, y - viewTop},
+                          preformatted, paint, selStart, selEnd, end, doc.Background);
     while (p < end) {
         const char32_t c = Chars[std::size_t(p)];
         int index;
@@ -190,55 +185,86 @@ void TSection::DrawTheText(TCanvas& canvas, LineRec& line, IndentManager& indent
                 continue;
             }
         }
-        // The longest piece with one run, no marker and one selection state.
-        int n = std::min(std::max(StretchAt(p), 1), end - p);
-        const bool selected = selStart < selEnd && p >= selStart && p < selEnd;
-        if (selStart < selEnd) {
-            if (selected)
-                n = std::min(n, selEnd - p);
-            else if (p < selStart)
-                n = std::min(n, selStart - p);
-        }
-        const TRunFont& font = run->RunFont;
-        // Where the next piece starts; after the line's last one, nothing needs it.
-        auto next = [&] {
-            if (p + n < end)
-                xx += CharsWidth(Chars, font, p, n);
-            first = false;
-            p += n;
-        };
-        canvas.Font.Assign(font);
-        if (!paint) {
-            // Only where the objects after it go.
-            next();
-            continue;
-        }
-        if (selected) {
-            canvas.SetBkMode(OPAQUE);
-            canvas.Brush.Color = font.Color();
-            canvas.Font.SetColor(doc.Background);
-        } else {
-            canvas.SetBkMode(TRANSPARENT);
-        }
-        const int penX = xx - font.Overhang / 2;
-        const TTextPart part = ShownChars(Chars, font, p, n, penX, shown.Left, shown.Right);
-        const std::u32string piece = Chars.substr(std::size_t(p) + part.First, part.Count);
-        if (IsPreformatted()) {
-            canvas.TextRectPart(clip, penX, part.UnitsBefore, y - line.Descent - viewTop, piece);
-        } else {
-            int shift = 0;
-            if (run->RunScriptShift == 2)
-                shift = -(run->FontHeight() / 3);
-            else if (run->RunScriptShift == 1)
-                shift = run->Descent() / 2 + 1;
-            canvas.TextOutPart(penX, part.UnitsBefore, y - line.Descent + shift - viewTop, piece);
-        }
-        if (selected) {
-            canvas.SetBkMode(TRANSPARENT);
-            canvas.Brush.Color = doc.Background;
-        }
-        next();
+        // The longest stretch with one run and no marker.
+        const int n = std::min(std::max(StretchAt(p), 1), end - p);
+        // A preformatted line keeps its baseline.
+        int shift = 0;
+        if (!preformatted && run->RunScriptShift == 2)
+            shift = -(run->FontHeight() / 3);
+        else if (!preformatted && run->RunScriptShift == 1)
+            shift = run->Descent() / 2 + 1;
+        xx = TOneFontText{Chars, run->RunFont}.DrawStretch(canvas, text, p, n, xx,
+                                                           y - line.Descent + shift - viewTop);
+        first = false;
+        p += n;
     }
+}
+
+TLinePaint::TLinePaint(TCanvas& canvas, const TRect& band, bool preformatted, bool paint,
+                       int selStart, int selEnd, int end, TColor background)
+    : SelStart(selStart), SelEnd(selEnd), End(end), Background(background), Paint(paint),
+      Clipped(preformatted), Clip(band) {
+    // What can show of a piece is drawn where drawing it whole puts it.
+    if (paint)
+        Shown = canvas.ShownRect();
+    if (preformatted) {
+        Shown.Left = std::max(Shown.Left, band.Left);
+        Shown.Right = std::min(Shown.Right, band.Right);
+    }
+}
+
+int TOneFontText::TextWidth(int start, int n, bool trimTrailing) const {
+    if (trimTrailing)
+        n = WithoutTrailingSpaces(Chars, start, n);
+    return n > 0 ? CharsWidth(Chars, Font, start, n) : 0;
+}
+
+int TOneFontText::CharsThatFit(int width, int start, int count) const {
+    int ext;
+    return FitChars<false>(Chars, Font, start, count, width, ext);
+}
+
+int TOneFontText::DrawStretch(TCanvas& canvas, const TLinePaint& line, int start, int m, int x,
+                              int y) const {
+    const int stop = start + m;
+    for (int p = start; p < stop;) {
+        // The longest piece in one selection state.
+        int n = stop - p;
+        const bool selected = line.SelStart < line.SelEnd && p >= line.SelStart && p < line.SelEnd;
+        if (line.SelStart < line.SelEnd) {
+            if (selected)
+                n = std::min(n, line.SelEnd - p);
+            else if (p < line.SelStart)
+                n = std::min(n, line.SelStart - p);
+        }
+        canvas.Font.Assign(Font);
+        if (line.Paint) {
+            if (selected) {
+                canvas.SetBkMode(OPAQUE);
+                canvas.Brush.Color = Font.Color();
+                canvas.Font.SetColor(line.Background);
+            } else {
+                canvas.SetBkMode(TRANSPARENT);
+            }
+            const int penX = x - Font.Overhang / 2;
+            const TTextPart part =
+                ShownChars(Chars, Font, p, n, penX, line.Shown.Left, line.Shown.Right);
+            const std::u32string piece = Chars.substr(std::size_t(p) + part.First, part.Count);
+            if (line.Clipped)
+                canvas.TextRectPart(line.Clip, penX, part.UnitsBefore, y, piece);
+            else
+                canvas.TextOutPart(penX, part.UnitsBefore, y, piece);
+            if (selected) {
+                canvas.SetBkMode(TRANSPARENT);
+                canvas.Brush.Color = line.Background;
+            }
+        }
+        // Where the next piece starts; after the line's last one, nothing needs it.
+        if (p + n < line.End)
+            x += CharsWidth(Chars, Font, p, n);
+        p += n;
+    }
+    return x;
 }
 
 std::optional<TImageHit> TSection::ImageObjAtPoint(int x, int y) const {
@@ -293,32 +319,7 @@ std::optional<TCaretHit> TSection::IndexAtPoint(TCanvas&, int x, int y) const {
     const int li = LineAtY(y);
     if (li < 0)
         return std::nullopt;
-    const LineRec& line = LineList[std::size_t(li)];
-    TCaretHit hit;
-    hit.OverText = true;
-    hit.CaretHeight = line.BandHeight;
-    hit.CaretY = line.Top + line.SpaceBefore;
-    hit.CaretX = line.DrawX;
-    if (x < line.DrawX) {
-        // Left of the line: its start.
-        hit.OverText = false;
-        hit.Index = CursorStart + line.Start;
-        return hit;
-    }
-    int n = CharsThatFit(x - line.DrawX, line.Start, line.LineLen);
-    const int w = TextWidth(line.Start, n, false);
-    hit.CaretX = line.DrawX + w;
-    if (n < line.LineLen) {
-        const int cw = TextWidth(line.Start + n, 1, false);
-        if (x - line.DrawX > w + cw / 2) {
-            ++n;
-            hit.CaretX += cw;
-        }
-    } else {
-        hit.OverText = false;
-    }
-    hit.Index = CursorStart + line.Start + n;
-    return hit;
+    return CaretInLine(*this, LineList[std::size_t(li)], CursorStart, x);
 }
 
 std::optional<TPoint> TSection::IndexToPoint(TCanvas&, int cursor) const {
@@ -330,9 +331,7 @@ std::optional<TPoint> TSection::IndexToPoint(TCanvas&, int cursor) const {
                                [](int v, const LineRec& l) { return v < l.Start + l.LineLen; });
     if (it == LineList.end() || rel < it->Start)
         return std::nullopt;
-    return TPoint{it->LineIndent +
-                      (rel > it->Start ? TextWidth(it->Start, rel - it->Start, false) : 0),
-                  DocTop + it->Top};
+    return TPoint{XInLine(*this, *it, rel), DocTop + it->Top};
 }
 
 std::optional<TCharHit> TSection::CharAtIndex(int pos) const {

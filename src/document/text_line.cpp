@@ -37,20 +37,6 @@ LineRec TTextLine::Line() const {
     return line;
 }
 
-template <class F> decltype(auto) TTextLine::AsSection(F&& f) const {
-    TPreFormated section(Level, *FFont, TJustify::Left);
-    section.Chars.assign(Chars);
-    section.IndexCount = IndexCount;
-    section.OwnerDocument = OwnerDocument;
-    section.DocTop = DocTop;
-    section.CursorStart = CursorStart;
-    section.FlowHeight = FlowHeight;
-    section.CoverHeight = CoverHeight;
-    if (LaidOut)
-        section.LineList.push_back(Line());
-    return f(section);
-}
-
 TPreFormated& TTextLine::Wide() const {
     TPreFormated& wide = *FWide;
     wide.OwnerDocument = OwnerDocument;
@@ -111,24 +97,28 @@ int TTextLine::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& inde
                     int y) {
     if (FWide)
         return Wide().Draw(canvas, area, indenter, x, y);
-    // A line outside the clip (a line scroll paints a strip of a view of such lines) is not
-    // made a section: as a section's line there, it only notes where it starts when in view.
-    const int top = y - OwnerDocument->ViewTop;
-    if (LaidOut && (top + FFont->Height < area.Clip.Top || top >= area.Clip.Bottom)) {
-        const TRect covered = area.Covered();
-        if (top + CoverHeight >= covered.Top && top < covered.Bottom) {
-            canvas.SetTextAlign(TA_BASELINE);
-            DrawX = x + LineIndent;
-        }
-        return y + FlowHeight;
-    }
-    return AsSection([&](TPreFormated& section) {
-        const int result = section.Draw(canvas, area, indenter, x, y);
-        // Hits measure from where the line was drawn.
-        if (LaidOut)
-            DrawX = section.LineList[0].DrawX;
+    // As a section's one line: out of view it is left alone; in view but outside the clip (a
+    // line scroll paints a strip of a view of such lines) it only notes where it starts.
+    const TSectionList& doc = *OwnerDocument;
+    const int result = y + FlowHeight;
+    const int top = y - doc.ViewTop;
+    const TRect covered = area.Covered();
+    if (top + CoverHeight < covered.Top || top >= covered.Bottom)
         return result;
-    });
+    canvas.SetTextAlign(TA_BASELINE);
+    if (!LaidOut)
+        return result;
+    // Hits measure from where the line was drawn.
+    DrawX = x + LineIndent;
+    const int bottom = top + FFont->Height;
+    if (bottom < area.Clip.Top || top >= area.Clip.Bottom)
+        return result;
+    const TLinePaint line(canvas, {x, top, x + indenter.PaintClipWidth, bottom}, true, true,
+                          doc.SelFrom - CursorStart, doc.SelTo - CursorStart, IndexCount,
+                          doc.Background);
+    TOneFontText{Chars, *FFont}.DrawStretch(canvas, line, 0, IndexCount, DrawX,
+                                            bottom - FFont->Descent);
+    return result;
 }
 
 std::optional<TLinkHit> TTextLine::LinkAtPoint(TCanvas& canvas, int x, int y) const {
@@ -139,17 +129,19 @@ std::optional<TLinkHit> TTextLine::LinkAtPoint(TCanvas& canvas, int x, int y) co
 std::optional<TCaretHit> TTextLine::IndexAtPoint(TCanvas& canvas, int x, int y) const {
     if (FWide)
         return Wide().IndexAtPoint(canvas, x, y);
-    return AsSection([&](TPreFormated& section) { return section.IndexAtPoint(canvas, x, y); });
+    // The one line takes every point above its bottom, as a section's last line does.
+    if (!LaidOut || y >= FFont->Height)
+        return std::nullopt;
+    return CaretInLine(TOneFontText{Chars, *FFont}, Line(), CursorStart, x);
 }
 
 std::optional<TPoint> TTextLine::IndexToPoint(TCanvas& canvas, int cursor) const {
     if (FWide)
         return Wide().IndexToPoint(canvas, cursor);
-    // The document asks every block in turn: only the one holding the cursor is made a
-    // section (a cursor at the end belongs to the next line, as a section's does).
-    if (cursor < CursorStart || cursor >= CursorStart + IndexCount)
+    // A cursor at the end belongs to the next line, as a section's does.
+    if (!LaidOut || cursor < CursorStart || cursor >= CursorStart + IndexCount)
         return std::nullopt;
-    return AsSection([&](TPreFormated& section) { return section.IndexToPoint(canvas, cursor); });
+    return TPoint{XInLine(TOneFontText{Chars, *FFont}, Line(), cursor - CursorStart), DocTop};
 }
 
 std::optional<TCharHit> TTextLine::CharAtIndex(int pos) const {

@@ -1,8 +1,9 @@
 // A line of a plain-text book. Such a book is tens of thousands of these, and a line needs
 // little of what a preformatted line can hold (more fonts, links, images, controls, several
 // lines): this kind keeps its text, its one font and where its one line went, in a 96-byte
-// malloc chunk instead of a section's 160. It lays out, paints, answers every query and dumps exactly as a TPreFormated
-// line of the same text and font does, by the same measuring and drawing code.
+// malloc chunk instead of a section's 160. It lays out, paints, answers every query and dumps
+// exactly as a TPreFormated line of the same text and font does, by the same measuring and
+// drawing code, reading its text in place (line_text.h).
 #pragma once
 
 #include "document/block_elements.h"
@@ -49,9 +50,6 @@ private:
     int Indent() const;
     // The line of the last layout, as a section records it.
     LineRec Line() const;
-    // The same line as a TPreFormated block in the same state, for the queries that walk a
-    // line's pieces (painting, hits): what a section does there is done by the section.
-    template <class F> decltype(auto) AsSection(F&& f) const;
     // The TPreFormated standing for this line while its text needs more than one line, put
     // where this line is (queries too bring it up to date).
     TPreFormated& Wide() const;
