@@ -4,6 +4,7 @@
 #include "document/section_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 namespace lectorn {
@@ -163,8 +164,10 @@ void TTextLine::CopySelection(SelTextCount& sink, int selFrom, int selTo) {
 
 void TTextLine::Dump(std::string& out, int depth) const {
     if (FWide) {
-        // Laid out as a section, with the same fields as this block.
+        // Laid out as a section, with the same fields as this block, under its kind's name.
+        const std::size_t kind = out.size() + std::size_t(depth) * 2;
         FWide->Dump(out, depth);
+        out.replace(kind, std::strlen(FWide->KindName()), KindName());
         return;
     }
     DumpHeader(out, depth);

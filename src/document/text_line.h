@@ -2,8 +2,8 @@
 // little of what a preformatted line can hold (more fonts, links, images, controls, several
 // lines): this kind keeps its text, its one font and where its one line went, in a 96-byte
 // malloc chunk instead of a section's 160. It lays out, paints, answers every query and dumps
-// exactly as a TPreFormated line of the same text and font does, by the same measuring and
-// drawing code, reading its text in place (line_text.h).
+// (under its own kind name) exactly as a TPreFormated line of the same text and font does, by
+// the same measuring and drawing code, reading its text in place (line_text.h).
 #pragma once
 
 #include "document/block_elements.h"
@@ -34,8 +34,7 @@ public:
                                   bool matchCase) const override;
     void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
     void Dump(std::string& out, int depth) const override;
-    // It stands for a preformatted line wherever a kind is named.
-    const char* KindName() const override { return "TPreFormated"; }
+    const char* KindName() const override { return "TTextLine"; }
 
     // Whether a line of this text may be a TTextLine: markers stand for objects only a
     // section holds.

@@ -89,9 +89,8 @@ TEST_F(ListsAndPre, PlainTextBooksAreLinesOfFixedText) {
     std::ofstream(path, std::ios::binary) << "Chapter 1\r\n\r\n  <b>not a tag</b> &amp;\tx\r\nend";
     ParseTextFile(Doc, Anchors, path);
     Layout();
-    EXPECT_EQ(Visible(),
-              Strings({"TPreFormated 'Chapter 1'", "TPreFormated ' '",
-                       "TPreFormated '  <b>not a tag</b> &amp; x'", "TPreFormated 'end'"}));
+    EXPECT_EQ(Visible(), Strings({"TTextLine 'Chapter 1'", "TTextLine ' '",
+                                  "TTextLine '  <b>not a tag</b> &amp; x'", "TTextLine 'end'"}));
     std::filesystem::remove_all(dir);
 }
 

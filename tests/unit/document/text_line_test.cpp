@@ -6,6 +6,7 @@
 #include "document/text_line.h"
 #include "util/sel_text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,26 @@ std::vector<std::pair<int, std::u32string>> Lines() {
             {1, U"indented by a list level"},
             {0, wide},
             {0, U"Last line, with Find me and find ME."}};
+}
+
+// A dump with each plain-text line's kind named as a preformatted line's, and how many were.
+std::string AsPreformatted(const std::string& dump, int& lines) {
+    std::string out;
+    lines = 0;
+    for (std::size_t at = 0; at < dump.size();) {
+        const std::size_t end = std::min(dump.find('\n', at), dump.size());
+        std::string line = dump.substr(at, end - at);
+        const std::size_t kind = line.find_first_not_of(' ');
+        if (kind != std::string::npos && line.compare(kind, 10, "TTextLine ") == 0) {
+            line.replace(kind, 9, "TPreFormated");
+            ++lines;
+        }
+        out += line;
+        if (end < dump.size())
+            out += '\n';
+        at = end + 1;
+    }
+    return out;
 }
 
 class PlainTextLines : public ::testing::Test {
@@ -65,12 +86,19 @@ protected:
         New.Build(true);
     }
 
+    // The two documents dump alike but for the kind of each line, the wrapped one too.
+    void ExpectDumpsAlike() {
+        int lines = 0;
+        EXPECT_EQ(AsPreformatted(DumpLayout(New.Doc), lines), DumpLayout(Old.Doc));
+        EXPECT_EQ(lines, int(Lines().size()));
+    }
+
     // Everything a reader sees and asks of the two documents, at one width and scroll.
     void ExpectAlike(int width, int viewTop) {
         SCOPED_TRACE("width " + std::to_string(width) + ", view top " + std::to_string(viewTop));
         Old.Layout(width);
         New.Layout(width);
-        EXPECT_EQ(DumpLayout(New.Doc), DumpLayout(Old.Doc));
+        ExpectDumpsAlike();
         EXPECT_EQ(New.DocWidth, Old.DocWidth);
         for (std::size_t i = 0; i < Old.Doc.Count(); ++i) {
             const TWidthBounds o = Old.Doc[i]->WidthBounds(Old.Canvas);
@@ -154,7 +182,7 @@ protected:
 
 TEST_F(PlainTextLines, BehaveAsPreformattedLines) {
     // Before any layout the two dump alike too.
-    EXPECT_EQ(DumpLayout(New.Doc), DumpLayout(Old.Doc));
+    ExpectDumpsAlike();
     ExpectAlike(600, 0);
     ExpectAlike(250, 40);
 }
