@@ -184,6 +184,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     FSavedFontSize = Viewer->DefFontSize();
     MarkScheme();
     Viewer->SetUseBookStyles(s.UseBookStyles);
+    Viewer->SetReaderStyle(ReaderStyle(s));
     BookStyles->setChecked(s.UseBookStyles);
     OpenDialogDir = FCommandLineBook.empty()
                         ? QFileInfo(QString::fromStdString(LastBook)).absolutePath().toStdString()
@@ -842,7 +843,8 @@ void TForm1::SaveSettings() {
         return;
     FSaved = true;
     TIniFile ini(FIniFileName);
-    TReaderSettings s;
+    // What the window has no control for is written back as the file holds it.
+    TReaderSettings s = ReadSettings(ini);
     // The full path of the book shown, so the next start finds it whatever was clicked.
     s.LastBook = Epub->ShowsPart()                    ? Epub->Book()
                  : !Viewer->CurrentFileName().empty() ? Viewer->CurrentFileName()

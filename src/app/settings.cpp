@@ -6,9 +6,22 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace lectorn {
+namespace {
+
+// A factor as the settings file and a style sheet write it, in hundredths at the most.
+std::string Factor(double value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, std::round(value * 100) / 100,
+                                         std::chars_format::general);
+    return ec == std::errc() ? std::string(text, end) : std::string("1");
+}
+
+} // namespace
 
 std::string SettingsFileName() {
     if (const char* env = std::getenv("LECTORN_INI"); env && *env)
@@ -46,6 +59,12 @@ TReaderSettings ReadSettings(const TIniFile& ini) {
     s.Background = ini.ReadInteger("view", "bg", 16777215);
     s.LinkColor = ini.ReadInteger("view", "link", clBlue);
     s.UseBookStyles = ini.ReadInteger("view", "css", 1) != 0;
+    const std::string spacing = ini.ReadString("view", "linespacing", "");
+    double factor = 0;
+    if (const auto [end, ec] =
+            std::from_chars(spacing.data(), spacing.data() + spacing.size(), factor);
+        ec == std::errc() && end == spacing.data() + spacing.size() && factor > 0)
+        s.LineSpacing = std::clamp(factor, kMinLineSpacing, kMaxLineSpacing);
     return s;
 }
 
@@ -62,6 +81,12 @@ void WriteSettings(TIniFile& ini, const TReaderSettings& s) {
     ini.WriteInteger("view", "bg", s.Background);
     ini.WriteInteger("view", "link", s.LinkColor);
     ini.WriteInteger("view", "css", s.UseBookStyles ? 1 : 0);
+    ini.WriteString("view", "linespacing", s.LineSpacing > 0 ? Factor(s.LineSpacing) : "");
+}
+
+std::string ReaderStyle(const TReaderSettings& s) {
+    return s.LineSpacing > 0 ? std::string("line-height: ").append(Factor(s.LineSpacing))
+                             : std::string();
 }
 
 } // namespace lectorn

@@ -30,12 +30,22 @@ struct TReaderSettings {
     TColor Background = clWhite;
     TColor LinkColor = clBlue;
     bool UseBookStyles = true; // [view] css
+    // [view] linespacing: the height of lines as a factor of the font size, 1.0 to 2.0; 0 for
+    // the book's own.
+    double LineSpacing = 0;
 };
 
+// The factors the line spacing setting may take.
+constexpr double kMinLineSpacing = 1.0, kMaxLineSpacing = 2.0;
+
 // Missing values take the defaults above ("license.html" of the program for the book).
-// The font size is kept within kMinFontSize to kMaxFontSize.
+// The font size is kept within kMinFontSize to kMaxFontSize, a line spacing within
+// kMinLineSpacing to kMaxLineSpacing (one that is no number is the book's own).
 TReaderSettings ReadSettings(const TIniFile& ini);
 // In the order the file has always been written.
 void WriteSettings(TIniFile& ini, const TReaderSettings& settings);
+// The reader's own declarations for the viewer (ThtmlQuen::SetReaderStyle): what of the
+// settings outweighs a book's styles.
+std::string ReaderStyle(const TReaderSettings& settings);
 
 } // namespace lectorn

@@ -162,6 +162,7 @@ private:
             std::make_unique<TSection>(level + styleLevel, font, link, justify, ActiveStyle);
         section->FirstLineIndent = std::exchange(FirstIndent, 0);
         section->StyleLevels = styleLevel;
+        section->LineHeight = CurrentLineHeight;
         return section;
     }
 
@@ -221,8 +222,9 @@ private:
             const double margin = style.Margin.Left + style.Padding.Left;
             const int steps =
                 std::clamp(int(std::lround(margin / kListIndentStep)), 0, kMaxStyleLevels);
-            const TBlockStyle held{CurrentJustify, StyleLevel},
-                block{style.Align, std::min(StyleLevel + steps, kMaxStyleLevelsInAll)};
+            const TBlockStyle held{CurrentJustify, StyleLevel, CurrentLineHeight},
+                block{style.Align, std::min(StyleLevel + steps, kMaxStyleLevelsInAll),
+                      style.LineHeight};
             if (block != held) {
                 saved.Block = held;
                 SetBlockStyle(block);
@@ -290,6 +292,9 @@ private:
             if (fresh)
                 Realign(*fresh, block.Justify);
         }
+        CurrentLineHeight = block.LineHeight;
+        if (fresh)
+            fresh->LineHeight = block.LineHeight;
         if (block.StyleLevel != StyleLevel) {
             const int steps = block.StyleLevel - StyleLevel;
             StyleLevel = block.StyleLevel;
@@ -903,6 +908,7 @@ private:
                     item->NoBullet = plain;
                     CurrentSection = std::move(item);
                 }
+                CurrentSection->LineHeight = CurrentLineHeight;
                 ScriptShift = 0;
                 itemLevel = level;
                 T.SkipBlanks();
@@ -916,6 +922,7 @@ private:
                 itemLevel = sym == symDT ? level - 1 : level;
                 CurrentSection =
                     std::make_unique<TDListItem>(itemLevel, &ActiveLink, Top(), ActiveStyle);
+                CurrentSection->LineHeight = CurrentLineHeight;
                 ScriptShift = 0;
                 T.NextSymbol();
                 break;
@@ -971,6 +978,7 @@ private:
         auto line = std::make_unique<TPreFormated>(PreLevel + StyleLevel, Top(), &ActiveLink,
                                                    TJustify::Left, ActiveStyle);
         line->StyleLevels = StyleLevel;
+        line->LineHeight = CurrentLineHeight;
         return line;
     }
 
@@ -1313,9 +1321,10 @@ private:
     std::u32string PreText; // the part of a preformatted line not yet appended
     // The font of a plain-text book's lines, while they are read.
     const TRunFont* PlainFont = nullptr;
-    int LastLevel = 0;       // the level the last paragraph was made for
-    int StyleLevel = 0;      // list levels the style sheet's margins add
-    int FirstIndent = 0;     // text-indent for the next paragraph made
+    int LastLevel = 0;             // the level the last paragraph was made for
+    int StyleLevel = 0;            // list levels the style sheet's margins add
+    TLineHeight CurrentLineHeight; // line-height of new paragraphs
+    int FirstIndent = 0;           // text-indent for the next paragraph made
     TStyleApplier Styles;
     TFormState Forms;
 };

@@ -35,6 +35,7 @@ struct TStyledElement {
 struct TBlockStyle {
     TJustify Justify = TJustify::Left;
     int StyleLevel = 0; // the list levels margins add
+    TLineHeight LineHeight;
     bool operator==(const TBlockStyle&) const = default;
 };
 

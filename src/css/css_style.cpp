@@ -266,7 +266,7 @@ bool TCssStyle::Empty() const {
     const auto none = [](const TCssSides& b) { return !b.Top && !b.Right && !b.Bottom && !b.Left; };
     return !TextAlign && !Italic && !Bold && !Decoration && !FontSize && !Family && !SmallCaps &&
            !Color && !BackgroundColor && !Display && none(Margin) && none(Padding) && !TextIndent &&
-           !WhiteSpace && !ListStyle && !VerticalAlign;
+           !WhiteSpace && !ListStyle && !VerticalAlign && !LineHeight;
 }
 
 void TCssStyle::Merge(const TCssStyle& o) {
@@ -299,6 +299,7 @@ void TCssStyle::Merge(const TCssStyle& o) {
     take(WhiteSpace, o.WhiteSpace);
     take(ListStyle, o.ListStyle);
     take(VerticalAlign, o.VerticalAlign);
+    take(LineHeight, o.LineHeight);
 }
 
 namespace {
@@ -417,6 +418,20 @@ void TCssStyle::Apply(const TCssDeclaration& d) {
             if (w->Type == T::Ident)
                 if (auto style = ListStyleOf(LowerAscii(w->Text)))
                     ListStyle = style;
+    } else if (n == U"line-height") {
+        const auto words = Words(v);
+        if (words.size() != 1)
+            return;
+        const TCssToken& t = *words[0];
+        if (t.Type == T::Ident && EqualsIgnoringAsciiCase(t.Text, U"normal"))
+            LineHeight = TLineHeightValue{};
+        else if (t.Type == T::Number && t.Number >= 0)
+            LineHeight = TLineHeightValue{t.Number, {}};
+        else if (auto l = LengthOf(t); l && l->Value >= 0)
+            LineHeight = TLineHeightValue{{},
+                                          l->Unit == TCssLength::TUnit::Percent
+                                              ? TCssLength{l->Value / 100, TCssLength::TUnit::Em}
+                                              : *l};
     } else if (n == U"vertical-align") {
         const std::u32string k = Keyword(v);
         if (k == U"baseline")
@@ -479,6 +494,18 @@ TComputedSides SidesOf(const TCssSides& s, int fontSize) {
             Pixels(s.Left, fontSize)};
 }
 
+// A number and what is relative to the font (em, percentages) stay factors of each run's
+// size, so that they follow the reader's font size; other lengths are pixels.
+TLineHeight LineHeightOf(const TCssStyle::TLineHeightValue& v) {
+    if (v.Number)
+        return TLineHeight::Factor(*v.Number);
+    if (!v.Length)
+        return TLineHeight();
+    if (v.Length->Unit == TCssLength::TUnit::Em)
+        return TLineHeight::Factor(v.Length->Value);
+    return TLineHeight::Pixels(v.Length->Value * 4 / 3);
+}
+
 TComputedFont FontOf(const TCssStyle& s, const TComputedFont& parent, const TStyleBase& base) {
     TComputedFont f = parent;
     if (s.Italic)
@@ -521,6 +548,7 @@ TComputedStyle ComputeStyle(const TCssStyle& s, const TComputedStyle& parent,
     c.Align = s.TextAlign.value_or(parent.Align);
     c.WhiteSpace = s.WhiteSpace.value_or(parent.WhiteSpace);
     c.ListStyle = s.ListStyle.value_or(parent.ListStyle);
+    c.LineHeight = s.LineHeight ? LineHeightOf(*s.LineHeight) : parent.LineHeight;
     if (s.BackgroundColor)
         c.Background = *s.BackgroundColor | kPaletteRelative;
     // Lengths in em are taken of the parent's size: the element's own may be what they set.

@@ -71,6 +71,13 @@ struct TCssStyle {
     std::optional<TCssWhiteSpace> WhiteSpace;
     std::optional<TCssListStyle> ListStyle;
     std::optional<TScriptShift> VerticalAlign; // baseline, sub and super
+    // line-height: a number, or a length (a percentage as a length in em); normal as none of
+    // them.
+    struct TLineHeightValue {
+        std::optional<double> Number;
+        std::optional<TCssLength> Length;
+    };
+    std::optional<TLineHeightValue> LineHeight;
 
     bool Empty() const;
     // Sets what other sets (other wins).
@@ -103,6 +110,7 @@ struct TComputedStyle {
     TJustify Align = TJustify::Left;
     TCssWhiteSpace WhiteSpace = TCssWhiteSpace::Normal;
     TCssListStyle ListStyle = TCssListStyle::Disc;
+    TLineHeight LineHeight;
     // The element's own.
     std::optional<TColor> Background; // none: the parent's shows through
     TComputedSides Margin, Padding;

@@ -416,9 +416,17 @@ LineRec TSection::LineBands(int p, int n, int& descent) const {
         FontRuns.RunAtIndex(p + n - 1, last);
         for (int i = first; i <= last; ++i) {
             const TFontObj* run = FontRuns[std::size_t(i)];
-            line.BandHeight = std::max(line.BandHeight, run->FontHeight());
-            line.Descent = std::max(line.Descent, run->Descent());
-            descent = run->Descent();
+            int height = run->FontHeight(), below = 0;
+            if (!LineHeight.IsNormal()) {
+                // What the line height adds to the font's own (or takes from it) is shared
+                // above and below the text, the odd pixel below.
+                const int extra = LineHeight.Pitch(run->RunFont.PixelSize(), height) - height;
+                height += extra;
+                below = extra - extra / 2;
+            }
+            line.BandHeight = std::max(line.BandHeight, height);
+            line.Descent = std::max(line.Descent, run->Descent() + below);
+            descent = run->Descent() + below;
         }
     }
     return line;
@@ -741,6 +749,8 @@ void DumpLines(std::string& out, int depth, int docTop, const TSectionText& char
 void TSection::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
     out += " level=" + std::to_string(Level) + " justify=" + std::to_string(int(Justify));
+    if (!LineHeight.IsNormal())
+        out.append(" line-height=").append(LineHeight.Text());
     if (ListType != TListType::Paragraph)
         out +=
             " list=" + std::to_string(int(ListType)) + " item=" + std::to_string(ListItemNumber());

@@ -127,9 +127,11 @@ public:
     TClearSide ClearSide = TClearSide::None;
     // Pixels the first line of a left-aligned paragraph starts further in (text-indent).
     int FirstLineIndent = 0;
-    // Of Level, the levels a style sheet's margins gave: they indent, but copied text keeps
-    // only a list's indent.
-    int StyleLevels = 0;
+    // Of Level, the levels a style sheet's margins gave (16 at most): they indent, but copied
+    // text keeps only a list's indent.
+    std::int16_t StyleLevels = 0;
+    // The height of its lines (line-height); two bytes beside the levels.
+    TLineHeight LineHeight;
 
 protected:
     void AppendRaw(std::u32string_view s);

@@ -111,6 +111,41 @@ TEST_F(MainWindow, AFontSizeOutOfReachIsKeptWithinTheZoomsRange) {
     }
 }
 
+TEST_F(MainWindow, ALineSpacingIsTheBooksOwnOrWithinOneToTwo) {
+    for (const auto& [written, read, style] :
+         std::vector<std::tuple<std::string, double, std::string>>{
+             {"", 0, ""},
+             {"1.5", 1.5, "line-height: 1.5"},
+             {"2", 2, "line-height: 2"},
+             {"3", kMaxLineSpacing, "line-height: 2"},
+             {"0.5", kMinLineSpacing, "line-height: 1"},
+             {"1.333333", 1.333333, "line-height: 1.33"},
+             {"0", 0, ""},
+             {"-1", 0, ""},
+             {"wide", 0, ""},
+             {"1.5x", 0, ""}}) {
+        const TIniFile ini = TIniFile::FromText("x.ini", "[view]\nlinespacing=" + written + "\n");
+        const TReaderSettings s = ReadSettings(ini);
+        EXPECT_EQ(s.LineSpacing, read) << written;
+        EXPECT_EQ(ReaderStyle(s), style) << written;
+        TIniFile out(Path("config/spacing.ini"));
+        WriteSettings(out, s);
+        EXPECT_EQ(ReadSettings(out).LineSpacing, std::round(read * 100) / 100) << written;
+    }
+    // The window gives the viewer the reader's style, and keeps the setting it has no control
+    // for when it saves.
+    TIniFile ini(Path("config/lectorn.ini"));
+    ini.WriteString("view", "linespacing", "1.5");
+    ASSERT_TRUE(ini.UpdateFile());
+    {
+        auto w = Window(Write("s.htm", "s"));
+        w->FormShow();
+        EXPECT_EQ(w->Viewer->ReaderStyle(), "line-height: 1.5");
+        w->SaveSettings();
+    }
+    EXPECT_EQ(ReadSettings(TIniFile(Path("config/lectorn.ini"))).LineSpacing, 1.5);
+}
+
 TEST_F(MainWindow, WrittenSettingsReadBackTheSame) {
     TReaderSettings s;
     s.LastBook = "/books/My Book.htm";

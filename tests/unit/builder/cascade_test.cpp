@@ -67,5 +67,50 @@ TEST_F(Cascade, AnElementsEndRestoresTheStyleBeforeIt) {
     EXPECT_GT(Find(U"still a")->Level, before->Level);
 }
 
+// line-height: a number of the font size, shared above and below each line's text.
+TEST_F(Cascade, LineHeightSetsTheLinePitch) {
+    const std::string kText = "A paragraph long enough to wrap onto a second line at this width, "
+                              "and on to a third one.";
+    const struct {
+        const char* Style;
+        int Pitch, Descent; // the 16-pixel font's own lines: 18 high, 3 below the baseline
+    } kCases[] = {
+        {"", 18, 3},
+        {"line-height: 1", 16, 2},
+        {"line-height: 1.5", 24, 6},
+        {"line-height: 2", 32, 10},
+        {"line-height: 30px", 30, 9},
+    };
+    for (const auto& c : kCases) {
+        Doc.Clear();
+        Parse(std::string("<style>p { ") + c.Style + " }</style><p>" + kText);
+        Layout(200);
+        const TSection* p = Sections()[0];
+        ASSERT_GE(p->LineList.size(), 3u) << c.Style;
+        for (const LineRec& line : p->LineList) {
+            EXPECT_EQ(line.BandHeight, c.Pitch) << c.Style;
+            EXPECT_EQ(line.Descent, c.Descent) << c.Style;
+        }
+        EXPECT_EQ(p->LineList[2].Top - p->LineList[1].Top, c.Pitch) << c.Style;
+    }
+    // The reader's line spacing reaches every paragraph, headings, list items and
+    // preformatted lines too, over the book's.
+    ParseWith("<style>p { line-height: 1 }</style><h2>Title</h2><p>text<ul><li>item</ul>"
+              "<pre>code</pre>",
+              "line-height: 2");
+    for (const char32_t* text : {U"Title", U"text", U"item", U"code"}) {
+        const TSection* s = Find(text);
+        ASSERT_TRUE(s) << ToUtf8(text);
+        EXPECT_EQ(s->LineHeight, TLineHeight::Factor(2)) << ToUtf8(text);
+        EXPECT_EQ(s->LineList[0].BandHeight, 2 * s->FontRuns[0]->RunFont.PixelSize())
+            << ToUtf8(text);
+    }
+    // After an element, the line height before it.
+    Doc.Clear();
+    Parse("<div style='line-height: 3'><p>in</div><p>after");
+    EXPECT_EQ(Find(U"in")->LineHeight, TLineHeight::Factor(3));
+    EXPECT_TRUE(Find(U"after")->LineHeight.IsNormal());
+}
+
 } // namespace
 } // namespace lectorn

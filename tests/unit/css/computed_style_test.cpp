@@ -93,6 +93,41 @@ TEST(ComputedStyle, SizesAndFamilies) {
     }
 }
 
+TEST(ComputedStyle, LineHeights) {
+    const struct {
+        const char32_t* Declared;
+        TLineHeight LineHeight;
+    } kCases[] = {
+        {U"line-height: 2", TLineHeight::Factor(2)},
+        {U"line-height: 1.5", TLineHeight::Factor(1.5)},
+        {U"line-height: 150%", TLineHeight::Factor(1.5)}, // of the font, as a number is
+        {U"line-height: 1.2em", TLineHeight::Factor(1.2)},
+        {U"line-height: 24px", TLineHeight::Pixels(24)},
+        {U"line-height: 18pt", TLineHeight::Pixels(24)},
+        {U"line-height: normal", TLineHeight()},
+        // Values that are none leave the parent's.
+        {U"line-height: -1", TLineHeight::Factor(3)},
+        {U"line-height: 1 2", TLineHeight::Factor(3)},
+        {U"line-height: tall", TLineHeight::Factor(3)},
+    };
+    TComputedStyle parent;
+    parent.LineHeight = TLineHeight::Factor(3);
+    for (const auto& c : kCases)
+        EXPECT_EQ(ComputeStyle(Declared(c.Declared), parent, kBase, TCssDisplay::Block).LineHeight,
+                  c.LineHeight)
+            << ToUtf8(c.Declared);
+    // A child has its parent's.
+    const TComputedStyle p = ComputeStyle(Declared(U"line-height: 1.5"), {}, kBase, {});
+    EXPECT_EQ(ComputeStyle({}, p, kBase, {}).LineHeight, TLineHeight::Factor(1.5));
+    // On a 16-pixel font whose own lines are 18 high.
+    EXPECT_EQ(TLineHeight::Factor(1.5).Pitch(16, 18), 24);
+    EXPECT_EQ(TLineHeight::Factor(2).Pitch(16, 18), 32);
+    EXPECT_EQ(TLineHeight::Pixels(20).Pitch(16, 18), 20);
+    EXPECT_EQ(TLineHeight().Pitch(16, 18), 18);
+    EXPECT_EQ(TLineHeight::Factor(1.05).Text(), "1.05");
+    EXPECT_EQ(TLineHeight::Factor(2).Text(), "2");
+}
+
 TEST(StyleCascade, TheReadersDeclarationsOutweighTheBooks) {
     TStyleCascade cascade;
     cascade.AddBookSheet(U"p { color: red !important; text-align: right } i { color: blue }");
