@@ -30,7 +30,7 @@ void TContentsPanel::SetHeadings(std::vector<THeading> headings) {
     const QSignalBlocker block(List);
     List->clear();
     for (const THeading& h : FHeadings)
-        List->addItem(QString(4 * (h.Level - 1), ' ') + QString::fromStdString(h.Text));
+        List->addItem(QString(4 * qsizetype(h.Level - 1), ' ') + QString::fromStdString(h.Text));
 }
 
 void TContentsPanel::Follow(int placeIndex) {

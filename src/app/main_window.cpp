@@ -204,7 +204,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BuildMenus(const TIniFile& ini) {
-    auto action = [this](QMenu* menu, const char* caption, std::function<void()> handler) {
+    auto action = [this](QMenu* menu, const char* caption, const std::function<void()>& handler) {
         QAction* a = menu->addAction(caption);
         if (handler)
             connect(a, &QAction::triggered, this, [this, handler] { Guard(handler); });
@@ -361,7 +361,7 @@ void TForm1::WireViewer() {
     SubmitForm = new TSubmitForm(this);
     Viewer->OnFormSubmit = [this](const std::string& action, const std::string&,
                                   const std::string&, const std::string& method,
-                                  std::vector<std::string> results) {
+                                  const std::vector<std::string>& results) {
         SubmitForm->SubmitEvent(action, method, results, Viewer->SubmitSecrets());
     };
     Viewer->OnObjectClick = [this](const TControlClick& click) {

@@ -61,7 +61,7 @@ void TForm1::BuildReadingCommands(const TIniFile& ini) {
     TVisibleChildrenAccessible::Mark(centralWidget());
     for (QAction* item : HistoryItems)
         HistoryMenuItem->removeAction(item);
-    auto guarded = [this](QAction* a, std::function<void()> handler) {
+    auto guarded = [this](QAction* a, const std::function<void()>& handler) {
         connect(a, &QAction::triggered, this, [this, handler] { Guard(handler); });
         return a;
     };

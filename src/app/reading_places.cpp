@@ -25,6 +25,7 @@ template <class Map> void KeepNewest(Map& entries, int max) {
     if (int(entries.size()) <= max)
         return;
     std::vector<std::pair<std::int64_t, std::string>> byTime;
+    byTime.reserve(entries.size());
     for (const auto& [book, e] : entries)
         byTime.push_back({e.Time, book});
     std::sort(byTime.begin(), byTime.end(), std::greater<>());
@@ -81,7 +82,7 @@ TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
     }
     const QJsonObject root = doc.object();
     auto read = [](const QJsonValue& list, TEntries& into) {
-        for (const QJsonValue& v : list.toArray()) {
+        for (const QJsonValue v : list.toArray()) {
             const QJsonObject o = v.toObject();
             const std::string book = o.value("book").toString().toStdString();
             if (book.empty())
@@ -160,6 +161,7 @@ std::vector<TRecentBook> TReadingPlaces::RecentBooks() {
     std::sort(list.begin(), list.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<TRecentBook> out;
+    out.reserve(list.size());
     for (auto& [time, b] : list)
         out.push_back(std::move(b));
     return out;

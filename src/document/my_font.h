@@ -10,7 +10,7 @@ namespace lectorn {
 class TMyFont : public TFont {
 public:
     TMyFont() = default;
-    TMyFont(const TMyFont& other) : TFont(other), BaseSize(other.BaseSize), Fixed(other.Fixed) {}
+    TMyFont(const TMyFont& other) = default;
     TMyFont& operator=(const TMyFont& other) {
         Assign(other);
         return *this;

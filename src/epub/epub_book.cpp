@@ -302,9 +302,11 @@ std::vector<TItemPart> WriteItems(const TEpubContainer& container,
         return parts;
     }
     std::vector<std::unique_ptr<TEpubContainer>> readers;
+    readers.reserve(threads - 1);
     for (unsigned t = 1; t < threads; ++t)
         readers.push_back(container.Reopen());
     std::vector<std::thread> pool;
+    pool.reserve(readers.size());
     for (const auto& reader : readers)
         pool.emplace_back(work, std::cref(*reader));
     work(container);

@@ -334,9 +334,10 @@ void TXhtmlScanner::DecodeValue(std::string_view raw, std::string& out) const {
 }
 
 const std::string_view* TXhtmlScanner::Lookup(std::string_view prefix) const {
-    for (auto it = FBindings.rbegin(); it != FBindings.rend(); ++it)
-        if (it->first == prefix)
-            return &it->second;
+    // The innermost binding is the last.
+    for (std::size_t i = FBindings.size(); i-- > 0;)
+        if (FBindings[i].first == prefix)
+            return &FBindings[i].second;
     return nullptr;
 }
 

@@ -34,14 +34,14 @@ EFb2Error TooLarge(long long bytes) {
 // Base64 as binaries hold it: white space (line ends) and anything else outside the alphabet
 // skipped, the end at the first '='.
 struct TBase64Table {
-    std::array<signed char, 256> Value{};
+    std::array<int, 256> Value{};
     constexpr TBase64Table() {
         for (auto& v : Value)
             v = -1;
         constexpr std::string_view kAlphabet =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         for (std::size_t i = 0; i < kAlphabet.size(); ++i)
-            Value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+            Value[static_cast<unsigned char>(kAlphabet[i])] = int(i);
     }
 };
 constexpr TBase64Table kBase64;

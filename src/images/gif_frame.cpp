@@ -25,7 +25,7 @@ template <typename F> void ForInterlacedRows(int height, F&& row) {
 
 std::shared_ptr<const TGifColors> MapGifColors(const std::array<std::uint8_t, 768>& table) {
     auto colors = std::make_shared<TGifColors>();
-    for (int i = 0; i < 256; ++i) {
+    for (std::size_t i = 0; i < 256; ++i) {
         TColor c = RGB(table[3 * i], table[3 * i + 1], table[3 * i + 2]);
         if (DisplayPalette)
             c = (*DisplayPalette)[NearestPaletteIndex(*DisplayPalette, c)];
@@ -74,8 +74,8 @@ bool TFrame::ReadFrame(std::string_view data, std::size_t& pos, const TGifContro
     Transparent = (control[1] & 1) != 0;
     TransparentIndex = control[4];
     const std::uint8_t* table = HasLocalTable ? localTable.data() : Owner->ScreenTable.data();
-    TransparentRGB = RGB(table[3 * TransparentIndex], table[3 * TransparentIndex + 1],
-                         table[3 * TransparentIndex + 2]);
+    const std::uint8_t* entry = table + 3 * std::size_t(TransparentIndex);
+    TransparentRGB = RGB(entry[0], entry[1], entry[2]);
 
     // The frame must fit the limits on its own and with the screen it enlarges.
     const long long right = std::max<long long>(Owner->Width, Left + Width);

@@ -156,10 +156,10 @@ TDib::TDib(const TBitmap& bitmap) : FWidth(bitmap.Width()), FHeight(bitmap.Heigh
     for (int y = 0; y < FHeight; ++y) {
         const std::uint32_t* src = bitmap.ScanLine(FHeight - 1 - y);
         char* dst = FBits.data() + std::size_t(y) * std::size_t(rowBytes);
-        for (int x = 0; x < FWidth; ++x) {
-            dst[3 * x] = char(src[x] & 0xFF);
-            dst[3 * x + 1] = char((src[x] >> 8) & 0xFF);
-            dst[3 * x + 2] = char((src[x] >> 16) & 0xFF);
+        for (int x = 0; x < FWidth; ++x, dst += 3) {
+            dst[0] = char(src[x] & 0xFF);
+            dst[1] = char((src[x] >> 8) & 0xFF);
+            dst[2] = char((src[x] >> 16) & 0xFF);
         }
     }
 }
@@ -171,9 +171,9 @@ TBitmap TDib::CreateDDB() const {
         const auto* src = reinterpret_cast<const unsigned char*>(FBits.data()) +
                           std::size_t(FHeight - 1 - y) * std::size_t(rowBytes);
         std::uint32_t* dst = out.ScanLine(y);
-        for (int x = 0; x < FWidth; ++x)
-            dst[x] = 0xFF000000u | (std::uint32_t(src[3 * x + 2]) << 16) |
-                     (std::uint32_t(src[3 * x + 1]) << 8) | src[3 * x];
+        for (int x = 0; x < FWidth; ++x, src += 3)
+            dst[x] = 0xFF000000u | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[1]) << 8) |
+                     src[0];
     }
     return out;
 }

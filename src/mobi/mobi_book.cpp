@@ -466,8 +466,8 @@ private:
                     std::rotate(c.begin(), at, c.end());
             }
         std::vector<std::pair<std::size_t, int>> stack;
-        for (auto r = roots.rbegin(); r != roots.rend(); ++r)
-            stack.emplace_back(*r, 0);
+        for (std::size_t r = roots.size(); r-- > 0;)
+            stack.emplace_back(roots[r], 0);
         while (!stack.empty()) {
             const auto [i, level] = stack.back();
             stack.pop_back();
@@ -482,8 +482,8 @@ private:
                 entry.FragmentOffset = e.Value(6, 1).value_or(0);
             }
             entries.push_back(std::move(entry));
-            for (auto c = children[i].rbegin(); c != children[i].rend(); ++c)
-                stack.emplace_back(*c, level + 1);
+            for (std::size_t c = children[i].size(); c-- > 0;)
+                stack.emplace_back(children[i][c], level + 1);
         }
         return entries;
     }

@@ -105,7 +105,8 @@ TFont::TFont(const TFont& other)
       FCharSet(other.FCharSet), FHandle(other.FHandle) {}
 
 TFont& TFont::operator=(const TFont& other) {
-    Assign(other);
+    if (this != &other)
+        Assign(other);
     return *this;
 }
 

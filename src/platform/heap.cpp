@@ -60,7 +60,9 @@ void PrepareHeapFor(std::size_t bytes) {
     const auto bottom =
         (reinterpret_cast<std::uintptr_t>(end) - bytes + kHugePage - 1) & ~(kHugePage - 1);
     if (top > bottom)
-        madvise(reinterpret_cast<void*>(bottom), top - bottom, MADV_HUGEPAGE);
+        // madvise takes the page-aligned address as a pointer.
+        madvise(reinterpret_cast<void*>(bottom), // NOLINT(performance-no-int-to-ptr)
+                top - bottom, MADV_HUGEPAGE);
 #else
     (void)bytes;
 #endif

@@ -100,6 +100,8 @@ private:
     bool OnHeap() const { return (FSize & kOnHeap) != 0; }
     T* LocalData() { return std::launder(reinterpret_cast<T*>(FStorage)); }
     const T* LocalData() const { return std::launder(reinterpret_cast<const T*>(FStorage)); }
+    // The heap pointer's own bytes are kept in the local storage.
+    // NOLINTBEGIN(bugprone-sizeof-expression)
     THeap Heap() const {
         THeap heap;
         std::memcpy(&heap.Data, FStorage, sizeof heap.Data);
@@ -112,6 +114,7 @@ private:
         std::memcpy(FStorage, &heapData, sizeof heapData);
         std::memcpy(FStorage + sizeof heapData, &capacity, sizeof capacity);
     }
+    // NOLINTEND(bugprone-sizeof-expression)
     void SetSize(std::size_t n) { FSize = std::uint32_t(n) | (FSize & kOnHeap); }
 
     static T* Allocate(std::size_t n) {

@@ -515,7 +515,7 @@ void ThtmlQuen::ClearDocument() {
 std::string ThtmlQuen::ExpandSourceName(const std::string& name) {
     const std::string trimmed = TrimBlanks(name);
     const bool fileUrl = QString::fromStdString(trimmed).startsWith("file:", Qt::CaseInsensitive);
-    const std::string s = fileUrl ? UrlToLocalPath(trimmed) : UrlToServerPath(trimmed, FServerRoot);
+    std::string s = fileUrl ? UrlToLocalPath(trimmed) : UrlToServerPath(trimmed, FServerRoot);
     if (!s.empty() && s[0] == '/')
         return AbsolutePath(s);
     // The BASE of a document being parsed is not known yet; the shown one's is not its.
