@@ -14,6 +14,7 @@
 #include "unit/epub/epub_fixture.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer_probe.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,7 +52,7 @@ void OpenToFirstScreen(benchmark::State& state, const std::string& book, bool as
         v->show();
         (void)QTest::qWaitForWindowExposed(v.get());
         v->LoadHtmlFile(book);
-        v->ViewPanel->repaint();
+        TViewerProbe::Panel(*v)->repaint();
         benchmark::DoNotOptimize(v->DocHeight());
     }
 }

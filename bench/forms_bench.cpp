@@ -5,6 +5,7 @@
 #include "app/headless.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer_probe.h"
 
 #include <QApplication>
 #include <QTest>
@@ -48,7 +49,7 @@ std::unique_ptr<ThtmlQuen> OpenPage(const std::string& html) {
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
     v->LoadHtmlBuffer(html);
-    v->ViewPanel->repaint();
+    TViewerProbe::Panel(*v)->repaint();
     return v;
 }
 

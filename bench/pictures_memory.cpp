@@ -7,6 +7,7 @@
 #include "util/process_objects.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer_probe.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -72,10 +73,10 @@ int main(int argc, char** argv) {
         v.SetViewImages(mode != "lectorn-off");
         v.resize(800, 600);
         v.LoadHtmlFile(book);
-        QImage viewport(v.ViewPanel->size(), QImage::Format_RGB32);
-        for (int top = 0;; top += v.ViewPanel->height()) {
+        QImage viewport(TViewerProbe::Panel(v)->size(), QImage::Format_RGB32);
+        for (int top = 0;; top += v.PanelHeight()) {
             v.SetVerticalPos(top);
-            v.ViewPanel->render(&viewport);
+            TViewerProbe::Panel(v)->render(&viewport);
             if (top == 0) {
                 first = PeakKb();
                 std::fprintf(stderr, "open %.0f ms\n", double(timer.nsecsElapsed()) / 1e6);

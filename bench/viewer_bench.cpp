@@ -9,6 +9,7 @@
 #include "testdata.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer_probe.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -49,7 +50,7 @@ std::unique_ptr<ThtmlQuen> ShownViewer(const Load& load, bool useStyles = true) 
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
     load(*v);
-    v->ViewPanel->repaint();
+    TViewerProbe::Panel(*v)->repaint();
     return v;
 }
 
@@ -174,7 +175,7 @@ void FullRepaint(benchmark::State& state, const std::string& name) {
     auto v = OpenViewer(name);
     v->SetVerticalPos(v->DocHeight() / 2);
     for (auto _ : state)
-        v->ViewPanel->repaint();
+        TViewerProbe::Panel(*v)->repaint();
 }
 
 void ViewerFullRepaint(benchmark::State& state) {
@@ -203,10 +204,10 @@ BENCHMARK(TextDocumentFullRepaint)->Unit(benchmark::kMicrosecond);
 void FindNearTheEnd(benchmark::State& state, const std::string& name) {
     auto v = OpenViewer(name);
     for (auto _ : state) {
-        v->SectionList.SelFrom = v->SectionList.SelTo = 0;
+        TViewerProbe::Document(*v).SelFrom = TViewerProbe::Document(*v).SelTo = 0;
         v->SetVerticalPos(0);
         // Find starts at the caret, which a click at the top puts at 0.
-        QTest::mouseClick(v->ViewPanel, Qt::LeftButton, {}, QPoint(12, 8));
+        QTest::mouseClick(TViewerProbe::Panel(*v), Qt::LeftButton, {}, QPoint(12, 8));
         benchmark::DoNotOptimize(v->FindNext(kNearTheEnd, false));
     }
 }
@@ -227,7 +228,7 @@ BENCHMARK(ViewerFindNearTheEndText)
 void ViewerFindPrevious(benchmark::State& state, std::u32string what) {
     auto v = OpenViewer(kLargest);
     for (auto _ : state) {
-        v->SectionList.SelFrom = v->SectionList.SelTo = 0;
+        TViewerProbe::Document(*v).SelFrom = TViewerProbe::Document(*v).SelTo = 0;
         v->SetCaretIndex(v->IndexCount());
         benchmark::DoNotOptimize(v->FindPrevious(what, false));
     }
@@ -316,7 +317,7 @@ void ViewerOpenPictures(benchmark::State& state, bool show) {
         v->show();
         (void)QTest::qWaitForWindowExposed(v.get());
         v->LoadHtmlFile(BookPath(kIllustrated));
-        v->ViewPanel->repaint();
+        TViewerProbe::Panel(*v)->repaint();
         benchmark::DoNotOptimize(v->DocHeight());
         v.reset();
         ImageCache.Clear();
@@ -368,7 +369,7 @@ BENCHMARK(ViewerOpenOneHugeLine)->Unit(benchmark::kMillisecond);
 void ViewerRepaintOneHugeLine(benchmark::State& state) {
     auto v = TOneHugeLine().Open();
     for (auto _ : state)
-        v->ViewPanel->repaint();
+        TViewerProbe::Panel(*v)->repaint();
 }
 BENCHMARK(ViewerRepaintOneHugeLine)->Unit(benchmark::kMicrosecond);
 

@@ -6,10 +6,6 @@
 
 namespace lectorn {
 
-std::optional<int> AnchorIndex(const ThtmlQuen& viewer, const std::string& name) {
-    return viewer.AnchorIndex(name);
-}
-
 TContentsPanel::TContentsPanel(QWidget* parent) : QDockWidget("Contents", parent) {
     setObjectName("Contents");
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);

@@ -16,9 +16,6 @@ class QListWidget;
 
 namespace lectorn {
 
-// The cursor index of an anchor of the viewer's document (ThtmlQuen::AnchorIndex).
-std::optional<int> AnchorIndex(const ThtmlQuen& viewer, const std::string& name);
-
 class TContentsPanel : public QDockWidget {
 public:
     explicit TContentsPanel(QWidget* parent);

@@ -109,7 +109,6 @@ void TForm1::BuildReadingCommands(const TIniFile& ini) {
     });
     auto* wheel = new TZoomWheel(this, [this](int step) { Guard([this, step] { Zoom(step); }); });
     Viewer->installEventFilter(wheel);
-    Viewer->ViewPanel->installEventFilter(wheel);
 
     Options1->insertSeparator(Fonts);
     auto* group = new QActionGroup(this);

@@ -1,6 +1,7 @@
 // The viewer's properties, construction and load pipeline.
 #include "viewer/html_viewer.h"
 #include "viewer/viewer_accessible.h"
+#include "viewer/viewer_engine.h"
 
 #include "images/bitmap_cache.h"
 #include "images/fetch_image.h"
@@ -55,7 +56,7 @@ public:
 
 } // namespace
 
-ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
+ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent), FEngine(std::make_unique<TEngine>()) {
     TViewerAccessible::InstallFactory();
     setFocusPolicy(Qt::ClickFocus);
     resize(150, 150);
@@ -89,8 +90,8 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     // (viewer_host.cpp).
     FControlFactory = std::make_unique<TQtControlFactory>(ViewPanel);
     ViewPanel->Controls = FControlFactory.get();
-    Serve(SectionList);
-    SectionList.SetHost(this);
+    Serve(Doc());
+    Doc().SetHost(this);
     FDragTimer.setInterval(100);
     QObject::connect(&FDragTimer, &QTimer::timeout, [this] { DragScrollStep(); });
     SetDefBackground(clBtnFace);
@@ -98,9 +99,9 @@ ThtmlQuen::ThtmlQuen(QWidget* parent) : QWidget(parent) {
     SetDefFontColor(clBtnText);
     SetDefHotSpotColor(clBlue);
     SetDefFontSize(12);
-    SectionList.FontName = FDefFontName;
-    SectionList.PreFontName = FDefPreFontName;
-    SectionList.Charset = FCharSet;
+    Doc().FontName = FDefFontName;
+    Doc().PreFontName = FDefPreFontName;
+    Doc().Charset = FCharSet;
 }
 
 ThtmlQuen::~ThtmlQuen() = default;
@@ -114,7 +115,7 @@ TCanvas& ThtmlQuen::MeasureCanvas() {
 }
 
 void ThtmlQuen::FetchBackground() {
-    TSectionList& doc = SectionList;
+    TSectionList& doc = Doc();
     if (!doc.ShowImages || doc.BackgroundFetched || doc.BackgroundName.empty() ||
         doc.BackgroundPicture)
         return;
@@ -147,14 +148,18 @@ void ThtmlQuen::SetProcessing(bool value) {
         OnProcessing(value);
 }
 
+bool ThtmlQuen::ViewImages() const {
+    return Doc().ShowImages;
+}
+
 void ThtmlQuen::SetViewImages(bool value) {
-    if (value == SectionList.ShowImages || FProcessing)
+    if (value == Doc().ShowImages || FProcessing)
         return;
     THourglass hourglass;
     const TProcessingScope processing(*this);
     const TReadingPlace place = ReadingPlace();
     const int pos = DocPosition();
-    SectionList.ShowImages = value;
+    Doc().ShowImages = value;
     FetchBackground();
     RelayoutKeepingPosition(pos, place);
 }
@@ -163,7 +168,7 @@ void ThtmlQuen::SetDefBackground(TColor value) {
     if (FProcessing)
         return;
     FDefBackground = value;
-    SectionList.SetPageColor(value);
+    Doc().SetPageColor(value);
     ViewPanel->update();
 }
 
@@ -175,26 +180,26 @@ void ThtmlQuen::SetBorderStyle(THTMLBorderStyle value) {
 }
 
 void ThtmlQuen::SetDefFontName(const std::string& value) {
-    if (EqualsIgnoringCase(value, SectionList.FontName))
+    if (EqualsIgnoringCase(value, Doc().FontName))
         return;
     FDefFontName = value;
-    SectionList.FontName = value.substr(0, 33);
+    Doc().FontName = value.substr(0, 33);
     ReapplyFontsKeepingPosition();
     ViewPanel->update();
 }
 
 void ThtmlQuen::SetDefPreFontName(const std::string& value) {
-    if (EqualsIgnoringCase(value, SectionList.PreFontName))
+    if (EqualsIgnoringCase(value, Doc().PreFontName))
         return;
     FDefPreFontName = value;
-    SectionList.PreFontName = value.substr(0, 33);
+    Doc().PreFontName = value.substr(0, 33);
     ReapplyFontsKeepingPosition();
     ViewPanel->update();
 }
 
 void ThtmlQuen::SetDefFontSize(int value) {
     FDefFontSize = std::max(value, 6);
-    SectionList.FontSize = FDefFontSize;
+    Doc().FontSize = FDefFontSize;
     ReapplyFontsKeepingPosition();
     ViewPanel->update();
 }
@@ -204,7 +209,7 @@ void ThtmlQuen::ReapplyFontsKeepingPosition() {
     // their new heights at once, so reading it afterwards would land elsewhere.
     const int pos = DocPosition();
     const TReadingPlace place = ReadingPlace();
-    SectionList.ReapplyFonts();
+    Doc().ReapplyFonts();
     if (FProcessing)
         return;
     const TProcessingScope processing(*this);
@@ -212,7 +217,7 @@ void ThtmlQuen::ReapplyFontsKeepingPosition() {
 }
 
 void ThtmlQuen::RelayoutKeepingPosition(int pos, const TReadingPlace& place) {
-    if (SectionList.Empty())
+    if (Doc().Empty())
         return;
     DoLayout();
     if (place.Valid())
@@ -224,15 +229,15 @@ void ThtmlQuen::RelayoutKeepingPosition(int pos, const TReadingPlace& place) {
 
 void ThtmlQuen::SetDefFontColor(TColor value) {
     FDefFontColor = value;
-    SectionList.FontColor = value;
-    SectionList.ReapplyFonts();
+    Doc().FontColor = value;
+    Doc().ReapplyFonts();
     ViewPanel->update();
 }
 
 void ThtmlQuen::SetDefHotSpotColor(TColor value) {
     FDefHotSpotColor = value;
-    SectionList.HotSpotColor = value;
-    SectionList.ReapplyFonts();
+    Doc().HotSpotColor = value;
+    Doc().ReapplyFonts();
     ViewPanel->update();
 }
 
@@ -241,7 +246,7 @@ void ThtmlQuen::SetNoSelect(bool value) {
         return;
     FNoSelect = value;
     if (value) {
-        SectionList.SelFrom = SectionList.SelTo = -1;
+        Doc().SelFrom = Doc().SelTo = -1;
         ViewPanel->update();
     }
 }
@@ -259,7 +264,7 @@ void ThtmlQuen::SetScrollBars(TScrollStyle value) {
 
 void ThtmlQuen::SetCharSet(int value) {
     FCharSet = value;
-    SectionList.Charset = value;
+    Doc().Charset = value;
     ReapplyFontsKeepingPosition();
     update();
 }
@@ -307,13 +312,13 @@ TParseHandlers ThtmlQuen::Handlers() {
 }
 
 void ThtmlQuen::ResetDocument() {
-    SectionList.Clear();
+    Doc().Clear();
     ++FDocumentSerial;
     ImageCache.AgeEntries();
-    SectionList.SetDefaultFonts(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor,
-                                FDefHotSpotColor, FDefBackground);
-    SectionList.ScriptHandler = OnScript;
-    AnchorList.clear();
+    Doc().SetDefaultFonts(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor,
+                          FDefHotSpotColor, FDefBackground);
+    Doc().ScriptHandler = OnScript;
+    FEngine->Anchors.clear();
     FCaretIndex = 0;
     FSelAnchor = -1;
     FPlace = {};
@@ -362,17 +367,17 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
         switch (kind) {
         case dkHTML:
             StopSound();
-            result = converted ? ParseHtmlBuffer(SectionList, AnchorList, *converted, Handlers())
-                               : ParseHtmlFile(SectionList, AnchorList, *found, Handlers());
+            result = converted ? ParseHtmlBuffer(Doc(), FEngine->Anchors, *converted, Handlers())
+                               : ParseHtmlFile(Doc(), FEngine->Anchors, *found, Handlers());
             break;
         case dkText:
-            result = ParseTextFile(SectionList, AnchorList, *found);
+            result = ParseTextFile(Doc(), FEngine->Anchors, *found);
             break;
         case dkImage: {
             TParseHandlers h;
             h.IncludeHandler = OnInclude;
             const std::string html = ("<img src=\"" + *found + "\">").substr(0, 255);
-            result = ParseHtmlBuffer(SectionList, AnchorList, html, h);
+            result = ParseHtmlBuffer(Doc(), FEngine->Anchors, html, h);
             break;
         }
         }
@@ -432,7 +437,7 @@ void ThtmlQuen::LoadHtmlBuffer(std::string_view buffer) {
         TParseResult result;
         {
             const TParsingScope parsing(*this, std::string());
-            result = ParseHtmlBuffer(SectionList, AnchorList, buffer, Handlers());
+            result = ParseHtmlBuffer(Doc(), FEngine->Anchors, buffer, Handlers());
         }
         FinishLoad(result);
         ScrollTo(0);
@@ -467,7 +472,7 @@ void ThtmlQuen::DoLayout() {
     // With a vertical bar its width is kept free, and the margin counts below the text too.
     const bool bar = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const int w = width() - (bar ? FScrollBarWidth : 0) - b - 2 * FMarginWidth;
-    const TArranged laidOut = SectionList.ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, 0);
+    const TArranged laidOut = Doc().ArrangeBlocks(MeasureCanvas(), FMarginHeight, w, 0);
     FDocHeight = laidOut.Height + (bar ? 2 : 1) * FMarginHeight;
     FDocWidth = laidOut.MaxWidth;
     FLayoutWidth = width();

@@ -2,16 +2,15 @@
 // width, paints it through a child panel, maps the mouse to links and text, keeps a history of
 // visited documents and a selection, and reports to its owner through events. Panel
 // coordinates are window pixels of the panel; document Y = panel Y + ViewTop - MarginHeight.
+// The engine (the document, its anchors, the panel and the bars) is its own: the owner asks
+// for what it needs and is given typed results.
 #pragma once
 
-#include "builder/builder.h"
-#include "document/section_list.h"
+#include "document/block_queries.h"
 #include "document/document_host_base.h"
 #include "host/document_host.h"
 #include "platform/bitmap.h"
-#include "util/memory_stream.h"
 
-#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,11 +20,19 @@
 #include <string>
 #include <vector>
 
+class QScrollBar;
+
 namespace lectorn {
 
+class TCanvas;
 class TPaintPanel;
 class T32ScrollBar;
 class TQtControlFactory;
+class TSectionList;
+struct TMemoryStream;
+struct TParseHandlers;
+struct TParseResult;
+struct TViewerProbe;
 
 enum TDocKind : std::uint8_t { dkHTML = 0, dkText = 1, dkImage = 2 };
 enum THTMLBorderStyle { htFocused = 0, htNone = 1, htSingle = 2 };
@@ -88,7 +95,7 @@ public:
     void Reformat();
 
     // Properties.
-    bool ViewImages() const { return SectionList.ShowImages; }
+    bool ViewImages() const;
     void SetViewImages(bool value);
     // Whether the book's own style sheets change what is shown; takes effect at the next load.
     bool UseBookStyles() const { return FUseBookStyles; }
@@ -197,6 +204,15 @@ public:
     int SelectionLength();
     void CopySelection();
     std::u32string SelectedText();
+    // The selection: cursor indexes [From, To), none selected when From >= To.
+    struct TSelection {
+        int From = 0, To = 0;
+    };
+    TSelection Selection() const;
+    // Selects [from, to), put in order and kept within the document, and shows it.
+    void SetSelection(int from, int to);
+    // The characters at cursor indexes [from, to).
+    std::u32string TextOf(int from, int to) const;
     void ScrollTo(int y);
     // A form control of the document got the focus: bring it into view when it is outside.
     void ControlFocused(const TInlineControl& control) override;
@@ -220,9 +236,17 @@ public:
     std::function<void(const TRightClickParameters& Parameters)> OnRightClick;
     std::function<void(int Delay, const std::string& URL)> OnMetaRefresh;
     std::function<void()> OnHistoryChange;
-    TMetaType OnMeta;
-    TSoundType OnSoundRequest;
-    TIncludeHandler OnInclude;
+    // META: HTTP-EQUIV, NAME and CONTENT texts (UTF-8; each empty when absent).
+    std::function<void(const std::string& HttpEq, const std::string& Name,
+                       const std::string& Content)>
+        OnMeta;
+    // BGSOUND: the SRC text, the LOOP count (1 without LOOP), and whether to stop playing.
+    std::function<void(const std::string& Src, int Loop, bool Terminate)> OnSoundRequest;
+    // '<!--#command attr=value ...-->': one line per attribute in Params; what is put in
+    // Buffer is read in place of the directive.
+    std::function<void(const std::string& Command, std::vector<std::string> Params,
+                       std::string& Buffer)>
+        OnInclude;
     std::function<void(const std::string& Language, const std::string& Script)> OnScript;
     // A picture the owner supplies: set Stream to its bytes, to DeferStream when it is not
     // available yet, or leave it null for the file on disk.
@@ -261,14 +285,6 @@ public:
     virtual void PanelMouseUp(TMouseButton button, TShiftState shift, int x, int y);
     void SelectWordAt(int x, int y);
 
-    TSectionList SectionList;
-    TAnchorList AnchorList;
-    TPaintPanel* ViewPanel;
-    T32ScrollBar* VertBar;
-    QScrollBar* HorzBar;
-    QWidget* BorderBox;
-    bool LayingOut = false;
-
 protected:
     virtual void FollowHotSpot();
     virtual bool HotSpotClickHandled();
@@ -281,6 +297,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class TPaintPanel;   // the viewer's own panel
+    friend struct TViewerProbe; // for tests and benchmarks only (tests/viewer_probe.h)
+
     // Processing is on for the life of the scope and off however the scope ends.
     struct TProcessingScope {
         explicit TProcessingScope(ThtmlQuen& viewer) : Viewer(viewer) {
@@ -357,8 +376,22 @@ private:
     // Puts the document's top at y kept within the document (bar and list); returns it.
     int PlaceViewTop(int y);
     // The document y of a panel y.
-    int DocY(int panelY) const { return panelY + SectionList.ViewTop - FMarginHeight; }
+    int DocY(int panelY) const;
     TCanvas& MeasureCanvas();
+    // The document, which FEngine holds (viewer/viewer_engine.h).
+    TSectionList& Doc();
+    const TSectionList& Doc() const;
+
+    // The document and its anchors (viewer/viewer_engine.h). Declared before the control
+    // factory: the document, whose controls own windows on the panel, goes after the factory
+    // and before the panel.
+    struct TEngine;
+    std::unique_ptr<TEngine> FEngine;
+    TPaintPanel* ViewPanel;
+    T32ScrollBar* VertBar;
+    QScrollBar* HorzBar;
+    QWidget* BorderBox;
+    bool LayingOut = false;
 
     std::string FTitle;
     std::string FLinkURL, FLinkTarget;

@@ -52,15 +52,15 @@ QString TViewerAccessible::text(QAccessible::Text t) const {
 }
 
 void TViewerAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
-    const TSectionList& s = Viewer()->SectionList;
-    const bool has = selectionIndex == 0 && s.SelFrom < s.SelTo;
-    *startOffset = has ? s.SelFrom : 0;
-    *endOffset = has ? s.SelTo : 0;
+    const ThtmlQuen::TSelection s = Viewer()->Selection();
+    const bool has = selectionIndex == 0 && s.From < s.To;
+    *startOffset = has ? s.From : 0;
+    *endOffset = has ? s.To : 0;
 }
 
 int TViewerAccessible::selectionCount() const {
-    const TSectionList& s = Viewer()->SectionList;
-    return s.SelFrom < s.SelTo ? 1 : 0;
+    const ThtmlQuen::TSelection s = Viewer()->Selection();
+    return s.From < s.To ? 1 : 0;
 }
 
 void TViewerAccessible::addSelection(int startOffset, int endOffset) {
@@ -75,11 +75,7 @@ void TViewerAccessible::removeSelection(int selectionIndex) {
 void TViewerAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0)
         return;
-    const int count = characterCount();
-    TSectionList& s = Viewer()->SectionList;
-    s.SelFrom = std::clamp(std::min(startOffset, endOffset), 0, count);
-    s.SelTo = std::clamp(std::max(startOffset, endOffset), 0, count);
-    Viewer()->ViewPanel->update();
+    Viewer()->SetSelection(startOffset, endOffset);
 }
 
 int TViewerAccessible::cursorPosition() const {
@@ -93,11 +89,7 @@ void TViewerAccessible::setCursorPosition(int position) {
 QString TViewerAccessible::text(int startOffset, int endOffset) const {
     startOffset = std::max(startOffset, 0);
     endOffset = std::min(endOffset, characterCount());
-    std::u32string s;
-    for (int i = startOffset; i < endOffset; ++i)
-        if (const auto hit = Viewer()->SectionList.CharAtIndex(i))
-            s += hit->Char;
-    return QString::fromStdString(ToUtf8(s));
+    return QString::fromStdString(ToUtf8(Viewer()->TextOf(startOffset, endOffset)));
 }
 
 QString TViewerAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,

@@ -1,7 +1,7 @@
 // What a table of contents asks of the document: its headings, and where its anchors are.
 #include "viewer/html_viewer.h"
+#include "viewer/viewer_engine.h"
 
-#include "document/section_list.h"
 #include "document/section_text.h"
 #include "platform/encoding.h"
 #include "util/string_helpers.h"
@@ -13,7 +13,7 @@
 namespace lectorn {
 
 std::vector<THeading> ThtmlQuen::Headings() const {
-    const TSectionList& doc = SectionList;
+    const TSectionList& doc = Doc();
     std::vector<THeading> headings;
     for (std::size_t i = 0; i + 2 < doc.Count(); ++i) {
         const std::optional<int> open = doc[i]->HeadingLevel();
@@ -33,8 +33,8 @@ std::vector<THeading> ThtmlQuen::Headings() const {
 }
 
 std::optional<int> ThtmlQuen::AnchorIndex(const std::string& name) const {
-    const auto it = AnchorList.find(UpperAscii(FromUtf8(name)));
-    if (it == AnchorList.end())
+    const auto it = FEngine->Anchors.find(UpperAscii(FromUtf8(name)));
+    if (it == FEngine->Anchors.end())
         return std::nullopt;
     return it->second->CursorStart;
 }

@@ -1,12 +1,13 @@
 // Reading positions (block index and offset) and the history of visited documents.
 #include "viewer/html_viewer.h"
 #include "viewer/scroll_bar_32.h"
+#include "viewer/viewer_engine.h"
 
 namespace lectorn {
 
 int ThtmlQuen::DocPosition() {
     const int p = VerticalPos();
-    if (const auto at = SectionList.BlockAtY(p))
+    if (const auto at = Doc().BlockAtY(p))
         return (at->Index << 16) | ((p - at->Top) & 0xFFFF);
     return 0;
 }
@@ -15,8 +16,8 @@ void ThtmlQuen::SetDocPosition(int value) {
     if (value < 0)
         return;
     const int index = value >> 16;
-    if (index < int(SectionList.Count()))
-        ScrollTo(SectionList.BlockTopY(index) + (value & 0xFFFF));
+    if (index < int(Doc().Count()))
+        ScrollTo(Doc().BlockTopY(index) + (value & 0xFFFF));
 }
 
 int ThtmlQuen::VerticalPos() const {

@@ -2,8 +2,8 @@
 // the cache, names against the document, repaints and control windows on the panel, and the
 // owner told of what happened (the document's own lists answer the rest).
 #include "viewer/html_viewer.h"
+#include "viewer/viewer_engine.h"
 
-#include "document/section_list.h"
 #include "images/fetch_image.h"
 #include "platform/encoding.h"
 #include "platform/qt_control_factory.h"
@@ -24,7 +24,7 @@ std::u32string ThtmlQuen::ExpandSourceName(const std::u32string& name) {
 }
 
 void ThtmlQuen::InvalidateDocRect(const TRect& r) {
-    const int dx = FMarginWidth - HorzBar->value(), dy = -SectionList.ViewTop;
+    const int dx = FMarginWidth - HorzBar->value(), dy = -Doc().ViewTop;
     ViewPanel->update(r.Left + dx, r.Top + dy, r.Width(), r.Height());
 }
 

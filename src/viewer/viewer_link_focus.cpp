@@ -1,10 +1,10 @@
 // Links reached from the keyboard: Tab and Shift+Tab move a focus frame through the links in
 // text order, Enter follows the framed one.
-#include "document/section_list.h"
 #include "platform/encoding.h"
 #include "platform/muldiv.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer/viewer_engine.h"
 
 #include <QAccessible>
 
@@ -14,7 +14,7 @@ namespace lectorn {
 
 std::vector<TLinkSpan> ThtmlQuen::LinkSpans() const {
     std::vector<TLinkSpan> runs;
-    SectionList.CollectLinks(runs);
+    Doc().CollectLinks(runs);
     std::sort(runs.begin(), runs.end(),
               [](const TLinkSpan& a, const TLinkSpan& b) { return a.From < b.From; });
     // A link in several fonts is several runs, and still one link.
@@ -88,14 +88,7 @@ bool ThtmlQuen::FollowFocusedLink() {
 }
 
 std::u32string ThtmlQuen::FocusedLinkText() {
-    if (!FFocusedLink)
-        return {};
-    std::u32string text;
-    for (int i = FFocusedLink->From; i < FFocusedLink->To; ++i) {
-        if (const auto hit = SectionList.CharAtIndex(i))
-            text += hit->Char;
-    }
-    return text;
+    return FFocusedLink ? TextOf(FFocusedLink->From, FFocusedLink->To) : std::u32string();
 }
 
 std::string ThtmlQuen::FocusedLinkURL() const {
@@ -124,11 +117,11 @@ void ThtmlQuen::DrawLinkFocus(TCanvas& canvas) {
     // The end of a link at the end of its line: the frame reaches the line's text end.
     const int x2 = to && to->Y == y1 ? to->X : std::max(x1 + 8, DocWidth());
     const int lineHeight = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);
-    const int dx = FMarginWidth - HorzBar->value(), dy = -SectionList.ViewTop;
+    const int dx = FMarginWidth - HorzBar->value(), dy = -Doc().ViewTop;
     // A dotted frame in the text colour, which reads against the page whatever the scheme.
     const TPen saved = canvas.Pen;
     const TBrush savedBrush = canvas.Brush;
-    canvas.Pen = {SectionList.FontColor, 1, TPenStyle::Dot, TPenMode::Copy};
+    canvas.Pen = {Doc().FontColor, 1, TPenStyle::Dot, TPenMode::Copy};
     canvas.Brush.Style = TBrushStyle::Clear;
     canvas.Rectangle(x1 + dx - 1, y1 + dy, x2 + dx + 2, y1 + dy + lineHeight + 1);
     canvas.Pen = saved;

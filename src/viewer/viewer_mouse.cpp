@@ -3,8 +3,8 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 #include "viewer/shift_state.h"
+#include "viewer/viewer_engine.h"
 
-#include "document/section_list.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/qt_cursor.h"
@@ -47,11 +47,11 @@ void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 std::optional<TLinkHit> ThtmlQuen::GetLinkAt(int x, int y) {
-    return SectionList.LinkAtPoint(MeasureCanvas(), x, DocY(y));
+    return Doc().LinkAtPoint(MeasureCanvas(), x, DocY(y));
 }
 
 int ThtmlQuen::IndexAt(int x, int y, bool* overText, int* caretY) {
-    const std::optional<TCaretHit> hit = SectionList.IndexAtPoint(MeasureCanvas(), x, DocY(y));
+    const std::optional<TCaretHit> hit = Doc().IndexAtPoint(MeasureCanvas(), x, DocY(y));
     if (overText)
         *overText = hit && hit->OverText;
     if (caretY && hit)
@@ -70,9 +70,9 @@ void ThtmlQuen::PanelMouseDown(TMouseButton button, TShiftState shift, int x, in
     FSelecting = true;
     FSelAnchor = IndexAt(x, y);
     if (FSelAnchor >= 0) {
-        if (SectionList.SelFrom != SectionList.SelTo)
+        if (Doc().SelFrom != Doc().SelTo)
             ViewPanel->update();
-        SectionList.SelFrom = SectionList.SelTo = FSelAnchor;
+        Doc().SelFrom = Doc().SelTo = FSelAnchor;
         FCaretIndex = FSelAnchor;
     }
 }
@@ -88,7 +88,7 @@ void ThtmlQuen::PanelMouseMove(TShiftState shift, int x, int y) {
             url = ToUtf8(hit->Link->Url);
             target = ToUtf8(hit->Link->Target);
         }
-    } else if ((OnImageClick || OnImageOver) && (image = SectionList.ImageObjAtPoint(x, DocY(y)))) {
+    } else if ((OnImageClick || OnImageOver) && (image = Doc().ImageObjAtPoint(x, DocY(y)))) {
         ViewPanel->setCursor(ToQCursor(crArrow));
         if (OnImageOver)
             OnImageOver(image->Image, shift, image->X, image->Y);
@@ -115,7 +115,7 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
     if (OnMouseUp)
         OnMouseUp(button, shift, x, y);
     if (OnImageClick || OnRightClick) {
-        const std::optional<TImageHit> image = SectionList.ImageObjAtPoint(x, DocY(y));
+        const std::optional<TImageHit> image = Doc().ImageObjAtPoint(x, DocY(y));
         if (OnImageClick && image)
             OnImageClick(image->Image, button, shift, image->X, image->Y);
         if (button == mbRight && OnRightClick) {
@@ -139,7 +139,7 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
     FDragScrolling = false;
     FDragTimer.stop();
     std::optional<TLinkHit> hit;
-    if (FLinkPressed && SectionList.SelTo <= SectionList.SelFrom && (hit = GetLinkAt(x, y))) {
+    if (FLinkPressed && Doc().SelTo <= Doc().SelFrom && (hit = GetLinkAt(x, y))) {
         FLinkPressed = false;
         if (!hit->Link) {
             if (hit->Control)
@@ -194,8 +194,8 @@ bool ThtmlQuen::GoToAnchor(std::string dest) {
         return false;
     if (dest[0] == '#')
         dest.erase(0, 1);
-    auto it = AnchorList.find(UpperAscii(FromUtf8(dest)));
-    if (it == AnchorList.end())
+    auto it = FEngine->Anchors.find(UpperAscii(FromUtf8(dest)));
+    if (it == FEngine->Anchors.end())
         return false;
     ScrollTo(it->second->DocTop);
     HorzBar->setValue(0);

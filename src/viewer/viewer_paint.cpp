@@ -3,6 +3,7 @@
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
 #include "viewer/shift_state.h"
+#include "viewer/viewer_engine.h"
 
 #include "platform/qt_canvas.h"
 #include "platform/qt_control_factory.h"
@@ -49,9 +50,9 @@ int ThtmlQuen::PanelHeight() const {
 }
 
 void ThtmlQuen::PaintBackground(TCanvas& canvas, const TRect& area) {
-    canvas.Brush.Color = SectionList.Background | kPaletteRelative;
+    canvas.Brush.Color = Doc().Background | kPaletteRelative;
     canvas.Brush.Style = TBrushStyle::Solid;
-    const TBitmap* picture = SectionList.ShowImages ? SectionList.BackgroundPicture.get() : nullptr;
+    const TBitmap* picture = Doc().ShowImages ? Doc().BackgroundPicture.get() : nullptr;
     if (!picture || picture->Width() <= 0 || picture->Height() <= 0) {
         canvas.FillRect(area);
         return;
@@ -75,13 +76,13 @@ void ThtmlQuen::DrawDocument(TCanvas& canvas, const TRect& area) {
     const TRect r{std::max(area.Left, FMarginWidth), std::max(area.Top, 1), area.Right,
                   area.Bottom};
     const TRect view{FMarginWidth, 1, ViewPanel->width(), PanelHeight()};
-    SectionList.Draw(canvas, {r, view}, 2000, FMarginWidth - HorzBar->value(), FMarginHeight);
+    Doc().Draw(canvas, {r, view}, 2000, FMarginWidth - HorzBar->value(), FMarginHeight);
     DrawLinkFocus(canvas);
 }
 
 void ThtmlQuen::DrawBorder() {
     const bool visible = (hasFocus() && FBorderStyle == htFocused) || FBorderStyle == htSingle;
-    FBorderColor = visible ? clBtnText : (SectionList.Background | kPaletteRelative);
+    FBorderColor = visible ? clBtnText : (Doc().Background | kPaletteRelative);
     BorderBox->update();
 }
 
@@ -126,9 +127,9 @@ void ThtmlQuen::DoScrollBars() {
 
 int ThtmlQuen::PlaceViewTop(int y) {
     y = std::max(std::min(y, FDocHeight - PanelHeight()), 0);
-    const bool moved = y != SectionList.ViewTop;
+    const bool moved = y != Doc().ViewTop;
     VertBar->SetBigPos(y);
-    SectionList.SetViewTop(y);
+    Doc().SetViewTop(y);
     if (moved && OnViewMoved)
         OnViewMoved();
     return y;
@@ -242,9 +243,13 @@ void ThtmlQuen::wheelEvent(QWheelEvent* event) {
 }
 
 bool ThtmlQuen::eventFilter(QObject* watched, QEvent* event) {
-    // Over the page and over the bars alike, by the page's own steps.
-    if (event->type() == QEvent::Wheel &&
-        (watched == ViewPanel || watched == VertBar || watched == HorzBar)) {
+    // Over the page and over the bars alike, by the page's own steps. The page's wheel is the
+    // viewer's own, so that what the owner filters on the viewer (a zoom) sees it too.
+    if (event->type() == QEvent::Wheel && watched == ViewPanel) {
+        QApplication::sendEvent(this, event);
+        return true;
+    }
+    if (event->type() == QEvent::Wheel && (watched == VertBar || watched == HorzBar)) {
         wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
     }

@@ -1,7 +1,8 @@
 // The reading place: the first character at the top of the view, kept across re-layouts.
-#include "viewer/html_viewer.h"
 #include "platform/muldiv.h"
+#include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer/viewer_engine.h"
 
 namespace lectorn {
 
@@ -9,7 +10,7 @@ namespace lectorn {
 // coordinates, a margin above the view's; lines report their tops in the view's.
 bool ThtmlQuen::LineAtDocY(int y, int& index, int& lineTop) {
     // Left of every line: the line's first index.
-    const auto hit = SectionList.IndexAtPoint(MeasureCanvas(), -1, y - FMarginHeight);
+    const auto hit = Doc().IndexAtPoint(MeasureCanvas(), -1, y - FMarginHeight);
     if (!hit || hit->Index < 0)
         return false;
     index = hit->Index;
@@ -20,20 +21,20 @@ std::optional<TPoint> ThtmlQuen::PointOfIndex(int index) {
     // The blocks hold ascending index ranges: ask the first that reaches past the index (and
     // the next few, should it be a block without text) instead of walking the whole book on
     // every scroll step.
-    const std::size_t count = SectionList.Count();
+    const std::size_t count = Doc().Count();
     std::size_t low = 0, high = count;
     while (low < high) {
         const std::size_t mid = (low + high) / 2;
-        const TSectionBase* block = SectionList[mid];
+        const TSectionBase* block = Doc()[mid];
         if (block->CursorStart + block->IndexCount > index)
             high = mid;
         else
             low = mid + 1;
     }
     for (std::size_t i = low; i < std::min(count, low + 4); ++i)
-        if (const auto point = SectionList[i]->IndexToPoint(MeasureCanvas(), index))
+        if (const auto point = Doc()[i]->IndexToPoint(MeasureCanvas(), index))
             return point;
-    return SectionList.IndexToPoint(MeasureCanvas(), index);
+    return Doc().IndexToPoint(MeasureCanvas(), index);
 }
 
 bool ThtmlQuen::LineTopOfIndex(int index, int& lineTop) {
@@ -100,7 +101,7 @@ QRect ThtmlQuen::CharacterScreenRect(int index) {
     const auto after = PointOfIndex(index + 1);
     const int width = after && after->Y == at->Y && after->X > at->X ? after->X - at->X : 1;
     const int height = MulDiv(FDefFontSize, 3 * logicalDpiY(), 2 * 72);
-    const QPoint panel(at->X + FMarginWidth - HorzBar->value(), at->Y - SectionList.ViewTop);
+    const QPoint panel(at->X + FMarginWidth - HorzBar->value(), at->Y - Doc().ViewTop);
     return QRect(ViewPanel->mapToGlobal(panel), QSize(width, height));
 }
 

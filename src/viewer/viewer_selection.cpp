@@ -2,6 +2,7 @@
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 #include "viewer/scroll_bar_32.h"
+#include "viewer/viewer_engine.h"
 
 #include "platform/clipboard.h"
 #include "platform/encoding.h"
@@ -30,8 +31,8 @@ void ThtmlQuen::ExtendSelection(int x, int y) {
     y = std::min(std::max(y, 0), height());
     const int c = IndexAt(x, y);
     if (c >= 0 && c != FCaretIndex && !FNoSelect) {
-        SectionList.SelFrom = std::min(FSelAnchor, c);
-        SectionList.SelTo = std::max(FSelAnchor, c);
+        Doc().SelFrom = std::min(FSelAnchor, c);
+        Doc().SelTo = std::max(FSelAnchor, c);
         ViewPanel->update();
     }
     if (c >= 0)
@@ -39,7 +40,7 @@ void ThtmlQuen::ExtendSelection(int x, int y) {
 }
 
 void ThtmlQuen::OfferSelection() {
-    if (SectionList.SelFrom < SectionList.SelTo && HasSelectionClipboard())
+    if (Doc().SelFrom < Doc().SelTo && HasSelectionClipboard())
         SetSelectionClipboardText(ToUtf8(SelectedText()));
 }
 
@@ -80,10 +81,10 @@ void ThtmlQuen::SelectWordAt(int x, int y) {
     if (p < 0)
         return;
     FCaretIndex = p;
-    const std::optional<TPoint> at = SectionList.IndexToPoint(MeasureCanvas(), FCaretIndex);
+    const std::optional<TPoint> at = Doc().IndexToPoint(MeasureCanvas(), FCaretIndex);
     if (!at || at->Y - FMarginHeight != caretY)
         return;
-    const std::optional<TCharHit> hit = SectionList.CharAtIndex(FCaretIndex);
+    const std::optional<TCharHit> hit = Doc().CharAtIndex(FCaretIndex);
     if (!hit || !IsWordChar(hit->Char))
         return;
     const TSectionBase* block = hit->Block;
@@ -97,38 +98,57 @@ void ThtmlQuen::SelectWordAt(int x, int y) {
     int start = FCaretIndex - 1;
     while (start >= 0 && IsWordChar(charAt(start)))
         --start;
-    SectionList.SelFrom = start + 1;
-    SectionList.SelTo = end;
+    Doc().SelFrom = start + 1;
+    Doc().SelTo = end;
     ViewPanel->update();
     OfferSelection();
 }
 
 void ThtmlQuen::SelectAll() {
-    if (SectionList.Empty() || FNoSelect)
+    if (Doc().Empty() || FNoSelect)
         return;
-    const TSectionBase* last = SectionList.Last();
-    SectionList.SelFrom = 0;
-    SectionList.SelTo = last->CursorStart + last->IndexCount;
+    const TSectionBase* last = Doc().Last();
+    Doc().SelFrom = 0;
+    Doc().SelTo = last->CursorStart + last->IndexCount;
     ViewPanel->update();
 }
 
+ThtmlQuen::TSelection ThtmlQuen::Selection() const {
+    return {Doc().SelFrom, Doc().SelTo};
+}
+
+void ThtmlQuen::SetSelection(int from, int to) {
+    const int count = IndexCount();
+    Doc().SelFrom = std::clamp(std::min(from, to), 0, count);
+    Doc().SelTo = std::clamp(std::max(from, to), 0, count);
+    ViewPanel->update();
+}
+
+std::u32string ThtmlQuen::TextOf(int from, int to) const {
+    std::u32string text;
+    for (int i = from; i < to; ++i)
+        if (const auto hit = Doc().CharAtIndex(i))
+            text += hit->Char;
+    return text;
+}
+
 int ThtmlQuen::SelectionLength() {
-    return SectionList.SelectionCount();
+    return Doc().SelectionCount();
 }
 
 void ThtmlQuen::CopySelection() {
-    SectionList.CopySelection();
+    Doc().CopySelection();
 }
 
 std::u32string ThtmlQuen::SelectedText() {
-    return SectionList.SelectionText();
+    return Doc().SelectionText();
 }
 
 bool ThtmlQuen::FindNext(const std::u32string& text, bool matchCase) {
     if (text.empty())
         return false;
     const std::u32string what = text.substr(0, 255);
-    const std::optional<int> found = SectionList.SearchFrom(FCaretIndex, what, matchCase);
+    const std::optional<int> found = Doc().SearchFrom(FCaretIndex, what, matchCase);
     if (!found)
         return false;
     SelectMatch(*found, int(what.size()));
@@ -140,17 +160,16 @@ bool ThtmlQuen::FindPrevious(const std::u32string& text, bool matchCase) {
         return false;
     const std::u32string what = text.substr(0, 255);
     // Before the match the caret stands behind, else before the caret.
-    const int bound = SectionList.SelFrom < SectionList.SelTo && SectionList.SelTo == FCaretIndex
-                          ? SectionList.SelFrom
-                          : FCaretIndex;
+    const int bound =
+        Doc().SelFrom < Doc().SelTo && Doc().SelTo == FCaretIndex ? Doc().SelFrom : FCaretIndex;
     // The search runs forward only, and each search walks the blocks from the first: look in
     // ever larger stretches before the bound, so that a near match costs a few searches and a
     // far one about two walks over the text.
     for (int span = std::max(256, 8 * int(what.size()));; span *= 2) {
         const int from = std::max(0, bound - span);
         int last = -1;
-        for (std::optional<int> p = SectionList.SearchFrom(from, what, matchCase); p && *p < bound;
-             p = SectionList.SearchFrom(*p + 1, what, matchCase))
+        for (std::optional<int> p = Doc().SearchFrom(from, what, matchCase); p && *p < bound;
+             p = Doc().SearchFrom(*p + 1, what, matchCase))
             last = *p;
         if (last >= 0) {
             SelectMatch(last, int(what.size()));
@@ -162,13 +181,13 @@ bool ThtmlQuen::FindPrevious(const std::u32string& text, bool matchCase) {
 }
 
 bool ThtmlQuen::Contains(const std::u32string& text, bool matchCase) {
-    return !text.empty() && SectionList.SearchFrom(0, text.substr(0, 255), matchCase).has_value();
+    return !text.empty() && Doc().SearchFrom(0, text.substr(0, 255), matchCase).has_value();
 }
 
 int ThtmlQuen::IndexCount() const {
-    if (SectionList.Empty())
+    if (Doc().Empty())
         return 0;
-    const TSectionBase* last = SectionList.Last();
+    const TSectionBase* last = Doc().Last();
     return last->CursorStart + last->IndexCount;
 }
 
@@ -177,13 +196,13 @@ void ThtmlQuen::SetCaretIndex(int index) {
 }
 
 QRect ThtmlQuen::SelectionScreenRect() {
-    if (SectionList.SelFrom >= SectionList.SelTo)
+    if (Doc().SelFrom >= Doc().SelTo)
         return {};
-    const std::optional<TPoint> from = SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelFrom);
+    const std::optional<TPoint> from = Doc().IndexToPoint(MeasureCanvas(), Doc().SelFrom);
     if (!from)
         return {};
     const int x1 = from->X, y1 = from->Y;
-    const std::optional<TPoint> to = SectionList.IndexToPoint(MeasureCanvas(), SectionList.SelTo);
+    const std::optional<TPoint> to = Doc().IndexToPoint(MeasureCanvas(), Doc().SelTo);
     const bool below = to && to->Y >= y1;
     const int x2 = below ? to->X : x1, y2 = below ? to->Y : y1;
     // Points give the tops of lines; the last line reaches a line's height further down.
@@ -192,7 +211,7 @@ QRect ThtmlQuen::SelectionScreenRect() {
     if (y2 > y1)
         r.setLeft(0), r.setRight(DocWidth());
     // Document to panel coordinates, then to the screen.
-    r.translate(FMarginWidth - HorzBar->value(), FMarginHeight - SectionList.ViewTop);
+    r.translate(FMarginWidth - HorzBar->value(), FMarginHeight - Doc().ViewTop);
     r = r.intersected(ViewPanel->rect());
     if (r.isEmpty())
         return {};
@@ -200,10 +219,10 @@ QRect ThtmlQuen::SelectionScreenRect() {
 }
 
 void ThtmlQuen::SelectMatch(int p, int length) {
-    SectionList.SelFrom = p;
-    SectionList.SelTo = p + length;
+    Doc().SelFrom = p;
+    Doc().SelTo = p + length;
     FCaretIndex = p + length;
-    if (const std::optional<TPoint> at = SectionList.IndexToPoint(MeasureCanvas(), p)) {
+    if (const std::optional<TPoint> at = Doc().IndexToPoint(MeasureCanvas(), p)) {
         const int y = at->Y;
         const int h = height();
         if (y < VerticalPos() || y > VerticalPos() + h - 20)

@@ -36,11 +36,7 @@ inline std::unique_ptr<TForm1> Window(const QTemporaryDir& dir, const std::strin
 
 // The text the book shows from a cursor index on.
 inline std::string TextAt(ThtmlQuen& v, int index, int count) {
-    std::u32string text;
-    for (int i = index; i < index + count; ++i)
-        if (const auto hit = v.SectionList.CharAtIndex(i))
-            text += hit->Char;
-    return ToUtf8(text);
+    return ToUtf8(v.TextOf(index, index + count));
 }
 
 } // namespace lectorn::test

@@ -286,8 +286,8 @@ TEST(EpubBooks, TheWindowNamesTheBookAndRefusesAHostileOne) {
     const TReadingPlace shown = v.PlaceAtTop();
     if (!shown.Valid() || !v.LineTopOfIndex(index, line) || !v.LineTopOfIndex(shown.Index, top))
         return ::testing::AssertionFailure() << "no line for " << index;
-    const bool atBottom = v.VerticalPos() >= v.DocHeight() - v.ViewPanel->height();
-    if (line == top || (atBottom && line > top && line < top + v.ViewPanel->height()))
+    const bool atBottom = v.VerticalPos() >= v.DocHeight() - v.PanelHeight();
+    if (line == top || (atBottom && line > top && line < top + v.PanelHeight()))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "index " << index << " is on the line at " << line
                                          << ", the view's top line is at " << top;

@@ -12,6 +12,7 @@
 #include "testdata.h"
 #include "unit/fb2/fb2_fixture.h"
 #include "viewer/html_viewer.h"
+#include "viewer_probe.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,8 +45,8 @@ QStringList Lines(ThtmlQuen& v) {
 // The pictures of the document, in text order.
 std::vector<TImageObj*> Images(ThtmlQuen& v) {
     std::vector<TImageObj*> images;
-    for (std::size_t i = 0; i < v.SectionList.Count(); ++i)
-        if (auto* section = dynamic_cast<TSection*>(v.SectionList[i]))
+    for (std::size_t i = 0; i < TViewerProbe::Document(v).Count(); ++i)
+        if (auto* section = dynamic_cast<TSection*>(TViewerProbe::Document(v)[i]))
             for (const auto& img : section->InlineImages())
                 images.push_back(dynamic_cast<TImageObj*>(img.get()));
     return images;
@@ -184,7 +185,7 @@ TEST(Fb2Books, NoteLinksLeadToTheNotesAfterTheText) {
     // Each note's anchor is at its number, before its text.
     for (const auto& [note, start] : {std::pair{"n1", "1About"}, {"n2", "2The"}, {"n3", "3Red"}}) {
         SCOPED_TRACE(note);
-        const auto index = AnchorIndex(v, note);
+        const auto index = v.AnchorIndex(note);
         ASSERT_TRUE(index);
         EXPECT_EQ(test::TextAt(v, *index, int(std::strlen(start))), start);
     }

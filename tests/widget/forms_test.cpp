@@ -9,6 +9,7 @@
 #include "document/form_controls.h"
 #include "document/section.h"
 #include "images/image_obj.h"
+#include "viewer_probe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +64,7 @@ protected:
     template <class W>
     std::vector<W*> Widgets() {
         std::vector<W*> out;
-        for (TInlineControl* c : V->SectionList.FormControlList)
+        for (TInlineControl* c : TViewerProbe::Document(*V).FormControlList)
             if (auto* w = qobject_cast<W*>(
                     QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
                 out.push_back(w);
@@ -176,7 +177,7 @@ TEST_F(FormsInView, AClickHandlerMayOpenAnotherBook) {
     Click(Widget<QPushButton>());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(LastResults(), Strings{"a=1"});
-    EXPECT_TRUE(V->SectionList.FormControlList.empty());
+    EXPECT_TRUE(TViewerProbe::Document(*V).FormControlList.empty());
 }
 
 TEST_F(FormsInView, EnterSubmitsOnlyTheLoneTextInput) {
@@ -240,7 +241,7 @@ TEST_F(FormsInView, ResetRestoresEveryKind) {
 TEST_F(FormsInView, TheEditIsAsWideAsItsSize) {
     Load("<input size=\"30,1\"><input size=0><input><input size=7 maxlength=3>");
     TFont font;
-    font.SetName(V->SectionList.PreFontName);
+    font.SetName(TViewerProbe::Document(*V).PreFontName);
     font.SetSize(10);
     const int a = font.TextWidth(U"A");
     EXPECT_EQ(Widget<QLineEdit>(0)->width(), 30 * a + 5);
@@ -270,13 +271,14 @@ TEST_F(FormsInView, AnImageInputSendsThePointClickedOnce) {
                          "width=60 height=50 name=\"") +
              name + "\"> <input type=submit></form>");
         const TImageObj* image = nullptr;
-        for (const auto& block : V->SectionList)
+        for (const auto& block : TViewerProbe::Document(*V))
             if (auto* s = dynamic_cast<TSection*>(block.get()); s && !s->InlineImages().Empty())
                 image = dynamic_cast<const TImageObj*>(s->InlineImages()[0]);
         ASSERT_TRUE(image);
         ASSERT_TRUE(image->SubmitControl);
-        const QPoint p(image->DrawLeft + 12, image->DrawTop - V->SectionList.ViewTop + 34);
-        QTest::mouseClick(V->ViewPanel, Qt::LeftButton, {}, p);
+        const QPoint p(image->DrawLeft + 12,
+                       image->DrawTop - TViewerProbe::Document(*V).ViewTop + 34);
+        QTest::mouseClick(TViewerProbe::Panel(*V), Qt::LeftButton, {}, p);
         QApplication::processEvents();
         const std::string prefix = *name ? std::string(name) + "." : "";
         EXPECT_EQ(LastResults(), (Strings{"a=1", prefix + "x=12", prefix + "y=34"}));
@@ -309,7 +311,7 @@ TEST_F(FormsInView, TabWalksTheControlsInTextOrderAndKeysScrollOtherwise) {
     ASSERT_TRUE(first->hasFocus());
     QLineEdit* last = Widget<QLineEdit>(1);
     ASSERT_TRUE(last);
-    EXPECT_FALSE(last->isVisible() && last->geometry().intersects(V->ViewPanel->rect()));
+    EXPECT_FALSE(last->isVisible() && last->geometry().intersects(TViewerProbe::Panel(*V)->rect()));
     QTest::keyClick(first, Qt::Key_Tab);
     QApplication::processEvents();
     // The next control, out of view, takes the focus and is brought into view.
@@ -317,7 +319,7 @@ TEST_F(FormsInView, TabWalksTheControlsInTextOrderAndKeysScrollOtherwise) {
     EXPECT_GT(V->VerticalPos(), 0);
     EXPECT_TRUE(last->isVisible());
     EXPECT_GE(last->y(), 0);
-    EXPECT_LT(last->y(), V->ViewPanel->height());
+    EXPECT_LT(last->y(), V->PanelHeight());
     QTest::keyClick(last, Qt::Key_Tab);
     EXPECT_TRUE(Widget<QCheckBox>()->hasFocus());
     // Backtab walks back to the first control, out of view again, and brings it back.
@@ -341,7 +343,7 @@ TEST_F(FormsInView, OnlyTheControlsOfTheViewAreShownAndTheyMoveWithTheText) {
                 continue;
             ++n;
             EXPECT_GT(e->y() + e->height(), 0);
-            EXPECT_LT(e->y(), V->ViewPanel->height());
+            EXPECT_LT(e->y(), V->PanelHeight());
         }
         return n;
     };
@@ -371,7 +373,7 @@ TEST_F(FormsInView, ControlsOutOfViewHaveNoWindowYetSubmitResetAndShowTheirState
             "<option>x<option selected>y</select><textarea name=t rows=3>one\ntwo</textarea>"
             "</form>";
     Load(html);
-    const std::vector<TInlineControl*>& controls = V->SectionList.FormControlList;
+    const std::vector<TInlineControl*>& controls = TViewerProbe::Document(*V).FormControlList;
     ASSERT_EQ(controls.size(), 9u);
     auto window = [&](std::size_t i) {
         return static_cast<TFormControlObj*>(controls[i])->WindowControl();
@@ -391,7 +393,7 @@ TEST_F(FormsInView, ControlsOutOfViewHaveNoWindowYetSubmitResetAndShowTheirState
               (Strings{"r=top", "e=hell", "c=On", "l=a", "l=c", "k=y", "t=one", "t=two"}));
     // Shown at last, each window shows that state, in the room the layout kept for it.
     V->SetVerticalPos(V->DocHeight());
-    V->ViewPanel->repaint();
+    TViewerProbe::Panel(*V)->repaint();
     for (std::size_t i = 3; i < controls.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(window(i));
@@ -406,7 +408,7 @@ TEST_F(FormsInView, ControlsOutOfViewHaveNoWindowYetSubmitResetAndShowTheirState
     EXPECT_EQ(Widget<QPlainTextEdit>(0)->toPlainText(), "one\ntwo");
     // Reset puts the page's state back, in the windows as in the one still out of view.
     V->SetVerticalPos(0);
-    V->ViewPanel->repaint();
+    TViewerProbe::Panel(*V)->repaint();
     Click(Widget<QPushButton>(0));
     Click(Widget<QPushButton>(1));
     EXPECT_EQ(LastResults(), initial);
@@ -417,7 +419,7 @@ TEST_F(FormsInView, TabFollowsTheTextWhateverOrderTheControlsCameIntoView) {
     for (int i = 0; i < 120; ++i)
         html += "<input name=n" + std::to_string(i) + "><br>";
     Load(html);
-    const std::vector<TInlineControl*>& controls = V->SectionList.FormControlList;
+    const std::vector<TInlineControl*>& controls = TViewerProbe::Document(*V).FormControlList;
     auto edit = [&](std::size_t i) {
         return qobject_cast<QLineEdit*>(
             QtWidgetOf(static_cast<TFormControlObj*>(controls[i])->WindowControl()));
@@ -426,14 +428,14 @@ TEST_F(FormsInView, TabFollowsTheTextWhateverOrderTheControlsCameIntoView) {
     // view grown) those between, which Tab must reach between the other two.
     const int step = controls[1]->YValue - controls[0]->YValue;
     V->SetVerticalPos(0);
-    V->ViewPanel->repaint();
-    const std::size_t shown = V->ViewPanel->height() / step;
+    TViewerProbe::Panel(*V)->repaint();
+    const std::size_t shown = V->PanelHeight() / step;
     V->SetVerticalPos(int(2 * shown) * step);
-    V->ViewPanel->repaint();
+    TViewerProbe::Panel(*V)->repaint();
     V->SetVerticalPos(0);
     V->resize(V->width(), 4 * V->height());
     QApplication::processEvents();
-    V->ViewPanel->repaint();
+    TViewerProbe::Panel(*V)->repaint();
     ASSERT_TRUE(edit(3 * shown) && edit(3 * shown)->isVisible());
     edit(0)->setFocus();
     QApplication::processEvents();
@@ -458,14 +460,14 @@ TEST_F(FormsInView, ControlsScrolledInLineByLineShowAtOnceAsInAWholePaint) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(V.get()));
     auto screen = [&] { return V->screen()->grabWindow(V->winId()).toImage(); };
     ASSERT_FALSE(screen().isNull());
-    const QRect panel = V->ViewPanel->rect();
+    const QRect panel = TViewerProbe::Panel(*V)->rect();
     for (int step = 1; step <= 40; ++step) {
         QTest::keyClick(V.get(), Qt::Key_Down);
         // The one paint the step asks for, and nothing posted after it.
         QCoreApplication::sendPostedEvents(V.get(), QEvent::UpdateRequest);
         for (QWidget* w : Widgets<QWidget>())
-            EXPECT_TRUE(w->parentWidget() != V->ViewPanel || !w->geometry().intersects(panel) ||
-                        w->isVisible())
+            EXPECT_TRUE(w->parentWidget() != TViewerProbe::Panel(*V) ||
+                        !w->geometry().intersects(panel) || w->isVisible())
                 << "after line step " << step;
         const QImage scrolled = screen();
         V->repaint();

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "unit/images/gif_writer.h"
 #include "unit/images/image_fixtures.h"
+#include "viewer_probe.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -75,9 +76,9 @@ protected:
     // One tick of the document's timer, 100 ms after the last.
     void Tick() {
         NowMs += 100;
-        V->SectionList.Timer.OnTimer();
+        TViewerProbe::Document(*V).Timer.OnTimer();
     }
-    QRgb PaintedAt(QPoint p) { return V->ViewPanel->grab().toImage().pixel(p); }
+    QRgb PaintedAt(QPoint p) { return TViewerProbe::Panel(*V)->grab().toImage().pixel(p); }
 
     QTemporaryDir Dir;
     std::string Gif;
@@ -94,7 +95,7 @@ TEST_F(GifAnimation, EachFrameIsPaintedAndOnlyTheImageIsRepainted) {
     EXPECT_EQ(PaintedAt(inside), qRgb(255, 0, 0));
 
     TPaintRecorder recorder;
-    V->ViewPanel->installEventFilter(&recorder);
+    TViewerProbe::Panel(*V)->installEventFilter(&recorder);
     Tick(); // the first tick of the shared picture only starts it
     QApplication::processEvents();
     EXPECT_TRUE(recorder.Rects.empty());
@@ -107,7 +108,7 @@ TEST_F(GifAnimation, EachFrameIsPaintedAndOnlyTheImageIsRepainted) {
         EXPECT_EQ(recorder.Rects[0], QRect(placed.Left, placed.Top, 20, 10));
         EXPECT_EQ(PaintedAt(inside), colour);
     }
-    V->ViewPanel->removeEventFilter(&recorder);
+    TViewerProbe::Panel(*V)->removeEventFilter(&recorder);
 }
 
 TEST_F(GifAnimation, AnAnimationScrolledOutOfViewStandsStill) {

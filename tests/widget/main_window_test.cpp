@@ -10,6 +10,7 @@
 #include "testdata.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer_probe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,8 +204,8 @@ TEST_F(MainWindow, ANotedPositionReturnsAtTheNextStartAtAnotherWidth) {
         w->FormShow();
         w->Viewer->SetVerticalPos(700);
         QApplication::processEvents();
-        QTest::mousePress(w->Viewer->ViewPanel, Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::mouseRelease(w->Viewer->ViewPanel, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mousePress(TViewerProbe::Panel(*w->Viewer), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(TViewerProbe::Panel(*w->Viewer), Qt::LeftButton, {}, QPoint(20, 20));
         noted = w->Viewer->DocPosition();
         EXPECT_EQ(w->mypos1->text().toInt(), noted);
         EXPECT_EQ(w->Panel1->text(), "Position noted");
@@ -414,7 +415,7 @@ TEST_F(MainWindow, PicturesAreViewedInTheirOwnWindowAndCopied) {
     const std::string book = Write("pictures.htm", "<body><img src=pic.bmp><br><img src=gone.bmp>");
     auto w = Window(book);
     w->FormShow();
-    w->Viewer->ViewPanel->repaint();
+    TViewerProbe::Panel(*w->Viewer)->repaint();
     struct {
         QPoint At;
         bool Enabled;
@@ -430,7 +431,7 @@ TEST_F(MainWindow, PicturesAreViewedInTheirOwnWindowAndCopied) {
             }
             w->PopupMenu->close();
         });
-        QTest::mouseClick(w->Viewer->ViewPanel, Qt::RightButton, {}, c.At);
+        QTest::mouseClick(TViewerProbe::Panel(*w->Viewer), Qt::RightButton, {}, c.At);
         EXPECT_EQ(enabled, c.Enabled) << c.At.y();
     }
     ASSERT_EQ(w->ImageForms.size(), 1u);
@@ -600,7 +601,7 @@ TEST_F(MainWindow, TheStatusLineKeepsItsHeightWhenTextAppears) {
     EXPECT_EQ(w->statusBar()->height(), 19);
     EXPECT_EQ(w->Viewer->height(), viewerHeight);
     QTest::keyClick(w->Viewer, Qt::Key_PageDown);
-    EXPECT_EQ(w->Viewer->VerticalPos(), w->Viewer->ViewPanel->height() - 16);
+    EXPECT_EQ(w->Viewer->VerticalPos(), w->Viewer->PanelHeight() - 16);
 }
 
 TEST_F(MainWindow, SavedGeometryIsKeptUsableOnTheScreen) {
@@ -779,9 +780,8 @@ TEST_F(MainWindow, BookStylesAreASettingAndAMenuItem) {
         ASSERT_TRUE(ini.UpdateFile());
     }
     auto text = [](TForm1& w) {
-        w.Viewer->SectionList.SelFrom = 0;
-        w.Viewer->SectionList.SelTo = w.Viewer->SectionList.IndexCount;
-        return ToUtf8(w.Viewer->SectionList.SelectionText());
+        w.Viewer->SetSelection(0, w.Viewer->IndexCount());
+        return ToUtf8(w.Viewer->SelectedText());
     };
     auto w = Window(book);
     w->FormShow();

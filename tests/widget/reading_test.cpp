@@ -10,6 +10,7 @@
 #include "util/limits.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer_probe.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -416,7 +417,7 @@ TEST_F(Reading, ZoomStepsThroughTheDialogsSizesKeepingThePlace) {
     EXPECT_EQ(w->Viewer->DefFontSize(), 6);
     QWheelEvent wheel(QPointF(50, 50), w->Viewer->mapToGlobal(QPointF(50, 50)), {}, {0, 240},
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w->Viewer->ViewPanel, &wheel);
+    QApplication::sendEvent(TViewerProbe::Panel(*w->Viewer), &wheel);
     EXPECT_EQ(w->Viewer->DefFontSize(), 8);
     w->close();
     EXPECT_EQ(Window()->Viewer->DefFontSize(), 8);
@@ -505,7 +506,7 @@ TEST_F(Reading, AScreenReaderReadsTheVisibleLines) {
     // The top visible line, found by its place on the screen, and the lines after it.
     int offset = -1;
     for (int y = 1; y < 60 && offset < 0; ++y)
-        offset = text->offsetAtPoint(w->Viewer->ViewPanel->mapToGlobal(QPoint(14, y)));
+        offset = text->offsetAtPoint(TViewerProbe::Panel(*w->Viewer)->mapToGlobal(QPoint(14, y)));
     ASSERT_GE(offset, 0);
     int start = 0, end = 0, previous = -1;
     for (int line = 0; line < 5; ++line) {
@@ -523,7 +524,8 @@ TEST_F(Reading, AScreenReaderReadsTheVisibleLines) {
         previous = number;
         // Each line's first character is where the screen shows it.
         EXPECT_TRUE(text->characterRect(start).intersects(
-            QRect(w->Viewer->ViewPanel->mapToGlobal(QPoint(0, 0)), w->Viewer->ViewPanel->size())));
+            QRect(TViewerProbe::Panel(*w->Viewer)->mapToGlobal(QPoint(0, 0)),
+                  TViewerProbe::Panel(*w->Viewer)->size())));
         offset = start;
     }
     // The caret, the selection and the framed link.

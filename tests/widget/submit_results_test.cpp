@@ -6,6 +6,7 @@
 
 #include "document/form.h"
 #include "platform/qt_control_factory.h"
+#include "viewer_probe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +52,7 @@ protected:
     // The i-th control window of that widget class, in text order.
     template <class T>
     T* Control(int i = 0) {
-        for (TInlineControl* c : W->Viewer->SectionList.FormControlList)
+        for (TInlineControl* c : TViewerProbe::Document(*W->Viewer).FormControlList)
             if (auto* w = qobject_cast<T*>(
                     QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
                 if (i-- == 0)

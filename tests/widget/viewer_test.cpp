@@ -14,6 +14,7 @@
 #include "testdata.h"
 #include "unit/images/jpeg_writer.h"
 #include "util/process_objects.h"
+#include "viewer_probe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,24 +61,24 @@ protected:
     static void Painted() { QApplication::processEvents(); }
     void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
         Painted();
-        QTest::mousePress(V->ViewPanel, b, {}, p);
+        QTest::mousePress(TViewerProbe::Panel(*V), b, {}, p);
     }
     void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(V->ViewPanel, b, {}, p);
+        QTest::mouseRelease(TViewerProbe::Panel(*V), b, {}, p);
     }
     void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) {
         Painted();
-        QMouseEvent e(QEvent::MouseMove, p, V->ViewPanel->mapToGlobal(p), Qt::NoButton, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(V->ViewPanel, &e);
+        QMouseEvent e(QEvent::MouseMove, p, TViewerProbe::Panel(*V)->mapToGlobal(p), Qt::NoButton,
+                      held, Qt::NoModifier);
+        QApplication::sendEvent(TViewerProbe::Panel(*V), &e);
     }
     void Key(Qt::Key k) { QTest::keyClick(V.get(), k); }
     void DoubleClick(QPoint p) {
         Press(p);
         Release(p);
-        QMouseEvent e(QEvent::MouseButtonDblClick, p, V->ViewPanel->mapToGlobal(p), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(V->ViewPanel, &e);
+        QMouseEvent e(QEvent::MouseButtonDblClick, p, TViewerProbe::Panel(*V)->mapToGlobal(p),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(TViewerProbe::Panel(*V), &e);
         Release(p);
     }
 
@@ -133,7 +134,7 @@ TEST_F(Viewer, LeavingALinkReportsOnce) {
     Move(At(plain + 5, 8));
     Move(At(plain, 300));
     EXPECT_EQ(covered, (std::vector<std::string>{"x.htm", ""}));
-    EXPECT_EQ(V->ViewPanel->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(TViewerProbe::Panel(*V)->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(Viewer, AnchorJumpsRecordWhereTheClickHappened) {
@@ -151,9 +152,8 @@ TEST_F(Viewer, AnchorJumpsRecordWhereTheClickHappened) {
     ASSERT_EQ(HistoryFiles().size(), 1u);
     Press(At(5, 8));
     Release(At(5, 8));
-    const TSectionBase* endBlock = V->AnchorList.at(U"END");
-    EXPECT_EQ(V->VerticalPos(),
-              std::min(endBlock->DocTop, V->DocHeight() - V->ViewPanel->height()));
+    const TSectionBase* endBlock = TViewerProbe::Anchors(*V).at(U"END");
+    EXPECT_EQ(V->VerticalPos(), std::min(endBlock->DocTop, V->DocHeight() - V->PanelHeight()));
     ASSERT_EQ(HistoryFiles().size(), 2u);
     EXPECT_EQ(V->History()[1].DocPos, 0); // the place of the click
     // Back to the top, then to the other file's anchor.
@@ -163,7 +163,7 @@ TEST_F(Viewer, AnchorJumpsRecordWhereTheClickHappened) {
     Press(At(otherX, 8));
     Release(At(otherX, 8));
     EXPECT_EQ(V->CurrentFileName(), o);
-    EXPECT_EQ(V->VerticalPos(), V->AnchorList.at(U"MID")->DocTop);
+    EXPECT_EQ(V->VerticalPos(), TViewerProbe::Anchors(*V).at(U"MID")->DocTop);
     ASSERT_EQ(HistoryFiles().size(), 2u); // the forward entry was dropped
     EXPECT_EQ(HistoryFiles()[0], o);
     EXPECT_EQ(HistoryFiles()[1], a);
@@ -182,26 +182,28 @@ TEST_F(Viewer, LinksReachTheIdsOfAnyElement) {
     Press(note);
     Release(note);
     const auto named = [&](const std::u32string& name) -> const TSection* {
-        const auto it = V->AnchorList.find(name);
-        return it == V->AnchorList.end() ? nullptr : dynamic_cast<const TSection*>(it->second);
+        const auto it = TViewerProbe::Anchors(*V).find(name);
+        return it == TViewerProbe::Anchors(*V).end() ? nullptr
+                                                     : dynamic_cast<const TSection*>(it->second);
     };
     const TSection* n1 = named(U"N1");
     ASSERT_TRUE(n1);
     EXPECT_EQ(n1->Chars.str(), U"The note.");
     EXPECT_GT(V->VerticalPos(), 0);
-    EXPECT_EQ(V->VerticalPos(), std::min(n1->DocTop, V->DocHeight() - V->ViewPanel->height()));
+    EXPECT_EQ(V->VerticalPos(), std::min(n1->DocTop, V->DocHeight() - V->PanelHeight()));
     // The view starts at the element's block: a DIV's is where its first paragraph's
     // spacing starts.
     for (const auto& [name, text] : {std::pair{U"CH2", U"CHAPTER II"}, {U"BOX", U"In the box."}}) {
         V->LoadHtmlFile(book + "#" + ToUtf8(name));
-        const auto it = V->AnchorList.find(name);
-        ASSERT_NE(it, V->AnchorList.end()) << ToUtf8(name);
+        const auto it = TViewerProbe::Anchors(*V).find(name);
+        ASSERT_NE(it, TViewerProbe::Anchors(*V).end()) << ToUtf8(name);
         EXPECT_EQ(V->VerticalPos(), it->second->DocTop);
-        const auto shown = std::find_if(V->SectionList.begin(), V->SectionList.end(), [&](auto& b) {
-            const auto* s = dynamic_cast<const TSection*>(b.get());
-            return s && s->Chars.str() == text;
-        });
-        ASSERT_NE(shown, V->SectionList.end());
+        const auto shown = std::find_if(TViewerProbe::Document(*V).begin(),
+                                        TViewerProbe::Document(*V).end(), [&](auto& b) {
+                                            const auto* s = dynamic_cast<const TSection*>(b.get());
+                                            return s && s->Chars.str() == text;
+                                        });
+        ASSERT_NE(shown, TViewerProbe::Document(*V).end());
         EXPECT_GE((*shown)->DocTop, V->VerticalPos());
         EXPECT_LT((*shown)->DocTop, V->VerticalPos() + 40) << ToUtf8(name);
     }
@@ -260,25 +262,25 @@ TEST_F(Viewer, ScrollBarsFollowTheDocumentSize) {
     V->LoadHtmlBuffer(lines); // 10 lines of 18 pixels and both margins: 190
     ASSERT_EQ(V->DocHeight(), 190);
     V->resize(600, 192); // exactly the height minus 2
-    EXPECT_TRUE(V->VertBar->isVisible());
+    EXPECT_TRUE(TViewerProbe::VertBar(*V)->isVisible());
     V->resize(600, 193);
-    EXPECT_FALSE(V->VertBar->isVisible());
+    EXPECT_FALSE(TViewerProbe::VertBar(*V)->isVisible());
     // Slightly shorter than the panel but wider than the room beside a bar.
     const std::string wide = "<pre>" + std::string(200, 'x') + "</pre>";
     V->LoadHtmlBuffer(wide);
     const int w = V->DocWidth() + 20 + 8;
     V->resize(w, V->DocHeight() + 2 + 4);
-    EXPECT_TRUE(V->VertBar->isVisible());
-    EXPECT_TRUE(V->HorzBar->isVisible());
+    EXPECT_TRUE(TViewerProbe::VertBar(*V)->isVisible());
+    EXPECT_TRUE(TViewerProbe::HorzBar(*V)->isVisible());
     V->SetScrollBars(ssVertical);
-    EXPECT_FALSE(V->VertBar->isVisible());
-    EXPECT_FALSE(V->HorzBar->isVisible());
+    EXPECT_FALSE(TViewerProbe::VertBar(*V)->isVisible());
+    EXPECT_FALSE(TViewerProbe::HorzBar(*V)->isVisible());
     V->SetScrollBars(ssBoth);
     // The horizontal range stops at 2000 plus the margins.
     V->LoadHtmlBuffer("<pre>" + std::string(600, 'x') + "</pre>");
     V->resize(600, 300);
     EXPECT_EQ(V->DocWidth(), 2000);
-    EXPECT_EQ(V->HorzBar->maximum(), 2020 - V->ViewPanel->width());
+    EXPECT_EQ(TViewerProbe::HorzBar(*V)->maximum(), 2020 - TViewerProbe::Panel(*V)->width());
 }
 
 TEST_F(Viewer, EndAndDownStopAtTheBottom) {
@@ -286,7 +288,7 @@ TEST_F(Viewer, EndAndDownStopAtTheBottom) {
     for (int i = 0; i < 100; ++i)
         body += "<p>line " + std::to_string(i);
     V->LoadHtmlBuffer(body);
-    const int bottom = V->DocHeight() - V->ViewPanel->height();
+    const int bottom = V->DocHeight() - V->PanelHeight();
     Key(Qt::Key_Down);
     EXPECT_EQ(V->VerticalPos(), 16);
     Key(Qt::Key_End);
@@ -296,7 +298,7 @@ TEST_F(Viewer, EndAndDownStopAtTheBottom) {
     Key(Qt::Key_Home);
     EXPECT_EQ(V->VerticalPos(), 0);
     Key(Qt::Key_PageDown);
-    EXPECT_EQ(V->VerticalPos(), V->ViewPanel->height() - 16);
+    EXPECT_EQ(V->VerticalPos(), V->PanelHeight() - 16);
 }
 
 // Counts the paints a widget gets.
@@ -318,11 +320,11 @@ TEST_F(Viewer, TheBarRepaintsOnlyWhenItsThumbMoves) {
     const int middle = V->DocHeight() / 2;
     V->SetVerticalPos(middle);
     Painted();
-    const TPaintCounter paints(V->VertBar);
+    const TPaintCounter paints(TViewerProbe::VertBar(*V));
     // A line step in a long book moves the thumb by a fraction of a pixel.
     Key(Qt::Key_Down);
     Painted();
-    EXPECT_EQ(V->VertBar->value(), middle + 16);
+    EXPECT_EQ(TViewerProbe::VertBar(*V)->value(), middle + 16);
     EXPECT_EQ(paints.Count, 0);
     // A jump moves it; so does coming back to the top (the up arrow's end is reached).
     V->SetVerticalPos(middle / 2);
@@ -351,7 +353,7 @@ TEST_F(Viewer, DoubleClickSelectsAWord) {
     DoubleClick(At(uber, 8));
     EXPECT_EQ(V->SelectedText(), U"\u00FCber");
     // Below the last line: nothing.
-    V->SectionList.SelFrom = V->SectionList.SelTo = 0;
+    V->SetSelection(0, 0);
     DoubleClick(At(3, 300));
     EXPECT_EQ(V->SelectionLength(), 0);
 }
@@ -468,7 +470,7 @@ struct TFailingBlock : TSectionBase {
 
 TEST_F(Viewer, ARelayoutThatFailsEndsProcessing) {
     V->LoadHtmlBuffer("text");
-    V->SectionList.Add(std::make_unique<TFailingBlock>());
+    TViewerProbe::Document(*V).Add(std::make_unique<TFailingBlock>());
     V->OnLayoutError = [](const std::string& m) { throw std::runtime_error(m); };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"margin", [&] { V->SetMarginWidth(20); }},
@@ -636,8 +638,8 @@ namespace {
 
 TEST_F(Viewer, FormControlsAreRealWidgetsOnThePanelMadeThroughTheDocument) {
     V->LoadHtmlBuffer("<p>text");
-    TDocumentHost& host = V->SectionList.Host();
-    const qsizetype before = V->ViewPanel->children().size();
+    TDocumentHost& host = TViewerProbe::Host(*V);
+    const qsizetype before = TViewerProbe::Panel(*V)->children().size();
     for (TControlKind kind :
          {TControlKind::Edit, TControlKind::Password, TControlKind::Memo, TControlKind::PushButton,
           TControlKind::CheckBox, TControlKind::RadioButton, TControlKind::ListBox,
@@ -653,7 +655,8 @@ TEST_F(Viewer, FormControlsAreRealWidgetsOnThePanelMadeThroughTheDocument) {
         w->Hide();
         EXPECT_FALSE(w->IsShown());
     }
-    EXPECT_EQ(V->ViewPanel->children().size(), before); // each window went with its object
+    EXPECT_EQ(TViewerProbe::Panel(*V)->children().size(),
+              before); // each window went with its object
 
     auto edit = host.CreateControl(TControlKind::Edit);
     edit->SetText(U"typed \u00e9\U0001F4D6");
@@ -661,7 +664,7 @@ TEST_F(Viewer, FormControlsAreRealWidgetsOnThePanelMadeThroughTheDocument) {
     int returns = 0;
     edit->OnReturn = [&] { ++returns; };
     edit->Place(0, 0);
-    QTest::keyClick(V->ViewPanel->findChildren<QLineEdit*>().back(), Qt::Key_Return);
+    QTest::keyClick(TViewerProbe::Panel(*V)->findChildren<QLineEdit*>().back(), Qt::Key_Return);
     EXPECT_EQ(returns, 1);
 
     auto box = host.CreateControl(TControlKind::CheckBox);
@@ -740,7 +743,7 @@ TEST_F(Viewer, ControlsAndAnimationsInViewStayPlacedAndRunningWhileScrollingByLi
     for (int i = 0; i < 80; ++i)
         body += "<p>row " + std::to_string(i);
     V->LoadHtmlBuffer(body);
-    TSectionList& doc = V->SectionList;
+    TSectionList& doc = TViewerProbe::Document(*V);
     auto form = std::make_unique<TRecordingForm>();
     TCountingAnimation animation;
     std::vector<TRecordingControl*> controls;
@@ -769,7 +772,7 @@ TEST_F(Viewer, ControlsAndAnimationsInViewStayPlacedAndRunningWhileScrollingByLi
     V->Reformat();
     Painted();
 
-    const int panel = V->ViewPanel->height();
+    const int panel = V->PanelHeight();
     auto inView = [&](int docTop, int height) {
         const int top = docTop - V->VerticalPos();
         return top >= 0 && top + height <= panel;
@@ -817,20 +820,20 @@ TEST_F(Viewer, TheWheelScrollsThePageWhereverThePointerIs) {
     for (int i = 0; i < 200; ++i)
         body += "<p>line " + std::to_string(i);
     V->LoadHtmlBuffer(body + "<pre>" + std::string(300, 'w') + "</pre>");
-    Wheel(V->ViewPanel, {0, -120}); // over the text: one notch down
+    Wheel(TViewerProbe::Panel(*V), {0, -120}); // over the text: one notch down
     EXPECT_EQ(V->VerticalPos(), 48);
-    Wheel(V->ViewPanel, {0, -60}); // a high-resolution wheel: two halves make a notch
-    Wheel(V->ViewPanel, {0, -60});
+    Wheel(TViewerProbe::Panel(*V), {0, -60}); // a high-resolution wheel: two halves make a notch
+    Wheel(TViewerProbe::Panel(*V), {0, -60});
     EXPECT_EQ(V->VerticalPos(), 96);
-    Wheel(V->VertBar, {0, 120}); // over the bar: the same step
+    Wheel(TViewerProbe::VertBar(*V), {0, 120}); // over the bar: the same step
     EXPECT_EQ(V->VerticalPos(), 48);
-    Wheel(V->ViewPanel, {}, {0, -7}); // touchpad pixels as they come
+    Wheel(TViewerProbe::Panel(*V), {}, {0, -7}); // touchpad pixels as they come
     EXPECT_EQ(V->VerticalPos(), 55);
-    Wheel(V->ViewPanel, {0, 120 * 100}); // never above the top
+    Wheel(TViewerProbe::Panel(*V), {0, 120 * 100}); // never above the top
     EXPECT_EQ(V->VerticalPos(), 0);
-    ASSERT_GT(V->HorzBar->maximum(), 48);
-    Wheel(V->ViewPanel, {0, -120}, {}, Qt::ShiftModifier); // Shift: sideways
-    EXPECT_EQ(V->HorzBar->value(), 48);
+    ASSERT_GT(TViewerProbe::HorzBar(*V)->maximum(), 48);
+    Wheel(TViewerProbe::Panel(*V), {0, -120}, {}, Qt::ShiftModifier); // Shift: sideways
+    EXPECT_EQ(TViewerProbe::HorzBar(*V)->value(), 48);
     EXPECT_EQ(V->VerticalPos(), 0);
 }
 
@@ -839,7 +842,7 @@ TEST_F(Viewer, SpacePagesLikePageDownAndShiftSpaceLikePageUp) {
     for (int i = 0; i < 100; ++i)
         body += "<p>line " + std::to_string(i);
     V->LoadHtmlBuffer(body);
-    const int page = V->ViewPanel->height() - 16;
+    const int page = V->PanelHeight() - 16;
     Key(Qt::Key_Space);
     EXPECT_EQ(V->VerticalPos(), page);
     Key(Qt::Key_Space);
@@ -971,7 +974,7 @@ TEST_F(Viewer, PicturesAnswerTheMouse) {
     // The linked picture sits inside its one-pixel frame; the second starts below its box.
     const QPoint linked = At(1 + 10, 1 + 5), mapped = At(0, 32);
     Move(linked);
-    EXPECT_EQ(V->ViewPanel->cursor().hotSpot(), QPoint(13, 9)); // the hand
+    EXPECT_EQ(TViewerProbe::Panel(*V)->cursor().hotSpot(), QPoint(13, 9)); // the hand
     Press(linked);
     Release(linked);
     Press(mapped + QPoint(5, 5));
@@ -1002,7 +1005,7 @@ TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
         return (x / 10 + y / 10) % 2 ? qRgb(255, 255, 0) : qRgb(200, 200, 255);
     };
     const auto shot = [&] {
-        return V->ViewPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return TViewerProbe::Panel(*V)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     for (const int scroll : {0, 7, 33}) {
         V->SetVerticalPos(scroll);
@@ -1067,7 +1070,7 @@ TEST_F(Viewer, PicturesOpenOnTheirOwn) {
     for (const auto& f : files) {
         V->LoadPictureFile(f.File);
         EXPECT_EQ(V->DocKind(), dkImage);
-        const auto shown = ImagesOf(V->SectionList);
+        const auto shown = ImagesOf(TViewerProbe::Document(*V));
         ASSERT_EQ(shown.size(), 1u) << f.File;
         EXPECT_EQ(!shown[0]->IsPlaceholder(), f.Shown) << f.File;
     }
@@ -1084,7 +1087,7 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
                  {"complete-angler-9198/9198-h/9198-h.htm", 12}};
     for (const auto& b : books) {
         V->LoadHtmlFile(kGutenberg + b.Book);
-        const auto images = ImagesOf(V->SectionList);
+        const auto images = ImagesOf(TViewerProbe::Document(*V));
         const auto shown = std::count_if(images.begin(), images.end(),
                                          [](const TImageObj* i) { return !i->IsPlaceholder(); });
         EXPECT_GE(std::size_t(shown), b.Pictures) << b.Book << " of " << images.size();
@@ -1102,7 +1105,7 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
     }
 
     V->LoadHtmlFile(test::TestData("books/huck-finn_76-h/76-h.htm"));
-    const auto images = ImagesOf(V->SectionList);
+    const auto images = ImagesOf(TViewerProbe::Document(*V));
     ASSERT_GE(images.size(), 180u);
     const TImageObj& picture = *images[3];
     ASSERT_FALSE(picture.IsPlaceholder());
@@ -1110,13 +1113,14 @@ TEST_F(Viewer, IllustratedBooksShowTheirPicturesAndMaps) {
     // decoded picture.
     for (int y = 0; picture.DrawTop == 0 && y < V->DocHeight(); y += 400) {
         V->SetVerticalPos(y);
-        (void)V->ViewPanel->grab();
+        (void)TViewerProbe::Panel(*V)->grab();
     }
     V->SetVerticalPos(picture.DrawTop);
-    const QImage shot = V->ViewPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot =
+        TViewerProbe::Panel(*V)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const TBitmap* pixels = picture.GetViewBitmap();
     ASSERT_TRUE(pixels);
-    const int left = picture.DrawLeft, top = picture.DrawTop - V->SectionList.ViewTop;
+    const int left = picture.DrawLeft, top = picture.DrawTop - TViewerProbe::Document(*V).ViewTop;
     int same = 0, checked = 0;
     for (int y = 10; y < 200; y += 17)
         for (int x = 10; x < std::min(pixels->Width(), 500); x += 23) {
@@ -1163,7 +1167,8 @@ TEST(PlainTextBook, ReadsAsTheSameLinesInPreDo) {
     auto alike = [&](const char* what) {
         SCOPED_TRACE(what);
         QApplication::processEvents();
-        EXPECT_EQ(plain.ViewPanel->grab().toImage(), pre.ViewPanel->grab().toImage());
+        EXPECT_EQ(TViewerProbe::Panel(plain)->grab().toImage(),
+                  TViewerProbe::Panel(pre)->grab().toImage());
         EXPECT_EQ(plain.SelectedText(), pre.SelectedText());
         EXPECT_EQ(plain.ReadingPlace(), pre.ReadingPlace());
         EXPECT_EQ(plain.VerticalPos(), pre.VerticalPos());
@@ -1171,11 +1176,12 @@ TEST(PlainTextBook, ReadsAsTheSameLinesInPreDo) {
     alike("opened");
     for (ThtmlQuen* v : {&plain, &pre}) {
         QApplication::processEvents();
-        QTest::mousePress(v->ViewPanel, Qt::LeftButton, {}, QPoint(40, 20));
-        QMouseEvent drag(QEvent::MouseMove, QPoint(130, 75), v->ViewPanel->mapToGlobal(QPoint()),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(v->ViewPanel, &drag);
-        QTest::mouseRelease(v->ViewPanel, Qt::LeftButton, {}, QPoint(130, 75));
+        QTest::mousePress(TViewerProbe::Panel(*v), Qt::LeftButton, {}, QPoint(40, 20));
+        QMouseEvent drag(QEvent::MouseMove, QPoint(130, 75),
+                         TViewerProbe::Panel(*v)->mapToGlobal(QPoint()), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(TViewerProbe::Panel(*v), &drag);
+        QTest::mouseRelease(TViewerProbe::Panel(*v), Qt::LeftButton, {}, QPoint(130, 75));
     }
     ASSERT_FALSE(plain.SelectedText().empty());
     alike("selected by the mouse");
