@@ -2,6 +2,7 @@
 
 #include "comic/comic_book.h"
 #include "platform/files.h"
+#include "util/url_path.h"
 #include "viewer/html_viewer.h"
 
 #include <QKeyEvent>
@@ -32,7 +33,7 @@ void TComicViewerSource::Forget() {
 
 std::optional<std::string> TComicViewerSource::BookSource(const std::string& path) {
     const std::string file = AbsolutePath(path);
-    if (path.find("!/") != std::string::npos || !IsComicFile(file)) {
+    if (SplitPartName(path) || !IsComicFile(file)) {
         if (FBook.empty())
             return FNext ? FNext(path) : std::nullopt;
         // Other books' pictures are files beside them, or another source's; should that book

@@ -29,7 +29,7 @@ bool TEpubViewerSource::ShowsBook() const {
 }
 
 bool TEpubViewerSource::ShowsPart() const {
-    return FContainer && !FPart.empty() && FViewer.CurrentFileName() == EpubPartName(FBook, FPart);
+    return FContainer && !FPart.empty() && FViewer.CurrentFileName() == PartName(FBook, FPart);
 }
 
 std::optional<std::string> TEpubViewerSource::BookSource(const std::string& path) {
@@ -79,7 +79,7 @@ std::optional<std::string> TEpubViewerSource::BookSource(const std::string& path
 void TEpubViewerSource::Picture(const std::string& src, TMemoryStream*& stream) {
     // SVG is not drawn: the missing-picture placeholder stands for it, as for any entry the
     // container lacks.
-    const std::string prefix = EpubPartName(FBook, {});
+    const std::string prefix = PartName(FBook, {});
     if (!FContainer || src.compare(0, prefix.size(), prefix) != 0 || UpperExtension(src) == ".SVG")
         return;
     if (auto bytes = FContainer->Read(src.substr(prefix.size()))) {
@@ -131,7 +131,7 @@ std::optional<int> TEpubViewerSource::IndexOf(const TSpinePlace& place) const {
 bool TEpubViewerSource::IsBookLink(const std::string& src) const {
     // Only the links the shown book's own items were given: its parts, and the book from them.
     const std::string name = SplitAnchor(src).File;
-    const std::string parts = EpubPartName(FBook, {});
+    const std::string parts = PartName(FBook, {});
     return FContainer && (name == FBook || name.compare(0, parts.size(), parts) == 0);
 }
 

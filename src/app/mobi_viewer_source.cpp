@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
+#include "util/url_path.h"
 #include "viewer/html_viewer.h"
 
 namespace lectorn {
@@ -18,7 +19,7 @@ bool TMobiViewerSource::ShowsBook() const {
 
 std::optional<std::string> TMobiViewerSource::BookSource(const std::string& path) {
     const std::string file = AbsolutePath(path);
-    if (path.find("!/") != std::string::npos || !IsMobiFile(file)) {
+    if (SplitPartName(path) || !IsMobiFile(file)) {
         // Forgotten only once the other source has read its book: an error there leaves the
         // shown one as it was.
         auto html = FNext ? FNext(path) : std::nullopt;

@@ -133,7 +133,7 @@ private:
         if (here || FLinks.Book.empty())
             return anchor;
         if (FLinks.Outside.count(ref.Path))
-            return EpubPartName(FLinks.Book, ref.Path) + (ref.Fragment.empty() ? "" : anchor);
+            return PartName(FLinks.Book, ref.Path) + (ref.Fragment.empty() ? "" : anchor);
         if (FLinks.Linear.count(ref.Path))
             return FLinks.Book + anchor;
         return anchor;
@@ -248,7 +248,7 @@ private:
             if (attr == "href")
                 AppendHtmlEscaped(FBody, LinkTarget(std::string(a.Value)), true);
             else if (attr == "src" && !HasUrlScheme(a.Value))
-                AppendHtmlEscaped(FBody, EpubPartName(FLinks.Book, ResolveRef(FPath, a.Value).Path),
+                AppendHtmlEscaped(FBody, PartName(FLinks.Book, ResolveRef(FPath, a.Value).Path),
                                   true);
             else
                 AppendHtmlEscaped(FBody, a.Value, true);
@@ -384,10 +384,6 @@ std::string BookHtmlStart(const std::string& title, const std::vector<std::strin
 
 std::string EpubAnchorName(const std::string& path, const std::string& fragment) {
     return path + "#" + fragment;
-}
-
-std::string EpubPartName(const std::string& book, const std::string& entry) {
-    return PartName(book, entry);
 }
 
 namespace {

@@ -32,10 +32,6 @@ std::string BookHtmlStart(const std::string& title, const std::vector<std::strin
 // The anchor name of an item's start (empty fragment) or of a place in it.
 std::string EpubAnchorName(const std::string& path, const std::string& fragment);
 
-// How the viewer names an entry of a book file: "book.epub!/entry" (the entry alone for no
-// book), which keeps the pictures of two books apart in a cache of pictures by name.
-std::string EpubPartName(const std::string& book, const std::string& entry);
-
 // Both raise EEpubError when the container or its package document cannot be read.
 // Book is the book file's name for the viewer: pictures' SRC values are their part names, and
 // links to spine items outside the flow lead to their part names (with no book they lead

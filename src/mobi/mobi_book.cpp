@@ -5,6 +5,7 @@
 #include "platform/encoding.h"
 #include "util/limits.h"
 #include "util/string_helpers.h"
+#include "util/url_path.h"
 
 #include <mobi.h>
 
@@ -243,7 +244,7 @@ private:
         char entry[32];
         std::snprintf(entry, sizeof entry, "image%05llu%s",
                       static_cast<unsigned long long>(*number), extension);
-        std::string name = MobiPartName(FBook, entry);
+        std::string name = PartName(FBook, entry);
         FPictures.try_emplace(name, *bytes);
         return name;
     }
@@ -657,19 +658,13 @@ bool LooksLikeMobi(std::string_view head) {
 }
 
 bool IsMobiFile(const std::string& path) {
-    std::string name = path;
-    if (const std::size_t hash = name.find('#'); hash != std::string::npos)
-        name.erase(hash);
+    const std::string name = SplitAnchor(path).File;
     const std::string e = UpperExtension(name);
     if (e == ".MOBI" || e == ".AZW" || e == ".AZW3" || e == ".PRC")
         return true;
     std::ifstream in(name, std::ios::binary);
     char head[68] = {};
     return in.read(head, sizeof head) && LooksLikeMobi(std::string_view(head, sizeof head));
-}
-
-std::string MobiPartName(const std::string& book, const std::string& entry) {
-    return book.empty() ? entry : book + "!/" + entry;
 }
 
 TMobiBook ReadMobiBook(const std::string& path) {

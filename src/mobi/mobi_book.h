@@ -51,9 +51,6 @@ bool IsMobiFile(const std::string& path);
 // Whether the start of a file (at least its first 68 bytes) is a Kindle book's header.
 bool LooksLikeMobi(std::string_view head);
 
-// How the viewer names a picture of a book file: "book.azw3!/image00001.jpg".
-std::string MobiPartName(const std::string& book, const std::string& entry);
-
 // Both raise EMobiError for a locked, damaged or oversized book. Book names the book file for
 // the pictures' SRC values and the messages.
 TMobiBook ReadMobiBook(const std::string& path);

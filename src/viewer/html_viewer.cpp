@@ -335,23 +335,24 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     auto found = FindFileIgnoringCase(fileName);
     // "file!/entry", where no file has that name, is an entry of the container file, which
     // only OnBookSource can read.
-    std::string part;
+    std::optional<std::string> entry;
     if (const auto split = SplitPartName(fileName);
         !found && kind == dkHTML && OnBookSource && split)
         if ((found = FindFileIgnoringCase(split->Book)))
-            part = "!/" + split->Entry;
+            entry = split->Entry;
+    auto partOf = [&](const std::string& book) { return entry ? PartName(book, *entry) : book; };
     if (!found)
         throw EInOutError(kCantLocateFileMessage + fileName);
     // Checked before the shown book is dropped, so that it stays.
     if (const auto problem = BookFileProblem(*found))
         throw EInOutError(kCantReadFileMessage + fileName + " (" + *problem + ")");
-    const std::string shownName = AbsolutePath(*found) + part;
+    const std::string shownName = partOf(AbsolutePath(*found));
     const bool otherFile = shownName != FCurrentFileName;
     if (otherFile && !FCurrentFileName.empty() && OnDocumentLeave)
         OnDocumentLeave(FCurrentFileName, ReadingPlace());
     const std::optional<std::string> converted =
-        kind == dkHTML && OnBookSource ? OnBookSource(*found + part) : std::nullopt;
-    if (!part.empty() && !converted)
+        kind == dkHTML && OnBookSource ? OnBookSource(partOf(*found)) : std::nullopt;
+    if (entry && !converted)
         throw EInOutError(kCantLocateFileMessage + fileName);
     ResetDocument();
     if (OnBookMemory) {

@@ -213,7 +213,7 @@ TEST(EpubBook, ItemsOutsideTheFlowAreLinkedAndReadOnTheirOwn) {
     for (const char* other : {"OEBPS/a.xhtml", "OEBPS/content.opf", "META-INF/container.xml",
                               "../OEBPS/out.xhtml", "OEBPS/missing.xhtml"})
         EXPECT_FALSE(ReadEpubItem(*container, book, other).has_value()) << other;
-    const auto part = SplitPartName(EpubPartName(book, "OEBPS/out.xhtml"));
+    const auto part = SplitPartName(PartName(book, "OEBPS/out.xhtml"));
     ASSERT_TRUE(part);
     EXPECT_EQ(part->Book, book);
     EXPECT_EQ(part->Entry, "OEBPS/out.xhtml");
