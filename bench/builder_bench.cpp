@@ -94,8 +94,8 @@ const bool kRegistered = [] {
                                      BuildAndLayOut, std::string(book), true)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("BuildBlocks/war-and-peace_2600-h.htm/without-styles",
-                                 BuildBlocks, std::string(kBooks[0]), false)
+    benchmark::RegisterBenchmark("BuildBlocks/war-and-peace_2600-h.htm/without-styles", BuildBlocks,
+                                 std::string(kBooks[0]), false)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BuildAndLayOut/war-and-peace_2600-h.htm/without-styles",
                                  BuildAndLayOut, std::string(kBooks[0]), false)

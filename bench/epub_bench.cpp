@@ -4,8 +4,8 @@
 // bench/epub_memory.sh's. The same novel as a FictionBook opens beside them, as read, and as
 // a Kindle book (AZW3 and MOBI): its records and the joined book are what it adds.
 #include "app/epub_viewer_source.h"
-#include "app/mobi_viewer_source.h"
 #include "app/fb2_viewer_source.h"
+#include "app/mobi_viewer_source.h"
 #include "epub/epub_book.h"
 #include "fb2/fb2_book.h"
 #include "images/bitmap_cache.h"
@@ -86,8 +86,7 @@ BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpub, kEpub, false)->Unit(benchmark
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickEpubAsRead, kEpub, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickHtml, kHtml, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickFb2AsRead, kFb2, true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickFb2AsRead, kFb2, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickAzw3AsRead, kAzw3, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OpenToFirstScreen, MobyDickMobiAsRead, kMobi, true)

@@ -86,7 +86,7 @@ void FormsScrollThrough(benchmark::State& state) {
         steps += ScrollThrough(*v);
     state.counters["lines"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
     state.counters["per_line_us"] =
-        benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
+        benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FormsScrollThrough)
     ->Arg(0)

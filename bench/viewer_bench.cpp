@@ -235,8 +235,7 @@ void ViewerFindPrevious(benchmark::State& state, std::u32string what) {
 }
 BENCHMARK_CAPTURE(ViewerFindPrevious, far, std::u32string(U"Well, Prince, so Genoa and Lucca"))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ViewerFindPrevious, near, std::u32string(U"the"))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ViewerFindPrevious, near, std::u32string(U"the"))->Unit(benchmark::kMillisecond);
 
 void TextDocumentFindNearTheEnd(benchmark::State& state) {
     QTextDocument doc;
@@ -377,14 +376,13 @@ const bool kRegistered = [] {
     for (const auto& [name, tables] : {std::pair<std::string, TTables>{"rows1000", {1000}},
                                        std::pair<std::string, TTables>{"rows4000", {4000}},
                                        std::pair<std::string, TTables>{"chiriqui", {0}}}) {
-        benchmark::RegisterBenchmark(("ViewerTablesOpen/" + name).c_str(), ViewerTablesOpen,
-                                     tables)
+        benchmark::RegisterBenchmark(("ViewerTablesOpen/" + name).c_str(), ViewerTablesOpen, tables)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("TextDocumentTablesOpen/" + name).c_str(),
                                      TextDocumentTablesOpen, tables)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("ViewerTablesRelayout/" + name).c_str(),
-                                     ViewerTablesRelayout, tables)
+        benchmark::RegisterBenchmark(("ViewerTablesRelayout/" + name).c_str(), ViewerTablesRelayout,
+                                     tables)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("TextDocumentTablesRelayout/" + name).c_str(),
                                      TextDocumentTablesRelayout, tables)
@@ -401,8 +399,8 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark(("ViewerOpen/" + kLargestText).c_str(), ViewerOpen, kLargestText,
                                  true)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ViewerOpen/" + kLargest + "/without-styles").c_str(),
-                                 ViewerOpen, kLargest, false)
+    benchmark::RegisterBenchmark(("ViewerOpen/" + kLargest + "/without-styles").c_str(), ViewerOpen,
+                                 kLargest, false)
         ->Unit(benchmark::kMillisecond);
     return true;
 }();

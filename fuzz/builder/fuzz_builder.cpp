@@ -1,10 +1,10 @@
 // Arbitrary bytes as an HTML and as a plain-text book: built, laid out at two widths (lines
 // planned ahead on threads must give exactly the layout fitted ones give, checked on a quarter
 // of the inputs), painted at a few scroll positions, hit-tested, selected, copied and searched.
-#include "fuzz/gui_application.h"
 #include "builder/builder.h"
 #include "document/form.h"
 #include "document/layout_dump.h"
+#include "fuzz/gui_application.h"
 #include "platform/exceptions.h"
 
 #include <cstddef>

@@ -36,8 +36,8 @@ void ReadComic(std::string_view bytes) {
                 stream = &answer;
         };
         for (int page = 1; page <= int(book.Pages.size()) && page <= kPagesDecoded; ++page) {
-            const TFetchedPicture fetched = FetchImage(
-                FromUtf8(ComicPageSource("/b/x.cbz", page)), TTranspKind::Opaque, &handler);
+            const TFetchedPicture fetched = FetchImage(FromUtf8(ComicPageSource("/b/x.cbz", page)),
+                                                       TTranspKind::Opaque, &handler);
             // Small pictures only: the pictures target decodes the large ones.
             if (fetched.Picture && fetched.Picture->Still &&
                 std::int64_t(fetched.Picture->Still->Width()) * fetched.Picture->Still->Height() <=

@@ -2,8 +2,8 @@
 
 #include "comic/comic_book.h"
 #include "epub/epub_container.h"
-#include "mobi/mobi_book.h"
 #include "fb2/fb2_book.h"
+#include "mobi/mobi_book.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
@@ -23,7 +23,7 @@ constexpr std::size_t kSniffBytes = 4096;
 bool IsPlainTextType(const std::string& fileName) {
     // By the name only: the content decides for names the database does not know.
     const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(fileName),
-                                                          QMimeDatabase::MatchExtension);
+                                                           QMimeDatabase::MatchExtension);
     return type.inherits("text/plain") && !type.inherits("text/html") &&
            !type.inherits("application/xhtml+xml") && !type.inherits("application/xml");
 }

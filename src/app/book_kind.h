@@ -10,8 +10,8 @@ namespace lectorn {
 
 // By the extension first (.txt and other plain-text types as text; .bmp, .gif, .jpg, .jpeg,
 // .png as pictures; .htm, .html, .xhtml, .xht as HTML), else by the content: HTML when its
-// start looks like mark-up or it is an EPUB, else plain text. A file that cannot be read counts as HTML, so
-// that loading it reports why.
+// start looks like mark-up or it is an EPUB, else plain text. A file that cannot be read counts as
+// HTML, so that loading it reports why.
 TDocKind BookKindOf(const std::string& fileName);
 
 // True when the start of a file looks like HTML mark-up.

@@ -68,7 +68,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
             result.OutFile = args[++i];
         } else if (arg == "--position" && result.Action == TCommandAction::Run) {
-            const std::size_t comma = i + 1 < args.size() ? args[i + 1].find(',') : std::string::npos;
+            const std::size_t comma =
+                i + 1 < args.size() ? args[i + 1].find(',') : std::string::npos;
             int left = 0, top = 0;
             if (comma == std::string::npos ||
                 !ParseNumber(args[i + 1].substr(0, comma), left, -100000, 100000) ||

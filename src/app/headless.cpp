@@ -2,20 +2,20 @@
 
 #include "app/comic_viewer_source.h"
 #include "app/epub_viewer_source.h"
-#include "app/mobi_viewer_source.h"
 #include "app/fb2_viewer_source.h"
+#include "app/mobi_viewer_source.h"
 
 #include "builder/builder.h"
 #include "comic/comic_book.h"
 #include "document/layout_dump.h"
 #include "epub/epub_book.h"
+#include "fb2/fb2_book.h"
+#include "images/fetch_image.h"
+#include "mobi/mobi_book.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
 #include "platform/heap.h"
 #include "platform/qt_png.h"
-#include "fb2/fb2_book.h"
-#include "images/fetch_image.h"
-#include "mobi/mobi_book.h"
 #include "viewer/html_viewer.h"
 
 #include <QImage>
@@ -38,8 +38,8 @@ public:
         return name.empty() || name[0] == U'/' || FFolder.empty() ? name : FFolder + U"/" + name;
     }
     TFetchedPicture FetchPicture(const std::u32string& source, bool transparentCorner) override {
-        return FetchImage(source, transparentCorner ? TTranspKind::CornerColor : TTranspKind::Opaque,
-                          nullptr);
+        return FetchImage(
+            source, transparentCorner ? TTranspKind::CornerColor : TTranspKind::Opaque, nullptr);
     }
 
 private:

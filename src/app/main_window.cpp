@@ -4,20 +4,20 @@
 #include "app/background_sound.h"
 #include "app/book_info.h"
 #include "app/book_kind.h"
+#include "app/comic_viewer_source.h"
+#include "app/epub_viewer_source.h"
+#include "app/fb2_viewer_source.h"
 #include "app/find_dialog.h"
 #include "app/font_form.h"
 #include "app/image_form.h"
 #include "app/includes.h"
 #include "app/meta_refresh.h"
+#include "app/mobi_viewer_source.h"
 #include "app/object_click.h"
 #include "app/reading_places.h"
 #include "app/recent_books.h"
 #include "app/submit_form.h"
 #include "app/window_placement.h"
-#include "app/comic_viewer_source.h"
-#include "app/epub_viewer_source.h"
-#include "app/mobi_viewer_source.h"
-#include "app/fb2_viewer_source.h"
 #include "platform/clipboard.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -263,8 +263,8 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     Mypos = action(Options1, "Last Position", [this] { GoToNotedPosition(); });
     Mypos->setVisible(false);
     // The maker's address is a setting of the reader's own ("links"/"website").
-    const QString site = QString::fromStdString(
-        ini.ReadString("links", "website", "https://lectorn.example.org/"));
+    const QString site =
+        QString::fromStdString(ini.ReadString("links", "website", "https://lectorn.example.org/"));
     MakerSiteItem = action(Options1, site.toUtf8().constData(),
                            [this, site] { OpenOnDesktop(site.toStdString()); });
     HistoryMenuItem = bar->addMenu("&History");
@@ -312,9 +312,8 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     ContextMenuKey->setShortcuts(
         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
     addAction(ContextMenuKey);
-    connect(ContextMenuKey, &QAction::triggered, this, [this] {
-        Guard([this] { RightClick({}, Viewer->mapToGlobal(QPoint(20, 20))); });
-    });
+    connect(ContextMenuKey, &QAction::triggered, this,
+            [this] { Guard([this] { RightClick({}, Viewer->mapToGlobal(QPoint(20, 20))); }); });
 }
 
 void TForm1::WireViewer() {
@@ -359,8 +358,8 @@ void TForm1::WireViewer() {
     };
     Viewer->OnLayoutError = [this](const std::string& m) { ShowError(m); };
     SubmitForm = new TSubmitForm(this);
-    Viewer->OnFormSubmit = [this](const std::string& action, const std::string&,
-                                  const std::string&, const std::string& method,
+    Viewer->OnFormSubmit = [this](const std::string& action, const std::string&, const std::string&,
+                                  const std::string& method,
                                   const std::vector<std::string>& results) {
         SubmitForm->SubmitEvent(action, method, results, Viewer->SubmitSecrets());
     };
@@ -779,8 +778,8 @@ void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     CopyImageToClipboard->setEnabled(RightClickPicture.has_value());
     if (!p.URL.empty()) {
         const TAnchoredName named = SplitAnchor(p.URL);
-        const std::string file = named.File.empty() ? Viewer->CurrentFileName()
-                                                    : Viewer->ExpandSourceName(named.File);
+        const std::string file =
+            named.File.empty() ? Viewer->CurrentFileName() : Viewer->ExpandSourceName(named.File);
         NewWindowFile = AnchoredName(file, named.Anchor);
         OpenInNewWindow->setEnabled(BookFileExists(file));
     } else {

@@ -119,8 +119,8 @@ public:
     QAction *FindNextItem, *FindPreviousItem, *ContextMenuKey;
     QAction *Open, *OpenTextFile, *OpenImageFile, *Exit1, *Find1, *CopyItem, *SelectAllItem,
         *ShowImages, *Fonts, *Mypos, *MakerSiteItem, *About1, *Reload1, *Back1, *Forward1, *Last,
-        *BookStyles, *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage, *CopyImageToClipboard,
-        *OpenInNewWindow;
+        *BookStyles, *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage,
+        *CopyImageToClipboard, *OpenInNewWindow;
     std::vector<QAction*> HistoryItems;
     // The image of the last right-click, while it shows a picture; its image windows.
     std::optional<TBitmap> RightClickPicture; // the picture of the menu on show
@@ -137,12 +137,12 @@ public:
     QAction *ZoomIn, *ZoomOut, *ZoomReset, *FullScreenItem, *LeaveFullScreen, *ContentsItem;
     std::vector<QAction*> SchemeItems;
     TContentsPanel* Contents = nullptr;
-    TEpubViewerSource* Epub = nullptr; // the viewer's EPUB books
+    TEpubViewerSource* Epub = nullptr;   // the viewer's EPUB books
     TComicViewerSource* Comic = nullptr; // and its comic books
-    TMobiViewerSource* Mobi = nullptr; // and its Kindle books
-    TFb2ViewerSource* Fb2 = nullptr;   // and its FictionBooks
-    QTimer* PlaceTimer; // saves the place once scrolling has stopped
-    TSubmitForm* SubmitForm = nullptr; // the submit-results window, hidden until used
+    TMobiViewerSource* Mobi = nullptr;   // and its Kindle books
+    TFb2ViewerSource* Fb2 = nullptr;     // and its FictionBooks
+    QTimer* PlaceTimer;                  // saves the place once scrolling has stopped
+    TSubmitForm* SubmitForm = nullptr;   // the submit-results window, hidden until used
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;

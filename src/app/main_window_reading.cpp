@@ -3,9 +3,9 @@
 #include "app/comic_viewer_source.h"
 #include "app/contents_panel.h"
 #include "app/epub_viewer_source.h"
-#include "app/mobi_viewer_source.h"
 #include "app/fb2_viewer_source.h"
 #include "app/main_window.h"
+#include "app/mobi_viewer_source.h"
 #include "app/reading_places.h"
 #include "app/recent_books.h"
 #include "app/schemes.h"
@@ -217,9 +217,9 @@ void TForm1::SavePlace() {
 }
 
 void TForm1::Zoom(int step) {
-    const int size = step == 0 ? FSavedFontSize
-                               : std::clamp(Viewer->DefFontSize() + step, kMinFontSize,
-                                            kMaxFontSize);
+    const int size = step == 0
+                         ? FSavedFontSize
+                         : std::clamp(Viewer->DefFontSize() + step, kMinFontSize, kMaxFontSize);
     if (size != Viewer->DefFontSize())
         Viewer->SetDefFontSize(size);
     Panel1->setText(QString("Text size %1").arg(size));
@@ -258,8 +258,7 @@ void TForm1::ShowProgress() {
     // At the end of the book the top line is not its last: the bottom reached is all of it.
     const bool atEnd = Viewer->VerticalPos() >= Viewer->DocHeight() - Viewer->PanelHeight();
     const TReadingPlace place = Viewer->ReadingPlace();
-    const int percent =
-        atEnd ? 100 : int(std::int64_t(std::max(place.Index, 0)) * 100 / count);
+    const int percent = atEnd ? 100 : int(std::int64_t(std::max(place.Index, 0)) * 100 / count);
     Panel1->setText(QString("%1 %").arg(percent));
 }
 

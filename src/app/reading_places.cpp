@@ -3,9 +3,9 @@
 #include "app/data_file.h"
 #include "util/limits.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QDir>
-#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -74,8 +74,8 @@ TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
         break;
     }
     QJsonParseError error;
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArray::fromRawData(text.data(), qsizetype(text.size())), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(
+        QByteArray::fromRawData(text.data(), qsizetype(text.size())), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         c.Damaged = true;
         return c;

@@ -82,8 +82,8 @@ private:
     std::int64_t Now();
 
     std::string FFileName;
-    TEntries FPlaces;                         // set by this window
-    TEntries FRecent;                         // opened by this window
+    TEntries FPlaces;                               // set by this window
+    TEntries FRecent;                               // opened by this window
     std::map<std::string, std::int64_t> FForgotten; // taken off by this window, and when
     std::int64_t FLastTime = 0;
     bool FFailureTold = false;

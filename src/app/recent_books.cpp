@@ -14,17 +14,19 @@ std::vector<std::string> BookCaptions(const std::vector<std::string>& files,
     std::vector<std::string> captions;
     std::map<std::string, int> uses;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string name = QFileInfo(QString::fromStdString(files[i])).fileName().toStdString();
-        const std::string title =
-            i < titles.size() ? QString::fromStdString(titles[i]).simplified().toStdString()
-                              : std::string();
+        const std::string name =
+            QFileInfo(QString::fromStdString(files[i])).fileName().toStdString();
+        const std::string title = i < titles.size()
+                                      ? QString::fromStdString(titles[i]).simplified().toStdString()
+                                      : std::string();
         captions.push_back(title.empty() ? name : title);
         ++uses[captions.back()];
     }
     for (std::size_t i = 0; i < captions.size(); ++i)
         if (uses[captions[i]] > 1 && i < titles.size() &&
             !QString::fromStdString(titles[i]).simplified().isEmpty())
-            captions[i] += " (" + QFileInfo(QString::fromStdString(files[i])).fileName().toStdString() + ")";
+            captions[i] +=
+                " (" + QFileInfo(QString::fromStdString(files[i])).fileName().toStdString() + ")";
     return captions;
 }
 

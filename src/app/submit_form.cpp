@@ -36,8 +36,7 @@ TSubmitForm::TSubmitForm(QWidget* parent) : QDialog(parent) {
     ResultBox = new QListWidget(this);
     // Out of the Tab order, but a click gives it the keys, and Ctrl+C copies the lines shown.
     ResultBox->setFocusPolicy(Qt::ClickFocus);
-    auto* copy = new QShortcut(QKeySequence::Copy, ResultBox, nullptr, nullptr,
-                               Qt::WidgetShortcut);
+    auto* copy = new QShortcut(QKeySequence::Copy, ResultBox, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, [this] {
         QStringList lines;
         for (int i = 0; i < ResultBox->count(); ++i)

@@ -106,24 +106,24 @@ TFormControlObj* ReadFormControl(TTokenizer& t, TSectionList& document, TCell& c
                 std::make_unique<THiddenFormControlObj>(document, form, attributes, pos));
         if (typeText == U"image") {
             // Drawn as an image of the text that submits when clicked.
-            TFormControlObj* control = form.Own(
-                std::make_unique<TImageFormControlObj>(document, form, attributes, pos));
+            TFormControlObj* control =
+                form.Own(std::make_unique<TImageFormControlObj>(document, form, attributes, pos));
             auto image = std::make_unique<TImageObj>(attributes);
             image->SubmitControl = control;
             section.PlaceImage(std::move(image));
             return control;
         }
         if (typeText == U"submit" || typeText == U"reset" || typeText == U"button")
-            return place(std::make_unique<TButtonFormControlObj>(document, form, typeText,
-                                                                 attributes, pos));
+            return place(
+                std::make_unique<TButtonFormControlObj>(document, form, typeText, attributes, pos));
         if (typeText == U"radio")
             return place(std::make_unique<TRadioButtonFormControlObj>(document, form, &cell,
                                                                       attributes, pos));
         if (typeText == U"checkbox")
             return place(
                 std::make_unique<TCheckBoxFormControlObj>(document, form, attributes, pos));
-        return place(std::make_unique<TEditFormControlObj>(document, form, typeText, attributes,
-                                                           pos));
+        return place(
+            std::make_unique<TEditFormControlObj>(document, form, typeText, attributes, pos));
     }
     case symSELECT: {
         const TAttribute* size = attributes.Find(symSIZE);

@@ -40,9 +40,8 @@ TSymbolSet Set(std::initializer_list<Symbol> symbols) {
 const TSymbolSet kListEnds =
     Set({symEndOL, symEndUL, symEndDIR, symEndMENU, symEndDL, symEndBLOCKQUOTE, symEof});
 
-const TSymbolSet kCellTerminators =
-    Set({symEndTABLE, symTD, symEndTD, symTR, symEndTR, symTH, symEndTH, symCAPTION,
-         symEndCAPTION});
+const TSymbolSet kCellTerminators = Set(
+    {symEndTABLE, symTD, symEndTD, symTR, symEndTR, symTH, symEndTH, symCAPTION, symEndCAPTION});
 
 const TSymbolSet kCommonSymbols =
     Set({symText,       symIMG,     symINPUT, symSELECT,  symTEXTAREA,  symEndTEXTAREA, symFORM,

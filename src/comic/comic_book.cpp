@@ -185,10 +185,14 @@ TComicBook ReadComicBook(const TEpubContainer& container, const std::string& boo
     const std::string title =
         info.Title.empty() ? std::filesystem::path(book).stem().string() : info.Title;
     const std::vector<std::pair<std::string, std::string>> details = {
-        {"author", Joined(info.Authors)},  {"series", info.Series},
-        {"publisher", info.Publisher},     {"year", info.Year},
-        {"date", info.Date},               {"language", info.Language},
-        {"subject", info.Genre},           {"description", info.Summary},
+        {"author", Joined(info.Authors)},
+        {"series", info.Series},
+        {"publisher", info.Publisher},
+        {"year", info.Year},
+        {"date", info.Date},
+        {"language", info.Language},
+        {"subject", info.Genre},
+        {"description", info.Summary},
         {"source", info.Web}};
     std::string& html = comic.Html;
     html = BookHtmlStart(title, info.Authors, details);

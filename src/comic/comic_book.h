@@ -21,7 +21,7 @@ namespace lectorn {
 // What ComicInfo.xml says of the book; empty fields where it says nothing.
 struct TComicInfo {
     std::string Title;
-    std::string Series; // "Name #3", or the name alone
+    std::string Series;               // "Name #3", or the name alone
     std::vector<std::string> Authors; // the writers, then the pencillers, each named once
     std::string Year, Date;           // the year alone, and a full date when it gives one
     std::string Publisher, Genre, Language, Summary, Web;

@@ -73,7 +73,7 @@ struct TCaretHit {
     int CaretY = 0;
     int CaretHeight = 0;
     const TCell* Cell = nullptr; // the innermost cell holding the index
-    bool OverText = false; // the point is over a character, not beside a line
+    bool OverText = false;       // the point is over a character, not beside a line
 };
 
 // The character at a cursor index and the block holding it.

@@ -2,9 +2,9 @@
 // a table cell or a caption. Owns its blocks and its indent manager.
 #pragma once
 
-#include "html/presentation.h"
 #include "document/indent_manager.h"
 #include "document/section_base.h"
+#include "html/presentation.h"
 #include "util/free_list.h"
 
 #include <vector>

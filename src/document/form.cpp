@@ -202,8 +202,8 @@ void ThtmlForm::ResetControls() {
 }
 
 void ThtmlForm::Submit(const std::u32string* extraPair) {
-    TFormSubmission submission{ToUtf8(Action), ToUtf8(Target), ToUtf8(EncType), ToUtf8(Method),
-                               {}, {}};
+    TFormSubmission submission{
+        ToUtf8(Action), ToUtf8(Target), ToUtf8(EncType), ToUtf8(Method), {}, {}};
     std::vector<std::string>& results = submission.Results;
     std::vector<bool>& secret = submission.Secret;
     for (TFormControlObj* control : Controls) {

@@ -95,8 +95,7 @@ bool TImageFormControlObj::GetSubmitPair(int index, std::u32string& s) {
 TEditFormControlObj::TEditFormControlObj(TSectionList& document, ThtmlForm& form,
                                          const std::u32string& typeText,
                                          const TAttributeList& attributes, int pos)
-    : TFormControlObj(document, form, attributes, pos),
-      FPassword(typeText == U"password"),
+    : TFormControlObj(document, form, attributes, pos), FPassword(typeText == U"password"),
       FFont(FieldFont(document)) {
     EditSize = EditSizeOf(attributes.Find(symSIZE));
     if (const TAttribute* max = attributes.Find(symMAXLENGTH); max && max->IntValue > 0)

@@ -22,8 +22,8 @@ public:
 // An image input: drawn as an image of the text; a click on it submits the point.
 class TImageFormControlObj : public TFormControlObj {
 public:
-    TImageFormControlObj(TSectionList& document, ThtmlForm& form,
-                         const TAttributeList& attributes, int pos);
+    TImageFormControlObj(TSectionList& document, ThtmlForm& form, const TAttributeList& attributes,
+                         int pos);
     TFormControlKind Kind() const override { return TFormControlKind::Image; }
     bool HasWindow() const override { return false; }
     bool GetSubmitPair(int index, std::u32string& s) override;
@@ -61,9 +61,8 @@ private:
 // A push button: submit (0), reset (1) or a plain button (2).
 class TButtonFormControlObj : public TFormControlObj {
 public:
-    TButtonFormControlObj(TSectionList& document, ThtmlForm& form,
-                          const std::u32string& typeText, const TAttributeList& attributes,
-                          int pos);
+    TButtonFormControlObj(TSectionList& document, ThtmlForm& form, const std::u32string& typeText,
+                          const TAttributeList& attributes, int pos);
     TFormControlKind Kind() const override { return TFormControlKind::Button; }
     void SizeControl() override;
     void Clicked();
@@ -103,7 +102,7 @@ public:
     void Clicked();
 
     bool IsChecked = false; // the initial state
-    TCell* Cell = nullptr; // the cell that holds it
+    TCell* Cell = nullptr;  // the cell that holds it
 
 private:
     void SetUpWindow(TControlWindow& window) override;
@@ -147,8 +146,8 @@ protected:
 // A drop-down list (no typing): sends its current item only.
 class TComboFormControlObj : public TListBoxFormControlObj {
 public:
-    TComboFormControlObj(TSectionList& document, ThtmlForm& form,
-                         const TAttributeList& attributes, int pos);
+    TComboFormControlObj(TSectionList& document, ThtmlForm& form, const TAttributeList& attributes,
+                         int pos);
     TFormControlKind Kind() const override { return TFormControlKind::ComboBox; }
     void ResetToDefault() override;
     bool GetSubmitPair(int index, std::u32string& s) override;

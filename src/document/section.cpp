@@ -8,8 +8,8 @@
 #include "util/string_helpers.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <type_traits>
 #include <utility>
 
@@ -585,7 +585,8 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
     int maxWidth = indenter.ColumnWidth;
     for (const auto& img : InlineImages()) {
         int index;
-        img->Arrange(OwnerDocument->Host(), canvas, indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
+        img->Arrange(OwnerDocument->Host(), canvas,
+                     indenter.RightEdgeAt(y) - indenter.LeftEdgeAt(y),
                      FontRuns.RunAtIndex(img->Pos, index)->Context());
         maxWidth = std::max(maxWidth, img->BoxWidth() + Indent);
     }
@@ -635,8 +636,8 @@ TArranged TSection::Arrange(TCanvas& canvas, int y, IndentManager& indenter, int
             continue;
         }
         const bool first = p == 0;
-        const int n = LineLength<false>(first ? width - FirstIndent() : width, p, y, indenter,
-                                        deferred);
+        const int n =
+            LineLength<false>(first ? width - FirstIndent() : width, p, y, indenter, deferred);
         DoLine(p, n, y, indenter, deferred);
         if (first)
             LineList.back().LineIndent += FirstIndent();
@@ -653,7 +654,8 @@ TWidthBounds TSection::WidthBounds(TCanvas& canvas) {
     int min = 0, max = 0;
     for (const auto& img : InlineImages()) {
         int index;
-        img->Arrange(OwnerDocument->Host(), canvas, 0, FontRuns.RunAtIndex(img->Pos, index)->Context());
+        img->Arrange(OwnerDocument->Host(), canvas, 0,
+                     FontRuns.RunAtIndex(img->Pos, index)->Context());
         if (img->WidthIsPercent())
             continue;
         if (!img->Floats())

@@ -4,10 +4,10 @@
 // flowing around floating images.
 #pragma once
 
-#include "html/presentation.h"
 #include "document/font_obj.h"
 #include "document/section_base.h"
 #include "document/section_text.h"
+#include "html/presentation.h"
 #include "html/symbols.h"
 #include "util/free_list.h"
 #include "util/small_vector.h"

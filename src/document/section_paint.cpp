@@ -283,7 +283,8 @@ std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) const {
         }
         int index;
         const TFontObj* run = FontRuns.RunAtIndex(image->Image->Pos, index);
-        if (std::optional<TUrlTarget> link = image->Image->LinkAt(run->Context(), image->X, image->Y))
+        if (std::optional<TUrlTarget> link =
+                image->Image->LinkAt(run->Context(), image->X, image->Y))
             return TLinkHit{std::move(link)};
         return std::nullopt;
     }

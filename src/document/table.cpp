@@ -127,11 +127,11 @@ int TCellList::MeasureRow(TCanvas& canvas, const TColumnWidths& colWidths, int c
         if (cell.RowSpan == span) {
             const int width = std::max(0, cell.CellW - 2 * cellPadding - cellSpacing);
             if (place) {
-                cell.ContentHeight = cell.Cell
-                                         .ArrangeBlocks(canvas, place->Top + cellPadding +
-                                                                    cellSpacing,
-                                                        width, *place->Curs)
-                                         .Height;
+                cell.ContentHeight =
+                    cell.Cell
+                        .ArrangeBlocks(canvas, place->Top + cellPadding + cellSpacing, width,
+                                       *place->Curs)
+                        .Height;
                 *place->Curs += cell.Cell.IndexCount;
                 cell.PlacedByMeasure = true;
             } else {
@@ -166,8 +166,8 @@ void TCellList::ArrangeRow(TCanvas& canvas, int y, int cellPadding, int cellSpac
     }
 }
 
-int TCellList::Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& table, int x,
-                    int y, std::vector<TRect>* cutOut) {
+int TCellList::Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& table, int x, int y,
+                    std::vector<TRect>* cutOut) {
     const TSectionList* doc = table.OwnerDocument;
     const int viewTop = doc ? doc->ViewTop : 0;
     const int yw = y - viewTop;
@@ -186,8 +186,8 @@ int TCellList::Draw(TCanvas& canvas, const TPaintArea& area, const ThtmlTable& t
                 canvas.Brush.Style = TBrushStyle::Solid;
                 canvas.FillRect(box);
             }
-            cell.Cell.Draw(canvas, area, cell.CellW - spacing - 2 * padding,
-                           xx + spacing + padding, y + spacing + padding + cell.YIndent);
+            cell.Cell.Draw(canvas, area, cell.CellW - spacing - 2 * padding, xx + spacing + padding,
+                           y + spacing + padding + cell.YIndent);
             if (table.Border)
                 Draw3DRect(canvas, doc ? doc->Background : clWhite, box.Left - 1, box.Top - 1,
                            box.Right, box.Bottom, false);
@@ -310,8 +310,8 @@ void ThtmlTable::Initialize() {
             if (i >= row.Count())
                 continue;
             TCellObj& cell = *row[i];
-            cell.RowSpan = int(std::min<std::size_t>(std::size_t(std::max(cell.RowSpan, 1)),
-                                                     rows - j));
+            cell.RowSpan =
+                int(std::min<std::size_t>(std::size_t(std::max(cell.RowSpan, 1)), rows - j));
             for (std::size_t below = j + 1; below < j + std::size_t(cell.RowSpan); ++below) {
                 TCellList& next = *Rows[below];
                 while (next.Count() < i)
@@ -366,9 +366,9 @@ TColumnBounds ThtmlTable::AbsoluteWidthBounds(TCanvas& canvas) {
             if (s >= need)
                 return;
             for (int c = int(k); c < int(k) + span; ++c)
-                w[std::size_t(c)] = s > 0 ? w[std::size_t(c)] +
-                                                MulDiv(w[std::size_t(c)], need - s, s)
-                                          : need / span;
+                w[std::size_t(c)] = s > 0
+                                        ? w[std::size_t(c)] + MulDiv(w[std::size_t(c)], need - s, s)
+                                        : need / span;
         };
         spread(b.MinW, mn);
         spread(b.MaxW, mx);
@@ -522,8 +522,8 @@ void ThtmlTable::SetWidthsToWidth(const TColumnWidths& maxW, const TColumnWidths
                 if (isPct(u) && !fixed[u])
                     ColWidths[u] += MulDiv(-excess, ColPercents[u], pctSum);
             } else if (!isPct(u)) {
-                ColWidths[u] += slack <= 0 ? -excess / free
-                                           : MulDiv(-excess, maxW[u] - minW[u], slack);
+                ColWidths[u] +=
+                    slack <= 0 ? -excess / free : MulDiv(-excess, maxW[u] - minW[u], slack);
             }
         }
     } else if (excess > 0) {
@@ -632,8 +632,8 @@ void ThtmlTable::ArrangeColumns(TCanvas& canvas, int newWidth, bool hasWidth) {
                 for (int i = 0; i < ColCount; ++i) {
                     const std::size_t u = std::size_t(i);
                     if (ColPercents[u] > 0)
-                        ColPercents[u] = int(std::int64_t(ColPercents[u]) * (newWidth - sum) /
-                                             pctWidth);
+                        ColPercents[u] =
+                            int(std::int64_t(ColPercents[u]) * (newWidth - sum) / pctWidth);
                 }
                 continue;
             }
@@ -650,8 +650,8 @@ void ThtmlTable::ArrangeColumns(TCanvas& canvas, int newWidth, bool hasWidth) {
     if (newWidth < b.TotalMax && b.TotalMax != b.TotalMin) {
         for (int i = 0; i < ColCount; ++i) {
             const std::size_t u = std::size_t(i);
-            ColWidths[u] = minW[u] + MulDiv(maxW[u] - minW[u], newWidth - b.TotalMin,
-                                            b.TotalMax - b.TotalMin);
+            ColWidths[u] =
+                minW[u] + MulDiv(maxW[u] - minW[u], newWidth - b.TotalMin, b.TotalMax - b.TotalMin);
         }
     } else {
         ColWidths = maxW;
@@ -842,8 +842,7 @@ int ThtmlTable::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager&, in
     if (Border) {
         const int bottom = Rows.Empty() ? top : Rows.Last()->Top + shift + Rows.Last()->RowHeight;
         Draw3DRect(canvas, OwnerDocument ? OwnerDocument->Background : clWhite, DrawX,
-                   top - viewTop, DrawX + TableWidth - 1, bottom + CellSpacing - viewTop - 1,
-                   true);
+                   top - viewTop, DrawX + TableWidth - 1, bottom + CellSpacing - viewTop - 1, true);
     }
     if (!CaptionAbove)
         Caption.Cell.Draw(canvas, area, BlockWidth, x + Indent, y + GridHeight);
@@ -1014,9 +1013,9 @@ void ThtmlTable::Dump(std::string& out, int depth) const {
         Caption.Cell.Dump(out, depth + 2);
     }
     for (const auto& row : Rows) {
-        out += indent + "row y=" + std::to_string(row->Top) + " h=" +
-               std::to_string(row->RowHeight) + " spanh=" + std::to_string(row->RowSpanHeight) +
-               '\n';
+        out += indent + "row y=" + std::to_string(row->Top) +
+               " h=" + std::to_string(row->RowHeight) +
+               " spanh=" + std::to_string(row->RowSpanHeight) + '\n';
         int x = GridX;
         for (std::size_t i = 0; i < row->Count(); ++i) {
             const TCellObj& cell = *(*row)[i];

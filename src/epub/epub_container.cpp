@@ -77,8 +77,7 @@ TEpubContainer::~TEpubContainer() {
 }
 
 zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes,
-                                 const std::string& path, bool check,
-                                 const std::string& kind) {
+                                 const std::string& path, bool check, const std::string& kind) {
     const int flags = ZIP_RDONLY | (check ? ZIP_CHECKCONS : 0);
     if (!bytes) {
         int code = 0;
@@ -90,8 +89,7 @@ zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
-    zip* archive =
-        source ? zip_open_from_source(source, flags, &error) : nullptr;
+    zip* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!archive) {
         const std::string text = ZipErrorText(error);
         zip_error_fini(&error);
@@ -105,8 +103,8 @@ zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes
 
 std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path,
                                                          const TContainerRules& rules) {
-    std::unique_ptr<TEpubContainer> container(new TEpubContainer(
-        OpenArchive(nullptr, path, true, rules.Kind), nullptr, path, rules));
+    std::unique_ptr<TEpubContainer> container(
+        new TEpubContainer(OpenArchive(nullptr, path, true, rules.Kind), nullptr, path, rules));
     container->CheckEntries();
     return container;
 }
@@ -122,8 +120,8 @@ std::unique_ptr<TEpubContainer> TEpubContainer::OpenMemory(std::string_view byte
 
 std::unique_ptr<TEpubContainer> TEpubContainer::Reopen() const {
     // Checked once already: the same entries, the same limits.
-    std::unique_ptr<TEpubContainer> other(new TEpubContainer(
-        OpenArchive(FBytes, FPath, false, FRules.Kind), FBytes, FPath, FRules));
+    std::unique_ptr<TEpubContainer> other(
+        new TEpubContainer(OpenArchive(FBytes, FPath, false, FRules.Kind), FBytes, FPath, FRules));
     other->FEntries = FEntries;
     return other;
 }
@@ -153,8 +151,8 @@ void TEpubContainer::CheckEntries() {
         compressed += st.comp_size;
         if (expanded > FRules.MaxExpandedBytes)
             throw BombError(FRules.Kind);
-        const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-                               st.encryption_method != ZIP_EM_NONE;
+        const bool encrypted =
+            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
         if (!encrypted && !name.empty() && name.back() != '/')
             FEntries.emplace(name, TEntry{zip_uint64_t(i), st.size});
     }

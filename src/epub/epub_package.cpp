@@ -67,8 +67,10 @@ TEpubPackage ParsePackage(std::string_view xml, const std::string& packagePath) 
         const QStringView name = r.name();
         if (name == QLatin1String("metadata")) {
             inMetadata = true;
-        } else if (inMetadata && r.namespaceUri() == QLatin1String("http://purl.org/dc/elements/1.1/")) {
-            const std::string text = Simplified(r.readElementText(QXmlStreamReader::IncludeChildElements));
+        } else if (inMetadata &&
+                   r.namespaceUri() == QLatin1String("http://purl.org/dc/elements/1.1/")) {
+            const std::string text =
+                Simplified(r.readElementText(QXmlStreamReader::IncludeChildElements));
             if (text.empty())
                 continue;
             auto first = [&](std::string& field) {
@@ -147,15 +149,16 @@ std::vector<TEpubTocEntry> ParseNavToc(std::string_view xml, const std::string& 
                 }
             } else if (navDepth > 0 && name == QLatin1String("ol")) {
                 ++listDepth;
-            } else if (navDepth > 0 && (name == QLatin1String("a") || name == QLatin1String("span"))) {
+            } else if (navDepth > 0 &&
+                       (name == QLatin1String("a") || name == QLatin1String("span"))) {
                 const std::string href = Attr(r, "href");
                 const std::string title =
                     Simplified(r.readElementText(QXmlStreamReader::IncludeChildElements));
                 --navDepth; // readElementText consumed the end tag
                 const TEpubRef ref = ResolveRef(navPath, href);
                 if (!title.empty())
-                    entries.push_back({title, href.empty() ? std::string() : ref.Path,
-                                       ref.Fragment, std::max(0, listDepth - 1)});
+                    entries.push_back({title, href.empty() ? std::string() : ref.Path, ref.Fragment,
+                                       std::max(0, listDepth - 1)});
             }
         } else if (r.isEndElement() && navDepth > 0) {
             if (r.name() == QLatin1String("ol"))

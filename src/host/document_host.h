@@ -79,8 +79,7 @@ public:
     // view (a layout without a window).
     virtual std::unique_ptr<TControlWindow> CreateControl(TControlKind kind) = 0;
     // What windows of a kind showing that font measure; none where there is no view.
-    virtual std::optional<TControlMetrics> ControlMetrics(TControlKind kind,
-                                                          const TFont& font) = 0;
+    virtual std::optional<TControlMetrics> ControlMetrics(TControlKind kind, const TFont& font) = 0;
     // A control's window took the keyboard focus.
     virtual void ControlFocused(const TInlineControl& control) = 0;
     // Whether the window with the keyboard focus is one of the document's controls.

@@ -172,8 +172,8 @@ TBitmap TDib::CreateDDB() const {
                           std::size_t(FHeight - 1 - y) * std::size_t(rowBytes);
         std::uint32_t* dst = out.ScanLine(y);
         for (int x = 0; x < FWidth; ++x, src += 3)
-            dst[x] = 0xFF000000u | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[1]) << 8) |
-                     src[0];
+            dst[x] =
+                0xFF000000u | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[1]) << 8) | src[0];
     }
     return out;
 }

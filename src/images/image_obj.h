@@ -76,9 +76,9 @@ private:
     bool FFollowsColumn = false; // in a document that fits pictures, with no size given
     TPlacement FPlacement = TPlacement::Bottom;
     TKind FKind = TKind::None;
-    std::shared_ptr<TPicture> FPicture; // shared with the cache
-    bool FCached = false;               // counts as a user of the cache entry SrcName
-    TGifPtr FPrivateGif;                // a copy of a cached animation, animated on its own
+    std::shared_ptr<TPicture> FPicture;         // shared with the cache
+    bool FCached = false;                       // counts as a user of the cache entry SrcName
+    TGifPtr FPrivateGif;                        // a copy of a cached animation, animated on its own
     mutable std::unique_ptr<TBitmap> FViewCopy; // made when first asked for
 };
 

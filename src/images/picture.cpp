@@ -15,10 +15,9 @@
 namespace lectorn {
 namespace {
 
-// Pictures that can read their bytes again, with decoded pixels; they may let them go. Single-threaded: decoding
-// happens while painting.
-// Never destroyed: the cache, destroyed at exit in an order no file controls, still lets
-// pictures go through it.
+// Pictures that can read their bytes again, with decoded pixels; they may let them go.
+// Single-threaded: decoding happens while painting. Never destroyed: the cache, destroyed at exit
+// in an order no file controls, still lets pictures go through it.
 std::vector<TStillPicture*>& GDecoded = *new std::vector<TStillPicture*>;
 std::size_t GDecodedBytes = 0;
 // Several screens of pictures: scrolling back finds them decoded; a whole illustrated book

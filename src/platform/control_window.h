@@ -75,9 +75,9 @@ public:
     virtual void TabAfter(const TControlWindow& previous) { (void)previous; }
     virtual void TabBefore(const TControlWindow& next) { (void)next; }
 
-    std::function<void()> OnClick;  // a button pressed, a box toggled
-    std::function<void()> OnFocus;  // the window got the keyboard focus
-    std::function<void()> OnReturn; // Enter in a one-line edit
+    std::function<void()> OnClick;    // a button pressed, a box toggled
+    std::function<void()> OnFocus;    // the window got the keyboard focus
+    std::function<void()> OnReturn;   // Enter in a one-line edit
     std::function<void()> OnFocusOut; // the window lost the keyboard focus
 };
 

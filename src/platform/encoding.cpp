@@ -174,20 +174,34 @@ int CodePageForCharsetName(std::string_view name) {
         std::string_view Name;
         int CodePage;
     } kNames[] = {
-        {"utf-8", kCodePageUtf8},       {"utf8", kCodePageUtf8},
-        {"iso-8859-1", 1252},           {"iso8859-1", 1252},
-        {"latin1", 1252},               {"l1", 1252},
-        {"iso_8859-1", 1252},           {"us-ascii", 1252},
-        {"ascii", 1252},                {"iso-8859-2", kCodePageIso8859_2},
-        {"iso8859-2", kCodePageIso8859_2}, {"iso_8859-2", kCodePageIso8859_2},
-        {"latin2", kCodePageIso8859_2}, {"iso-8859-5", kCodePageIso8859_5},
-        {"iso8859-5", kCodePageIso8859_5}, {"iso_8859-5", kCodePageIso8859_5},
-        {"cyrillic", kCodePageIso8859_5}, {"iso-8859-7", kCodePageIso8859_7},
-        {"iso8859-7", kCodePageIso8859_7}, {"iso_8859-7", kCodePageIso8859_7},
-        {"greek", kCodePageIso8859_7},  {"iso-8859-9", kCodePageIso8859_9},
-        {"iso8859-9", kCodePageIso8859_9}, {"iso_8859-9", kCodePageIso8859_9},
-        {"latin5", kCodePageIso8859_9}, {"koi8-r", kCodePageKoi8R},
-        {"koi8r", kCodePageKoi8R},      {"koi8", kCodePageKoi8R},
+        {"utf-8", kCodePageUtf8},
+        {"utf8", kCodePageUtf8},
+        {"iso-8859-1", 1252},
+        {"iso8859-1", 1252},
+        {"latin1", 1252},
+        {"l1", 1252},
+        {"iso_8859-1", 1252},
+        {"us-ascii", 1252},
+        {"ascii", 1252},
+        {"iso-8859-2", kCodePageIso8859_2},
+        {"iso8859-2", kCodePageIso8859_2},
+        {"iso_8859-2", kCodePageIso8859_2},
+        {"latin2", kCodePageIso8859_2},
+        {"iso-8859-5", kCodePageIso8859_5},
+        {"iso8859-5", kCodePageIso8859_5},
+        {"iso_8859-5", kCodePageIso8859_5},
+        {"cyrillic", kCodePageIso8859_5},
+        {"iso-8859-7", kCodePageIso8859_7},
+        {"iso8859-7", kCodePageIso8859_7},
+        {"iso_8859-7", kCodePageIso8859_7},
+        {"greek", kCodePageIso8859_7},
+        {"iso-8859-9", kCodePageIso8859_9},
+        {"iso8859-9", kCodePageIso8859_9},
+        {"iso_8859-9", kCodePageIso8859_9},
+        {"latin5", kCodePageIso8859_9},
+        {"koi8-r", kCodePageKoi8R},
+        {"koi8r", kCodePageKoi8R},
+        {"koi8", kCodePageKoi8R},
     };
     for (const auto& row : kNames)
         if (n == row.Name)
@@ -196,8 +210,8 @@ int CodePageForCharsetName(std::string_view name) {
     for (std::string_view prefix : {"windows-", "cp", "x-cp", "cp-"}) {
         if (n.size() == prefix.size() + 4 && n.compare(0, prefix.size(), prefix) == 0) {
             const std::string digits = n.substr(prefix.size());
-            if (digits >= "1250" && digits <= "1258" && digits.find_first_not_of("0123456789") ==
-                                                            std::string::npos)
+            if (digits >= "1250" && digits <= "1258" &&
+                digits.find_first_not_of("0123456789") == std::string::npos)
                 return std::stoi(digits);
         }
     }

@@ -65,9 +65,7 @@ public:
     // A child of panel, so that windows outliving the factory see it gone.
     explicit TPanelPaint(QWidget* panel) : QObject(panel) {}
     // True when the paint in progress covers every pixel of rect.
-    bool Covers(const QRect& rect) const {
-        return Active && (QRegion(rect) - Region).isEmpty();
-    }
+    bool Covers(const QRect& rect) const { return Active && (QRegion(rect) - Region).isEmpty(); }
 
     bool Active = false;
     QRegion Region;

@@ -357,8 +357,8 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
     ResetDocument();
     if (OnBookMemory) {
         std::error_code sizeError;
-        const auto fileSize = converted ? converted->size()
-                                        : std::filesystem::file_size(*found, sizeError);
+        const auto fileSize =
+            converted ? converted->size() : std::filesystem::file_size(*found, sizeError);
         OnBookMemory(sizeError ? 0 : std::size_t(fileSize));
     }
     TParseResult result;

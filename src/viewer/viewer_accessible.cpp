@@ -95,8 +95,7 @@ QString TViewerAccessible::text(int startOffset, int endOffset) const {
 QString TViewerAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
     if (boundaryType != QAccessible::LineBoundary)
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset,
-                                                      endOffset);
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     int start = 0, end = 0;
     if (!Viewer()->LineRange(offset, start, end)) {
         *startOffset = *endOffset = -1;
@@ -107,8 +106,7 @@ QString TViewerAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTyp
     return text(start, end);
 }
 
-QString TViewerAccessible::textBeforeOffset(int offset,
-                                            QAccessible::TextBoundaryType boundaryType,
+QString TViewerAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int* startOffset, int* endOffset) const {
     if (boundaryType != QAccessible::LineBoundary)
         return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,

@@ -32,8 +32,7 @@ namespace lectorn {
 namespace {
 
 std::string Book(const std::string& name) {
-    return QDir::cleanPath(QString::fromStdString(test::TestData("formats/" + name)))
-        .toStdString();
+    return QDir::cleanPath(QString::fromStdString(test::TestData("formats/" + name))).toStdString();
 }
 
 // Lets the status line and the panels follow what the last step did.
@@ -116,9 +115,9 @@ TEST(ComicBooks, PageDownAndSpaceTurnThePage) {
         Qt::Key Key;
         Qt::KeyboardModifiers Modifiers;
         int Page;
-    } steps[] = {{Qt::Key_PageDown, Qt::NoModifier, 2},  {Qt::Key_Space, Qt::NoModifier, 3},
-                 {Qt::Key_PageDown, Qt::NoModifier, 4},  {Qt::Key_Space, Qt::ShiftModifier, 3},
-                 {Qt::Key_PageUp, Qt::NoModifier, 2},    {Qt::Key_PageUp, Qt::NoModifier, 1},
+    } steps[] = {{Qt::Key_PageDown, Qt::NoModifier, 2}, {Qt::Key_Space, Qt::NoModifier, 3},
+                 {Qt::Key_PageDown, Qt::NoModifier, 4}, {Qt::Key_Space, Qt::ShiftModifier, 3},
+                 {Qt::Key_PageUp, Qt::NoModifier, 2},   {Qt::Key_PageUp, Qt::NoModifier, 1},
                  {Qt::Key_PageUp, Qt::NoModifier, 1}};
     for (const auto& s : steps) {
         QTest::keyClick(&v, s.Key, s.Modifiers);
@@ -160,8 +159,8 @@ TEST(ComicBooks, ThePlaceIsThePage) {
         EXPECT_EQ(w->Viewer->VerticalPos(), PageTop(*w->Viewer, 7));
         w->SaveSettings();
     }
-    const auto saved = TReadingPlaces(QDir(dir.path()).filePath("positions").toStdString())
-                           .SavedPlaceOf(book);
+    const auto saved =
+        TReadingPlaces(QDir(dir.path()).filePath("positions").toStdString()).SavedPlaceOf(book);
     ASSERT_TRUE(saved && saved->Spine);
     EXPECT_EQ(saved->Spine->Item, "page7.jpg");
     auto w = test::Window(dir, book);

@@ -43,9 +43,9 @@ using test::TextAt;
 using test::TNoDesktop;
 using test::Window;
 
-const char* const kEpubs[] = {"moby-dick.epub",          "wasteland.epub",
-                              "childrens-literature.epub", "georgia-cfi.epub",
-                              "internallinks.epub",       "feedbooks-testbook-epub2.epub"};
+const char* const kEpubs[] = {
+    "moby-dick.epub",   "wasteland.epub",     "childrens-literature.epub",
+    "georgia-cfi.epub", "internallinks.epub", "feedbooks-testbook-epub2.epub"};
 
 std::string EpubPath(const std::string& name) {
     return test::TestData("epub/") + name;
@@ -61,8 +61,8 @@ void AddWords(TBag& bag, const QString& text) {
 
 // Elements that end a run of words, for text without blanks between its words.
 bool IsBlock(QStringView name) {
-    static const QStringList kBlocks = {"p",  "div", "h1", "h2", "h3", "h4", "h5", "h6", "li",
-                                        "td", "th",  "tr", "br", "dt", "dd", "blockquote"};
+    static const QStringList kBlocks = {"p",  "div", "h1", "h2", "h3", "h4", "h5", "h6",
+                                        "li", "td",  "th", "tr", "br", "dt", "dd", "blockquote"};
     return kBlocks.contains(name.toString());
 }
 
@@ -186,7 +186,8 @@ TEST(EpubBooks, TheirOwnTablesOfContents) {
     } cases[] = {
         {"moby-dick.epub", "Moby-Dick", 141, 0},
         {"feedbooks-testbook-epub2.epub", "Title", 32, 1}, // from the NCX
-        {"childrens-literature.epub", "SECTION IV FAIRY STORIES\u2014MODERN FANTASTIC TALES", 31, 3},
+        {"childrens-literature.epub", "SECTION IV FAIRY STORIES\u2014MODERN FANTASTIC TALES", 31,
+         3},
         {"internallinks.epub", "", 18, 1},
         {"wasteland.epub", "I. THE BURIAL OF THE DEAD", 6, 0},
         {"georgia-cfi.epub", "GEORGIA", 10, 1},
@@ -210,8 +211,10 @@ TEST(EpubBooks, AKanjiFragmentLinkLands) {
     LECTORN_NEEDS_TESTDATA();
     auto v = EpubViewer(EpubPath("internallinks.epub"), true);
     const std::string target = "OEBPS/0001.xhtml#t.0001.\xE3\x83\xA1\xE3\x82\xB8\xE3\x83\xA3\xE3"
-                               "\x83\xBC\xE3\x81\xAA""EPUB\xE3\x83\xAA\xE3\x83\xBC\xE3\x83\x80"
-                               "\xE3\x81\xAE""MathJax\xE3\x82\xB5\xE3\x83\x9D\xE3\x83\xBC\xE3\x83"
+                               "\x83\xBC\xE3\x81\xAA"
+                               "EPUB\xE3\x83\xAA\xE3\x83\xBC\xE3\x83\x80"
+                               "\xE3\x81\xAE"
+                               "MathJax\xE3\x82\xB5\xE3\x83\x9D\xE3\x83\xBC\xE3\x83"
                                "\x88";
     ASSERT_TRUE(v->GoToAnchor(target));
     EXPECT_GT(v->VerticalPos(), 0);

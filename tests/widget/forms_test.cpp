@@ -53,20 +53,18 @@ protected:
     }
 
     // The i-th control window of that widget class, in text order.
-    template <class W>
-    W* Widget(int i = 0) {
+    template <class W> W* Widget(int i = 0) {
         for (W* w : Widgets<W>())
             if (i-- == 0)
                 return w;
         return nullptr;
     }
 
-    template <class W>
-    std::vector<W*> Widgets() {
+    template <class W> std::vector<W*> Widgets() {
         std::vector<W*> out;
         for (TInlineControl* c : TViewerProbe::Document(*V).FormControlList)
-            if (auto* w = qobject_cast<W*>(
-                    QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
+            if (auto* w =
+                    qobject_cast<W*>(QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
                 out.push_back(w);
         return out;
     }
@@ -117,25 +115,33 @@ TEST_F(FormsInView, EachKindSubmitsWhatThePageGivesIt) {
         {"<form><input name=a value=1><input type=submit></form>", {"a=1"}, "Get"},
         {"<form method=PUTXYZ><input type=checkbox name=c checked><input type=checkbox name=d>"
          "<input type=checkbox name=e value=x checked><input type=submit></form>",
-         {"c=On", "e=x"}, "PUTX"},
+         {"c=On", "e=x"},
+         "PUTX"},
         {"<form><select name=m multiple><option selected>1<option>2"
          "<option selected value=three>3</select><input type=submit></form>",
-         {"m=1", "m=three"}, "Get"},
+         {"m=1", "m=three"},
+         "Get"},
         {"<form><select name=s><option>first<option>second</select><input type=submit></form>",
-         {"s=first"}, "Get"},
+         {"s=first"},
+         "Get"},
         {"<form><select name=s size=3><option>a<option selected>b<option>c</select>"
          "<input type=submit></form>",
-         {"s=b"}, "Get"},
+         {"s=b"},
+         "Get"},
         {"<form><textarea name=t>one\ntwo\nthree</textarea><input type=submit></form>",
-         {"t=one", "t=two", "t=three"}, "Get"},
+         {"t=one", "t=two", "t=three"},
+         "Get"},
         {"<form><input type=radio name=r value=x><input type=radio name=r checked>"
          "<input type=hidden name=h value=v><input type=submit></form>",
-         {"r=", "h=v"}, "Get"},
-        {"<input name=outside value=1><input type=submit name=b value=B>", {"outside=1", "b=B"},
+         {"r=", "h=v"},
+         "Get"},
+        {"<input name=outside value=1><input type=submit name=b value=B>",
+         {"outside=1", "b=B"},
          "Get"},
         {"<table border=1><tr><td><form><input name=a value=1><td><select name=s><option>x"
          "</select></table><input type=submit></form>",
-         {"a=1", "s=x"}, "Get"},
+         {"a=1", "s=x"},
+         "Get"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Html);
@@ -229,8 +235,8 @@ TEST_F(FormsInView, ResetRestoresEveryKind) {
     Widget<QComboBox>()->setCurrentIndex(0);
     Widget<QPlainTextEdit>()->setPlainText("changed\ntext");
     Click(Widget<QPushButton>(1));
-    EXPECT_EQ(LastResults(), (Strings{"e=started", "p=pwmore", "r=2", "l=b", "k=x", "t=changed",
-                                      "t=text"}));
+    EXPECT_EQ(LastResults(),
+              (Strings{"e=started", "p=pwmore", "r=2", "l=b", "k=x", "t=changed", "t=text"}));
     Click(Widget<QPushButton>(0));
     Click(Widget<QPushButton>(1));
     Strings expected = initial;
@@ -449,10 +455,13 @@ TEST_F(FormsInView, TabFollowsTheTextWhateverOrderTheControlsCameIntoView) {
 TEST_F(FormsInView, ControlsScrolledInLineByLineShowAtOnceAsInAWholePaint) {
     // Each line step paints the uncovered strip once: the controls entering the view must be
     // shown and painted by that one paint, as a whole paint shows them.
-    static const char* const kKinds[] = {
-        "<input name=e value=text>", "<input type=checkbox checked>", "<input type=radio>",
-        "<select><option>one<option selected>two</select>", "<input type=submit>",
-        "<textarea rows=2 cols=20>a\nb</textarea>", "<select size=3><option>x<option>y</select>"};
+    static const char* const kKinds[] = {"<input name=e value=text>",
+                                         "<input type=checkbox checked>",
+                                         "<input type=radio>",
+                                         "<select><option>one<option selected>two</select>",
+                                         "<input type=submit>",
+                                         "<textarea rows=2 cols=20>a\nb</textarea>",
+                                         "<select size=3><option>x<option>y</select>"};
     std::string html;
     for (int i = 0; i < 60; ++i)
         html += "<p>Row " + std::to_string(i) + ": " + kKinds[i % 7] + " and words after it.";

@@ -20,10 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
-#include <QStatusBar>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -104,9 +104,14 @@ TEST_F(MainWindow, FirstStartUsesTheDefaults) {
 }
 
 TEST_F(MainWindow, AFontSizeOutOfReachIsKeptWithinTheZoomsRange) {
-    for (const auto& [written, read] : std::vector<std::pair<std::string, int>>{
-             {"1000000", kMaxFontSize}, {"25", kMaxFontSize}, {"24", 24}, {"6", 6}, {"5", kMinFontSize},
-             {"-2147483648", kMinFontSize}, {"0", kMinFontSize}}) {
+    for (const auto& [written, read] :
+         std::vector<std::pair<std::string, int>>{{"1000000", kMaxFontSize},
+                                                  {"25", kMaxFontSize},
+                                                  {"24", 24},
+                                                  {"6", 6},
+                                                  {"5", kMinFontSize},
+                                                  {"-2147483648", kMinFontSize},
+                                                  {"0", kMinFontSize}}) {
         const TIniFile ini = TIniFile::FromText("x.ini", "[view]\nsize=" + written + "\n");
         EXPECT_EQ(ReadSettings(ini).FontSize, read) << written;
     }
@@ -230,13 +235,12 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeSavedIsReported) {
     // The reading places beside the settings cannot be saved either; each is said once.
     ASSERT_EQ(Messages.size(), 2u) << ::testing::PrintToString(Messages);
     std::sort(Messages.begin(), Messages.end());
-    EXPECT_EQ(Messages[0].rfind("error Could not save reading places to " + Path("config/positions") +
-                                    ": ",
-                                0),
+    EXPECT_EQ(Messages[0].rfind(
+                  "error Could not save reading places to " + Path("config/positions") + ": ", 0),
               0u)
         << Messages[0];
-    EXPECT_EQ(Messages[1].rfind("error Could not save settings to " + Path("config/lectorn.ini") + ": ",
-                                0),
+    EXPECT_EQ(Messages[1].rfind(
+                  "error Could not save settings to " + Path("config/lectorn.ini") + ": ", 0),
               0u)
         << Messages[1];
 }
@@ -343,8 +347,9 @@ TEST_F(MainWindow, LinksAreRoutedToTheDesktopOrLeftToTheViewer) {
     bool handled = false;
     w->HotSpotClick("https://nohandler.example.org/", handled);
     EXPECT_TRUE(handled);
-    EXPECT_EQ(Messages, std::vector<std::string>{
-                            "error No program on this desktop opens https://nohandler.example.org/"});
+    EXPECT_EQ(Messages,
+              std::vector<std::string>{
+                  "error No program on this desktop opens https://nohandler.example.org/"});
 }
 
 TEST_F(MainWindow, TheFontDialogChangesNothingOnCancelAndReloadsOnOk) {
@@ -388,8 +393,8 @@ TEST_F(MainWindow, FindOffersToGoOnAtTheEndAndReportsWhatIsNotThere) {
     const int second = w->Viewer->CaretIndex();
     Answer = false; // declined: nothing moves
     w->FindNextClick(U"needle", false);
-    EXPECT_EQ(Messages, std::vector<std::string>{
-                            "ask The end of the book is reached. Go on from the top?"});
+    EXPECT_EQ(Messages,
+              std::vector<std::string>{"ask The end of the book is reached. Go on from the top?"});
     EXPECT_EQ(w->Viewer->CaretIndex(), second);
     Messages.clear();
     Answer = true;
@@ -636,8 +641,8 @@ TEST_F(MainWindow, SavedGeometryIsKeptUsableOnTheScreen) {
         auto w = Window(Write("g.htm", "g"));
         w->FormShow();
         const QRect g = w->frameGeometry();
-        EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x"
-                                      << g.height();
+        EXPECT_TRUE(area.contains(g))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
         w->close();
     }
     const TReaderSettings saved = ReadSettings(TIniFile(Path("config/lectorn.ini")));

@@ -262,7 +262,8 @@ TEST_F(Reading, APlacesSaveOntoAFullDiskKeepsTheOldFileAndSaysSoOnce) {
     // A small tmpfs in a mount namespace of this test's own, when the test may make one.
     const std::string config = Path("config");
     QDir().mkpath(QString::fromStdString(config));
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", config.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here; the settings tests cover the write path";
     struct TUnmount {
@@ -317,7 +318,8 @@ TEST_F(Reading, APositionsFileThatIsNoFileIsNeitherReadNorReplaced) {
         // a hang is a failure.
         auto reading = std::async(std::launch::async, [&] {
             TReadingPlaces places(file);
-            return std::make_pair(places.PlaceOf("/books/a").has_value(), places.RecentBooks().size());
+            return std::make_pair(places.PlaceOf("/books/a").has_value(),
+                                  places.RecentBooks().size());
         });
         if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << file << " blocks the reader";
@@ -402,8 +404,8 @@ TEST_F(Reading, ZoomStepsThroughTheDialogsSizesKeepingThePlace) {
         int key;
         int size;
     };
-    const Step steps[] = {{Qt::Key_Plus, 13}, {Qt::Key_Equal, 14}, {Qt::Key_Minus, 13},
-                          {Qt::Key_0, 12}};
+    const Step steps[] = {
+        {Qt::Key_Plus, 13}, {Qt::Key_Equal, 14}, {Qt::Key_Minus, 13}, {Qt::Key_0, 12}};
     for (const Step& s : steps) {
         Key(*w, s.key, Qt::ControlModifier);
         EXPECT_EQ(w->Viewer->DefFontSize(), s.size) << s.key;
@@ -510,10 +512,9 @@ TEST_F(Reading, AScreenReaderReadsTheVisibleLines) {
     ASSERT_GE(offset, 0);
     int start = 0, end = 0, previous = -1;
     for (int line = 0; line < 5; ++line) {
-        const QString shown = line == 0 ? text->textAtOffset(offset, QAccessible::LineBoundary,
-                                                             &start, &end)
-                                         : text->textAfterOffset(offset, QAccessible::LineBoundary,
-                                                                 &start, &end);
+        const QString shown =
+            line == 0 ? text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end)
+                      : text->textAfterOffset(offset, QAccessible::LineBoundary, &start, &end);
         SCOPED_TRACE(shown.toStdString());
         ASSERT_TRUE(shown.startsWith("Paragraph "));
         const int number = shown.section(' ', 1, 1).toInt();
@@ -552,7 +553,9 @@ TEST_F(Reading, HiddenWidgetsAndUnusedHistoryItemsAreNotExposed) {
             walk(a->child(i), depth + 1);
     };
     walk(QAccessible::queryAccessibleInterface(w.get()), 0);
-    auto has = [&](QObject* o) { return std::find(reached.begin(), reached.end(), o) != reached.end(); };
+    auto has = [&](QObject* o) {
+        return std::find(reached.begin(), reached.end(), o) != reached.end();
+    };
     EXPECT_TRUE(has(w->Viewer));
     EXPECT_FALSE(has(w->Panel2));
     EXPECT_FALSE(has(w->mypos1));

@@ -50,11 +50,10 @@ protected:
     }
 
     // The i-th control window of that widget class, in text order.
-    template <class T>
-    T* Control(int i = 0) {
+    template <class T> T* Control(int i = 0) {
         for (TInlineControl* c : TViewerProbe::Document(*W->Viewer).FormControlList)
-            if (auto* w = qobject_cast<T*>(
-                    QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
+            if (auto* w =
+                    qobject_cast<T*>(QtWidgetOf(static_cast<TFormControlObj*>(c)->WindowControl())))
                 if (i-- == 0)
                     return w;
         return nullptr;
@@ -86,9 +85,8 @@ TEST_F(SubmitResults, ASubmissionFillsTheWindowAndTheNextReplacesIt) {
     EXPECT_FALSE(W->SubmitForm->isVisible());
     std::vector<std::string> handed;
     auto reader = W->Viewer->OnFormSubmit;
-    W->Viewer->OnFormSubmit = [&](const std::string& a, const std::string& t,
-                                  const std::string& e, const std::string& m,
-                                  std::vector<std::string> r) {
+    W->Viewer->OnFormSubmit = [&](const std::string& a, const std::string& t, const std::string& e,
+                                  const std::string& m, std::vector<std::string> r) {
         handed = r;
         reader(a, t, e, m, std::move(r));
     };
@@ -119,8 +117,7 @@ TEST_F(SubmitResults, OnClickDisplayTellsTheStateOfTheBox) {
     Click(Control<QPushButton>(1));
     Click(Control<QCheckBox>(1)); // no VALUE: the tag's, not the "On" it submits
     EXPECT_EQ(Messages, (std::vector<std::string>{"agree is checked", "agree is unchecked",
-                                                  "yes is checked", "Hello there",
-                                                  " is checked"}));
+                                                  "yes is checked", "Hello there", " is checked"}));
 }
 
 TEST(MaskedResult, HidesTheValueOfASecretLineOnly) {

@@ -952,9 +952,10 @@ namespace {
 TEST_F(Viewer, PicturesAnswerTheMouse) {
     std::ofstream(Dir.filePath("pic.bmp").toStdString(), std::ios::binary)
         << test::BmpBytes(40, 30, [](int, int) { return clGreen; });
-    const std::string a = Write("a.htm", "<a href=\"map.htm\"><img src=pic.bmp ismap></a><br>"
-                                         "<img src=pic.bmp usemap='#nav'>"
-                                         "<map name=nav><area href=area.htm coords='0,0,9,9'></map>");
+    const std::string a =
+        Write("a.htm", "<a href=\"map.htm\"><img src=pic.bmp ismap></a><br>"
+                       "<img src=pic.bmp usemap='#nav'>"
+                       "<map name=nav><area href=area.htm coords='0,0,9,9'></map>");
     std::vector<std::string> clicked;
     V->OnHotSpotClick = [&](const std::string& src, bool& handled) {
         clicked.push_back(src);
@@ -994,8 +995,8 @@ TEST_F(Viewer, PicturesAnswerTheMouse) {
 // picture shows the pending globe and the page its colour.
 TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
     const std::string pictures = std::string(LECTORN_SOURCE_DIR) + "/tests/layout/pictures/";
-    std::string body = "<body background=\"" + pictures + "tile.png\"><img src=\"" + pictures +
-                       "red40.png\">";
+    std::string body =
+        "<body background=\"" + pictures + "tile.png\"><img src=\"" + pictures + "red40.png\">";
     for (int i = 0; i < 60; ++i)
         body += "<p>line";
     V->SetBorderStyle(htNone);
@@ -1020,7 +1021,8 @@ TEST_F(Viewer, BackgroundTilesMoveWithTheTextAndImagesCanBeSwitchedOff) {
     const QImage off = shot();
     // The globe 4 pixels into a 24 x 24 frame; no tile behind the text.
     const TColor globe = PendingImageBitmap->Pixel(7, 7);
-    EXPECT_EQ(off.pixel(10 + 4 + 7, 5 + 4 + 7), qRgb(GetRValue(globe), GetGValue(globe), GetBValue(globe)));
+    EXPECT_EQ(off.pixel(10 + 4 + 7, 5 + 4 + 7),
+              qRgb(GetRValue(globe), GetGValue(globe), GetBValue(globe)));
     EXPECT_NE(globe, clWhite);
     EXPECT_NE(off.pixel(30, 35), qRgb(255, 0, 0));
     EXPECT_EQ(off.pixel(300, 100), qRgb(255, 255, 255));

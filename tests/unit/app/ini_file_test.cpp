@@ -104,7 +104,8 @@ TEST_F(IniFile, AByteOrderMarkIsSkippedAndKept) {
     EXPECT_EQ(ini.ReadString("book", "last", ""), "/books/mine.htm");
     ini.WriteString("view", "font", "Arial");
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(Get(p), "\xEF\xBB\xBF[book]\nlast=/books/mine.htm\npos=196618\n\n[view]\nfont=Arial\n");
+    EXPECT_EQ(Get(p),
+              "\xEF\xBB\xBF[book]\nlast=/books/mine.htm\npos=196618\n\n[view]\nfont=Arial\n");
 }
 
 // A save that cannot be written leaves the old file exactly as it was and says why. The new
@@ -127,7 +128,8 @@ void ExpectFailedSaveKeepsOldFile(const fs::path& file, const std::function<void
 
 TEST_F(IniFile, ASaveOntoAFullFileSystemKeepsTheOldFile) {
     // A small tmpfs in a mount namespace of this test's own, when the test may make one.
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here; the file-size limit test covers it";
     const test::TAtScopeExit unmount([this] { ::umount(Dir.c_str()); });

@@ -168,8 +168,8 @@ protected:
                         const int cursor = b->CursorStart + rel;
                         const std::optional<TPoint> point = Doc.IndexToPoint(Canvas, cursor);
                         if (!point) {
-                            Report(file, width, "IndexToPoint finds no point: " +
-                                                    std::to_string(cursor));
+                            Report(file, width,
+                                   "IndexToPoint finds no point: " + std::to_string(cursor));
                             continue;
                         }
                         const int x = point->X, y = point->Y;

@@ -31,11 +31,8 @@ protected:
         Forms& Test;
     };
 
-    template <class T>
-    T* Control(std::size_t i) {
-        return i < Doc.FormControlList.size()
-                   ? dynamic_cast<T*>(Doc.FormControlList[i])
-                   : nullptr;
+    template <class T> T* Control(std::size_t i) {
+        return i < Doc.FormControlList.size() ? dynamic_cast<T*>(Doc.FormControlList[i]) : nullptr;
     }
 
     ThtmlForm& Form(std::size_t i) { return static_cast<ThtmlForm&>(*Doc.FormObjs[i]); }

@@ -111,7 +111,8 @@ protected:
             for (std::size_t b = a + 1; b < boxes.size() && boxes[b].Top < boxes[a].Bottom; ++b)
                 if (boxes[a].Left < boxes[b].Right && boxes[b].Left < boxes[a].Right &&
                     boxes[a].Left < boxes[a].Right && boxes[b].Left < boxes[b].Right)
-                    ADD_FAILURE() << "cells overlap at y=" << boxes[b].Top << " x=" << boxes[b].Left;
+                    ADD_FAILURE() << "cells overlap at y=" << boxes[b].Top
+                                  << " x=" << boxes[b].Left;
     }
 
     int Tables = 0;

@@ -4,9 +4,9 @@
 #include "build_helpers.h"
 
 #include "builder/build_table.h"
-#include "unit/document/recording_host.h"
 #include "document/table.h"
 #include "platform/exceptions.h"
+#include "unit/document/recording_host.h"
 
 namespace lectorn {
 namespace {
@@ -15,7 +15,6 @@ using test::Strings;
 
 class Tables : public test::BuildFixture {
 protected:
-
     // The n-th table among the document's own blocks.
     ThtmlTable* Table(std::size_t n = 0) const {
         for (const auto& block : Doc)
@@ -291,9 +290,9 @@ TEST_F(Tables, ACellSpanningColumnsGetsItsWholeWidth) {
 TEST_F(Tables, ExplicitWidthsInPixelsAndPercent) {
     const struct {
         const char* Html;
-        int Width;     // layout width
-        int Table;     // expected table width
-        int FirstCol;  // expected width of column 0, -1 when not checked
+        int Width;    // layout width
+        int Table;    // expected table width
+        int FirstCol; // expected width of column 0, -1 when not checked
     } cases[] = {
         {"<TABLE WIDTH=300><TD>a<TD>b</TABLE>", 600, 300, -1},
         {"<TABLE WIDTH=50%><TD>a<TD>b</TABLE>", 600, 300, -1},
@@ -359,8 +358,10 @@ TEST_F(Tables, AFloatingTableLetsTheNextParagraphFlowBesideIt) {
         text += "words to flow beside the table, enough of them to wrap around it and below. ";
     for (const char* side : {"right", "left"}) {
         Doc.Clear();
-        Parse(std::string("<TABLE ALIGN=") + side + " HSPACE=10><TD>floating<BR>table<BR>of<BR>"
-              "four lines</TABLE>" + text);
+        Parse(std::string("<TABLE ALIGN=") + side +
+              " HSPACE=10><TD>floating<BR>table<BR>of<BR>"
+              "four lines</TABLE>" +
+              text);
         Layout(400);
         const ThtmlTable& t = *Table();
         const TSection* p = Sections().back();
@@ -461,12 +462,12 @@ TEST_F(Tables, TheBorderColourFillsTheSpacingBetweenTheCells) {
     const int mid = t.Rows[0]->Top + t.Rows[0]->RowHeight / 2;
     const int between = t.ColWidths[0] + 3; // in the spacing left of the second cell
     EXPECT_EQ(at(between, mid), clRed);
-    EXPECT_EQ(at(2, mid), clRed);                                 // left of the first cell
-    EXPECT_EQ(at(between, t.Rows[1]->Top + 2), clRed);            // between the rows
-    EXPECT_EQ(at(t.ColWidths[0] - 2, mid), clLime);               // inside the first cell
+    EXPECT_EQ(at(2, mid), clRed);                      // left of the first cell
+    EXPECT_EQ(at(between, t.Rows[1]->Top + 2), clRed); // between the rows
+    EXPECT_EQ(at(t.ColWidths[0] - 2, mid), clLime);    // inside the first cell
     EXPECT_EQ(at(t.ColWidths[0] - 2, t.Rows[1]->Top + t.Rows[1]->RowHeight - 2),
-              clWhite); // a cell without colour of its own
-    EXPECT_EQ(at(t.TableWidth + 2, mid), clWhite);                // beside the table
+              clWhite);                            // a cell without colour of its own
+    EXPECT_EQ(at(t.TableWidth + 2, mid), clWhite); // beside the table
 }
 
 TEST_F(Tables, CopyFindAndCaretRunThroughCaptionAndCellsInOrder) {

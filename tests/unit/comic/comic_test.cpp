@@ -26,11 +26,21 @@ std::string Formats(const std::string& name) {
 }
 
 TEST(ComicPages, NaturalOrderTakesNumbersByValueAndFoldersWhole) {
-    const std::vector<std::string> ordered = {
-        "01.jpg",        "1.jpg",           "ch1/page1.jpg",    "ch1/page2.jpg",
-        "ch1 extra/page1.jpg", "ch1-b/page1.jpg", "Chapter 2/x.jpg", "chapter 10/x.jpg",
-        "page1.jpg",     "Page2.jpg",       "page2a.jpg",       "page10.jpg",
-        "page0011.jpg",  "page99999999999999999998.jpg", "page99999999999999999999.jpg"};
+    const std::vector<std::string> ordered = {"01.jpg",
+                                              "1.jpg",
+                                              "ch1/page1.jpg",
+                                              "ch1/page2.jpg",
+                                              "ch1 extra/page1.jpg",
+                                              "ch1-b/page1.jpg",
+                                              "Chapter 2/x.jpg",
+                                              "chapter 10/x.jpg",
+                                              "page1.jpg",
+                                              "Page2.jpg",
+                                              "page2a.jpg",
+                                              "page10.jpg",
+                                              "page0011.jpg",
+                                              "page99999999999999999998.jpg",
+                                              "page99999999999999999999.jpg"};
     for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
         EXPECT_TRUE(NaturalLess(ordered[i], ordered[i + 1])) << ordered[i] << " " << ordered[i + 1];
         EXPECT_FALSE(NaturalLess(ordered[i + 1], ordered[i])) << ordered[i];
@@ -46,15 +56,14 @@ TEST(ComicPages, OnlyPicturesOutsideMacFoldersArePages) {
     const struct {
         const char* Name;
         bool Page;
-    } cases[] = {{"page1.jpg", true},          {"a/b/PAGE.JPEG", true},
-                 {"p.png", true},              {"p.Gif", true},
-                 {"p.bmp", true},              {"p.jpegs", false},
-                 {"readme.txt", false},
-                 {"ComicInfo.xml", false},     {"folder/", false},
-                 {"jpg", false},               {"p.jpg.txt", false},
-                 {"__MACOSX/a/._p.jpg", false}, {"__macosx/p.jpg", false},
-                 {"a/._p.jpg", false},         {".hidden.png", false},
-                 {"not__MACOSX/p.jpg", true}};
+    } cases[] = {{"page1.jpg", true},       {"a/b/PAGE.JPEG", true},
+                 {"p.png", true},           {"p.Gif", true},
+                 {"p.bmp", true},           {"p.jpegs", false},
+                 {"readme.txt", false},     {"ComicInfo.xml", false},
+                 {"folder/", false},        {"jpg", false},
+                 {"p.jpg.txt", false},      {"__MACOSX/a/._p.jpg", false},
+                 {"__macosx/p.jpg", false}, {"a/._p.jpg", false},
+                 {".hidden.png", false},    {"not__MACOSX/p.jpg", true}};
     for (const auto& c : cases)
         EXPECT_EQ(IsPageEntry(c.Name), c.Page) << c.Name;
     EXPECT_TRUE(IsComicFile("/b/x.CBZ#page-3"));
@@ -86,9 +95,9 @@ TEST(ComicInfoXml, GivesTheDetailsAndRefusesADtd) {
     EXPECT_FALSE(ParseComicInfo("<Other><Title>x</Title></Other>"));
     EXPECT_FALSE(ParseComicInfo("not xml"));
     // What comes before a fault stands; the details are cut to a sane length.
-    const auto cut = ParseComicInfo("<ComicInfo><Title>Kept</Title><Series>" +
-                                    std::string(kMaxBookDetailBytes + 10, 'x') +
-                                    "</Series><Year>19</Oops>");
+    const auto cut =
+        ParseComicInfo("<ComicInfo><Title>Kept</Title><Series>" +
+                       std::string(kMaxBookDetailBytes + 10, 'x') + "</Series><Year>19</Oops>");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->Title, "Kept");
     EXPECT_EQ(cut->Series.size(), std::size_t(kMaxBookDetailBytes));
@@ -124,10 +133,11 @@ TEST(ComicBooks, TheTestBooksHaveTheirPagesInOrderAndTheirDetails) {
 
 // The book's HTML: one picture a page, each at its page's anchor, fitted to the column.
 TEST(ComicBooks, EachPageIsOnePictureFittedToTheColumn) {
-    const std::string zip = test::MakeZip({{"b/page10.png", "x"},
-                                           {"b/page2.jpg", "x"},
-                                           {"notes.txt", "not a page"},
-                                           {"ComicInfo.xml", "<ComicInfo><Title>T</Title></ComicInfo>"}});
+    const std::string zip =
+        test::MakeZip({{"b/page10.png", "x"},
+                       {"b/page2.jpg", "x"},
+                       {"notes.txt", "not a page"},
+                       {"ComicInfo.xml", "<ComicInfo><Title>T</Title></ComicInfo>"}});
     const auto container = TEpubContainer::OpenMemory(zip, ComicContainerRules());
     const TComicBook book = ReadComicBook(*container, "/c/x.cbz");
     EXPECT_EQ(book.Pages, (std::vector<std::string>{"b/page2.jpg", "b/page10.png"}));
@@ -153,8 +163,8 @@ TEST(ComicBooks, EachPageIsOnePictureFittedToTheColumn) {
         EXPECT_TRUE(anchors.count(U"PAGE-" + std::u32string(1, char32_t(U'0' + page))));
 
     // A book without pictures is refused with the reason.
-    const auto empty = TEpubContainer::OpenMemory(test::MakeZip({{"readme.txt", "x"}}),
-                                                  ComicContainerRules());
+    const auto empty =
+        TEpubContainer::OpenMemory(test::MakeZip({{"readme.txt", "x"}}), ComicContainerRules());
     try {
         ReadComicBook(*empty, "/c/e.cbz");
         ADD_FAILURE() << "a comic book without pages opened";

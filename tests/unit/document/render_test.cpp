@@ -3,7 +3,6 @@
 #include "doc_helpers.h"
 #include "golden_picture.h"
 
-
 namespace lectorn {
 namespace {
 

@@ -60,8 +60,8 @@ std::string MakeEpub(const std::vector<std::pair<std::string, std::string>>& doc
     int n = 0;
     for (const auto& [name, xhtml] : documents) {
         const std::string id = std::string("d").append(std::to_string(n++));
-        manifest += "<item id=\"" + id + "\" href=\"" + name +
-                    "\" media-type=\"application/xhtml+xml\"/>";
+        manifest +=
+            "<item id=\"" + id + "\" href=\"" + name + "\" media-type=\"application/xhtml+xml\"/>";
         spine += "<itemref idref=\"" + id + "\"/>";
         entries.push_back({"OEBPS/" + name, xhtml});
     }

@@ -19,8 +19,8 @@ std::string MakeZip(const std::vector<TZipEntry>& entries);
 // A well-formed EPUB 3 of the given spine documents (name, XHTML) with a package document at
 // OEBPS/content.opf; Extra entries are added after them.
 std::string MakeEpub(const std::vector<std::pair<std::string, std::string>>& documents,
-                     const std::vector<TZipEntry>& extra = {}, const std::string& manifestExtra = {},
-                     const std::string& spineExtra = {});
+                     const std::vector<TZipEntry>& extra = {},
+                     const std::string& manifestExtra = {}, const std::string& spineExtra = {});
 
 // An EPUB whose spine lists one small document (OEBPS/a.xhtml) Items times, each time under
 // an id of its own.

@@ -42,9 +42,8 @@ TEST(EpubPaths, ReferencesResolveToEntryNames) {
 // Hostile and broken containers are refused whole, with a message that says why.
 TEST(EpubContainer, HostileAndBrokenContainersAreRefused) {
     const std::string good = MakeEpub({{"a.xhtml", Xhtml("<p>x</p>")}});
-    std::string duplicate = MakeZip({{"mimetype", "application/epub+zip"},
-                                     {"dupA", "one"},
-                                     {"dupB", "two"}});
+    std::string duplicate =
+        MakeZip({{"mimetype", "application/epub+zip"}, {"dupA", "one"}, {"dupB", "two"}});
     for (std::size_t at = 0; (at = duplicate.find("dupB", at)) != std::string::npos;)
         duplicate.replace(at, 4, "dupA");
     struct Case {
@@ -119,7 +118,8 @@ std::string Toc(const std::vector<TEpubTocEntry>& entries) {
 }
 
 TEST(EpubPackage, NestedTablesOfContents) {
-    const char* nav = R"(<html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops"><body>
+    const char* nav =
+        R"(<html xmlns="http://www.w3.org/1999/xhtml" xmlns:epub="http://www.idpf.org/2007/ops"><body>
         <nav epub:type="landmarks"><ol><li><a href="x.xhtml">Not this</a></li></ol></nav>
         <nav epub:type="toc"><h1>Contents</h1><ol>
           <li><a href="t/one.xhtml">One <em>first</em></a><ol>
@@ -127,28 +127,29 @@ TEST(EpubPackage, NestedTablesOfContents) {
             <li><span>Heading only</span><ol><li><a href="t/two.xhtml#deep">Deep</a></li></ol></li>
           </ol></li>
           <li><a href="t/two.xhtml">Two</a></li></ol></nav></body></html>)";
-    EXPECT_EQ(Toc(ParseNavToc(nav, "OPS/nav.xhtml")),
-              "One first>OPS/t/one.xhtml#\n"
-              " One.1>OPS/t/one.xhtml#s1\n"
-              " Heading only>#\n"
-              "  Deep>OPS/t/two.xhtml#deep\n"
-              "Two>OPS/t/two.xhtml#\n");
-    const char* ncx = R"(<ncx xmlns="http://www.daisy.org/z3986/2005/ncx/"><docTitle><text>Book</text></docTitle>
+    EXPECT_EQ(Toc(ParseNavToc(nav, "OPS/nav.xhtml")), "One first>OPS/t/one.xhtml#\n"
+                                                      " One.1>OPS/t/one.xhtml#s1\n"
+                                                      " Heading only>#\n"
+                                                      "  Deep>OPS/t/two.xhtml#deep\n"
+                                                      "Two>OPS/t/two.xhtml#\n");
+    const char* ncx =
+        R"(<ncx xmlns="http://www.daisy.org/z3986/2005/ncx/"><docTitle><text>Book</text></docTitle>
         <navMap><navPoint id="a"><navLabel><text>Part</text></navLabel><content src="p.html"/>
           <navPoint id="b"><navLabel><text>Chapter</text></navLabel><content src="c.html#x"/></navPoint>
         </navPoint><navPoint id="c"><navLabel><text>End</text></navLabel><content src="e.html"/></navPoint>
         </navMap></ncx>)";
-    EXPECT_EQ(Toc(ParseNcxToc(ncx, "toc.ncx")),
-              "Part>p.html#\n Chapter>c.html#x\nEnd>e.html#\n");
+    EXPECT_EQ(Toc(ParseNcxToc(ncx, "toc.ncx")), "Part>p.html#\n Chapter>c.html#x\nEnd>e.html#\n");
     EXPECT_TRUE(ParseNavToc("<html><body><nav><ol><li><a", "n").empty());
 }
 
 TEST(EpubBook, OneContinuousBookWithLinksBetweenItems) {
     const auto book = ReadEpubBook(*TEpubContainer::OpenMemory(MakeEpub(
         {{"a.xhtml", Xhtml("<h1 id=\"top\">First</h1><p>See <a href=\"b.xhtml#n%E6%BC%A2\">the "
-                           "note</a> and <a href=\"http://x.org/\">away</a><a href=\"file:///etc/passwd\">disk</a>.</p>",
+                           "note</a> and <a href=\"http://x.org/\">away</a><a "
+                           "href=\"file:///etc/passwd\">disk</a>.</p>",
                            "<link rel=\"stylesheet\" href=\"s.css\"/>")},
-         {"b.xhtml", Xhtml("<p id=\"n\xE6\xBC\xA2\">Second&nbsp;&amp; <a href=\"a.xhtml#top\">here</a><a href=\"#n\">self</a>"
+         {"b.xhtml", Xhtml("<p id=\"n\xE6\xBC\xA2\">Second&nbsp;&amp; <a "
+                           "href=\"a.xhtml#top\">here</a><a href=\"#n\">self</a>"
                            "<a href=\"a.xhtml\">back</a><br/></p>",
                            "<link rel=\"stylesheet\" href=\"s.css\"/>")}},
         {{"OEBPS/s.css", "p { color: red }"}, {"OEBPS/out.xhtml", Xhtml("<p>Aside</p>")}},
@@ -237,8 +238,8 @@ TEST(EpubBook, BrokenItemsAndActiveContent) {
     EXPECT_NE(h.find("could not be read: OEBPS/bad.xhtml"), std::string::npos);
     EXPECT_EQ(h.find("Half"), std::string::npos);
     ASSERT_EQ(book.Notices.size(), 1u);
-    for (const char* absent : {"onclick", "include", "alert", "Vector", "Film", "bgsound",
-                               "refresh", "<video", "<svg"})
+    for (const char* absent :
+         {"onclick", "include", "alert", "Vector", "Film", "bgsound", "refresh", "<video", "<svg"})
         EXPECT_EQ(h.find(absent), std::string::npos) << absent;
     EXPECT_NE(h.find("<img src=\"\" alt=\"\">"), std::string::npos); // the SVG's placeholder
 }
@@ -253,10 +254,10 @@ TEST(EpubBook, MissingPartsOfThePublication) {
     EXPECT_THROW(ReadEpubBook(*TEpubContainer::OpenMemory(noPackage)), EEpubError);
     // A package document naming files that are not there: those items are skipped with a
     // notice.
-    const auto book = ReadEpubBook(*TEpubContainer::OpenMemory(MakeEpub(
-        {{"a.xhtml", Xhtml("<p>Kept</p>")}}, {},
-        "<item id=\"m\" href=\"missing.xhtml\" media-type=\"application/xhtml+xml\"/>",
-        "<itemref idref=\"m\"/>")));
+    const auto book = ReadEpubBook(*TEpubContainer::OpenMemory(
+        MakeEpub({{"a.xhtml", Xhtml("<p>Kept</p>")}}, {},
+                 "<item id=\"m\" href=\"missing.xhtml\" media-type=\"application/xhtml+xml\"/>",
+                 "<itemref idref=\"m\"/>")));
     EXPECT_NE(book.Html.find("Kept"), std::string::npos);
     EXPECT_NE(book.Html.find("Missing from the book: OEBPS/missing.xhtml"), std::string::npos);
     EXPECT_EQ(book.Notices.size(), 1u);

@@ -55,13 +55,24 @@ TEST(Encoding, CharsetNamesAsBooksWriteThem) {
         const char* Name;
         int CodePage;
     } kNames[] = {
-        {"windows-1251", 1251}, {" Windows-1250 ", 1250}, {"cp1253", 1253},
-        {"x-cp1254", 1254},     {"ISO-8859-1", 1252},     {"latin1", 1252},
-        {"us-ascii", 1252},     {"iso-8859-2", kCodePageIso8859_2},
-        {"ISO_8859-5", kCodePageIso8859_5}, {"iso8859-7", kCodePageIso8859_7},
-        {"ISO-8859-9", kCodePageIso8859_9}, {"KOI8-R", kCodePageKoi8R},
-        {"UTF-8", kCodePageUtf8}, {"\"utf8\"", kCodePageUtf8},
-        {"windows-1259", 0},    {"iso-8859-15", 0},       {"", 0}, {"cp12510", 0},
+        {"windows-1251", 1251},
+        {" Windows-1250 ", 1250},
+        {"cp1253", 1253},
+        {"x-cp1254", 1254},
+        {"ISO-8859-1", 1252},
+        {"latin1", 1252},
+        {"us-ascii", 1252},
+        {"iso-8859-2", kCodePageIso8859_2},
+        {"ISO_8859-5", kCodePageIso8859_5},
+        {"iso8859-7", kCodePageIso8859_7},
+        {"ISO-8859-9", kCodePageIso8859_9},
+        {"KOI8-R", kCodePageKoi8R},
+        {"UTF-8", kCodePageUtf8},
+        {"\"utf8\"", kCodePageUtf8},
+        {"windows-1259", 0},
+        {"iso-8859-15", 0},
+        {"", 0},
+        {"cp12510", 0},
     };
     for (const auto& n : kNames)
         EXPECT_EQ(CodePageForCharsetName(n.Name), n.CodePage) << n.Name;
@@ -77,12 +88,28 @@ TEST(Encoding, WideInputWithAMarkBecomesUtf8) {
         std::string Bytes;
         std::string Utf8; // without the mark TranscodeWideInput puts first
     } kCases[] = {
-        {"\xFF\xFE" "A\0\xE9\0"s, "A\xC3\xA9"},
-        {"\xFE\xFF" "\0A\x04\x10"s, "A\xD0\x90"},
+        {"\xFF\xFE"
+         "A\0\xE9\0"s,
+         "A\xC3\xA9"},
+        {"\xFE\xFF"
+         "\0A\x04\x10"s,
+         "A\xD0\x90"},
         // A surrogate pair, an unpaired surrogate, and an odd last byte.
-        {"\xFF\xFE" "\x3D\xD8\x00\xDE" "\x00\xD8" "A\0" "x"s, "\xF0\x9F\x98\x80\xEF\xBF\xBD" "A"},
-        {"\xFF\xFE\0\0" "A\0\0\0" "\x00\xF6\x01\0" "\0\0\x11\0"s, "A\xF0\x9F\x98\x80\xEF\xBF\xBD"},
-        {"\0\0\xFE\xFF" "\0\0\0A"s, "A"},
+        {"\xFF\xFE"
+         "\x3D\xD8\x00\xDE"
+         "\x00\xD8"
+         "A\0"
+         "x"s,
+         "\xF0\x9F\x98\x80\xEF\xBF\xBD"
+         "A"},
+        {"\xFF\xFE\0\0"
+         "A\0\0\0"
+         "\x00\xF6\x01\0"
+         "\0\0\x11\0"s,
+         "A\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+        {"\0\0\xFE\xFF"
+         "\0\0\0A"s,
+         "A"},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(TranscodeWideInput(c.Bytes), "\xEF\xBB\xBF" + c.Utf8);

@@ -15,10 +15,9 @@ namespace {
 class BookFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dir =
-            fs::temp_directory_path() /
-            ("lectorn-files-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        Dir = fs::temp_directory_path() /
+              ("lectorn-files-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(Dir / "Chapters");
         Write(Dir / "Chapters" / "One.htm", "one");
         Write(Dir / "Chapters" / "ONE.HTM", "upper");

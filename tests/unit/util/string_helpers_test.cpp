@@ -52,8 +52,13 @@ TEST(StringHelpers, Utf8PrefixCutsWhereACharacterStarts) {
     const struct {
         std::size_t Max;
         const char* Kept;
-    } cases[] = {{9, "a\xC3\xA9\xE2\x82\xAC"}, {6, "a\xC3\xA9\xE2\x82\xAC"},
-                 {5, "a\xC3\xA9"}, {4, "a\xC3\xA9"}, {2, "a"}, {1, "a"}, {0, ""}};
+    } cases[] = {{9, "a\xC3\xA9\xE2\x82\xAC"},
+                 {6, "a\xC3\xA9\xE2\x82\xAC"},
+                 {5, "a\xC3\xA9"},
+                 {4, "a\xC3\xA9"},
+                 {2, "a"},
+                 {1, "a"},
+                 {0, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(Utf8Prefix(text, c.Max), c.Kept) << c.Max;
 }
