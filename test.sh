@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every test: unit, layout,
 # widget and end-to-end tests, the layering check, the replays of the fuzz inputs, the unit
-# tests again under AddressSanitizer and UBSan, the threaded code's tests under ThreadSanitizer,
-# and a short fuzzing run of every target. ctest
-# itself pins the fonts and keeps settings and caches in the build folder (see
+# tests again under AddressSanitizer and UBSan, clang-format and clang-tidy, the threaded
+# code's tests under ThreadSanitizer, and a short fuzzing run of every target. ctest itself
+# pins the fonts and keeps settings and caches in the build folder (see
 # tests/environment.cmake.in), so no test touches the user's own. A failing step does not stop
 # the ones after it: every step runs, and the run fails at the end.
 set -euo pipefail
@@ -42,6 +42,9 @@ without_books=$(awk -v said="$testdata_missing" '
 # The same unit tests where memory errors, leaks and undefined behaviour are fatal.
 "$root/scripts/sanitizer-tests.sh" | tee "$build/ctest-sanitized.log" || true
 tally "$build/ctest-sanitized.log"
+
+# The tree's own checks: clang-format over the C++ files, clang-tidy over src/.
+"$root/scripts/lint.sh" || failed=$((failed + 1))
 
 # The code that runs threads (the EPUB item readers, the line planner) under ThreadSanitizer:
 # a data race fails the run.

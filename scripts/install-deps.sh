@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++
   # fuzz targets (libFuzzer and the sanitizer runtimes)
   clang libclang-rt-14-dev
+  # the tree's own checks (scripts/lint.sh)
+  clang-format clang-tidy
   # libraries
   qt6-base-dev qt6-multimedia-dev libjpeg62-turbo-dev zlib1g-dev libzip-dev libmobi-dev pkg-config libfontconfig-dev libgtest-dev libbenchmark-dev
   # the yardstick of the GIF decoder's benchmark (linked into the benchmark program only)
