@@ -198,12 +198,13 @@ TEST_F(Viewer, LinksReachTheIdsOfAnyElement) {
         const auto it = TViewerProbe::Anchors(*V).find(name);
         ASSERT_NE(it, TViewerProbe::Anchors(*V).end()) << ToUtf8(name);
         EXPECT_EQ(V->VerticalPos(), it->second->DocTop);
-        const auto shown = std::find_if(TViewerProbe::Document(*V).begin(),
-                                        TViewerProbe::Document(*V).end(), [&](auto& b) {
-                                            const auto* s = dynamic_cast<const TSection*>(b.get());
-                                            return s && s->Chars.str() == text;
-                                        });
-        ASSERT_NE(shown, TViewerProbe::Document(*V).end());
+        const TSectionList& doc = TViewerProbe::Document(*V);
+        const std::u32string want = text; // clang 14 captures no structured binding
+        const auto shown = std::find_if(doc.begin(), doc.end(), [&](auto& b) {
+            const auto* s = dynamic_cast<const TSection*>(b.get());
+            return s && s->Chars.str() == want;
+        });
+        ASSERT_NE(shown, doc.end());
         EXPECT_GE((*shown)->DocTop, V->VerticalPos());
         EXPECT_LT((*shown)->DocTop, V->VerticalPos() + 40) << ToUtf8(name);
     }
