@@ -23,6 +23,7 @@
 #include <bitset>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <unordered_set>
 
 namespace lectorn {
@@ -184,16 +185,21 @@ private:
 
     // An element's computed style takes effect here, in one place, and what it changed comes
     // back when the element ends (style_apply.cpp follows the elements and asks the cascade).
-    bool HeldStyle(TComputedStyle& style) const override {
+    bool HoldsStyle(const TComputedStyle& style) const override { return !Hold(style); }
+    void HoldStyle(TComputedStyle& style) const override { Hold(style); }
+    // Whether style's font (all but the variant) and alignment differ from what the builder
+    // holds; brought up to it when style may change.
+    template <class TStyle> bool Hold(TStyle& style) const {
         const TMyFont& f = OpenFonts.back();
-        bool changed = false;
-        auto hold = [&changed](auto& field, const auto& value) {
+        bool differs = false;
+        auto hold = [&differs](auto& field, const auto& value) {
             if (field != value) {
-                field = value;
-                changed = true;
+                differs = true;
+                if constexpr (!std::is_const_v<TStyle>)
+                    field = value;
             }
         };
-        TComputedFont& c = style.Font;
+        auto& c = style.Font;
         hold(c.Family, f.Name());
         hold(c.Fixed, f.Fixed);
         hold(c.Size, f.BaseSize);
@@ -203,7 +209,7 @@ private:
                                (f.Style() & fsStrikeOut ? kCssLineThrough : 0));
         hold(c.Color, f.Color());
         hold(style.Align, CurrentJustify);
-        return changed;
+        return differs;
     }
     int HeldFontSize() const override { return OpenFonts.back().BaseSize; }
 
@@ -218,9 +224,11 @@ private:
             SwitchFont();
         }
         if (element.Block) {
+            // Most blocks have no left margin.
             const double margin = style.Margin.Left + style.Padding.Left;
-            const int steps =
-                std::clamp(int(std::lround(margin / kListIndentStep)), 0, kMaxStyleLevels);
+            const int steps = margin > 0 ? std::clamp(int(std::lround(margin / kListIndentStep)), 0,
+                                                      kMaxStyleLevels)
+                                         : 0;
             const TBlockStyle held{CurrentJustify, StyleLevel, CurrentLineHeight},
                 block{style.Align, std::min(StyleLevel + steps, kMaxStyleLevelsInAll),
                       style.LineHeight};
@@ -276,7 +284,7 @@ private:
     // The top font takes the look the default sheet gives an element.
     void ApplyLook(const TCssStyle& look) {
         TComputedStyle held;
-        HeldStyle(held);
+        HoldStyle(held);
         const TStyleBase base{Top().BaseSize, &Doc.FontName, &Doc.PreFontName, true};
         SetFont(Top(), ComputeStyle(look, held, base, TCssDisplay::Inline).Font);
     }

@@ -20,9 +20,15 @@ const TCssStyle& ElementLook(Symbol startSymbol) {
 }
 
 const TCssStyle& HeadingLook(int level) {
-    static constexpr std::u32string_view kNames[7] = {U"H",  U"H1", U"H2", U"H3",
-                                                      U"H4", U"H5", U"H6"};
-    return TStyleCascade::DefaultStyle(kNames[level >= 1 && level <= 6 ? level : 0]);
+    static const auto looks = [] {
+        static constexpr std::u32string_view kNames[7] = {U"H",  U"H1", U"H2", U"H3",
+                                                          U"H4", U"H5", U"H6"};
+        std::array<const TCssStyle*, 7> byLevel{};
+        for (std::size_t i = 0; i < byLevel.size(); ++i)
+            byLevel[i] = &TStyleCascade::DefaultStyle(kNames[i]);
+        return byLevel;
+    }();
+    return *looks[std::size_t(level >= 1 && level <= 6 ? level : 0)];
 }
 
 TStyleSwitch StyleSwitchOf(const TCssStyle& look) {

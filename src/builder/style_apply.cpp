@@ -37,6 +37,9 @@ bool OneOf(std::u32string_view tag, std::initializer_list<std::u32string_view> w
 constexpr std::uint8_t kVoidTag = 1;        // has no content or end tag to follow
 constexpr std::uint8_t kBuilderBlock = 2;   // the builder starts a new paragraph for it
 constexpr std::uint8_t kEndsImplicitly = 4; // books leave its end tag out
+constexpr std::uint8_t kPageTag = 8;        // its background is the page's
+constexpr std::uint8_t kCellTag = 16;       // its background is its table cell's
+constexpr std::uint8_t kSheetNamed = 32;    // a rule of the book's sheets ends in it
 
 std::uint8_t TagKind(std::u32string_view tag) {
     std::uint8_t kind = 0;
@@ -54,6 +57,10 @@ std::uint8_t TagKind(std::u32string_view tag) {
         kind |= kBuilderBlock;
     if (OneOf(tag, {U"P", U"LI", U"DT", U"DD", U"OPTION", U"TR", U"TD", U"TH"}))
         kind |= kEndsImplicitly;
+    if (OneOf(tag, {U"BODY", U"HTML"}))
+        kind |= kPageTag;
+    if (OneOf(tag, {U"TD", U"TH"}))
+        kind |= kCellTag;
     return kind;
 }
 
@@ -133,7 +140,10 @@ TStyleApplier::TStyleApplier(TStyleTarget& target, const TSectionList& document,
     FFollows = FUseStyles || FCascade.HasReaderStyle();
     // The document's own style, which the elements' are worked out over.
     FComputed.reserve(kMaxOpenElements + 2);
-    FComputed.push_back({TComputedStyle(), ++FLastStamp});
+    TComputedEntry& root = FComputed.emplace_back();
+    root.Own = std::make_unique<TComputedStyle>();
+    root.Style = root.Own.get();
+    root.Stamp = ++FLastStamp;
 }
 
 TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
@@ -141,7 +151,7 @@ TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
     const Symbol sym = t.CurrentSymbol;
     if (sym == symUnlistedTag)
         return nullptr;
-    if (sym != symH)
+    if (sym != symH && sym != symEndH)
         return &FBySymbol[sym];
     const std::u32string_view name = t.TagName;
     if (name.size() != 2 || name[1] < U'1' || name[1] > U'6')
@@ -168,7 +178,10 @@ std::u32string_view TStyleApplier::InternName(std::u32string_view name, std::uin
             kind = 0;
             return {};
         }
-        it = FTagNames.emplace(std::u32string(name), TagKind(name)).first;
+        it = FTagNames
+                 .emplace(std::u32string(name),
+                          TagKind(name) | (FCascade.BookSheet().NamesTag(name) ? kSheetNamed : 0))
+                 .first;
     }
     kind = it->second;
     return it->first;
@@ -179,9 +192,8 @@ void TStyleApplier::SymbolDone(TTokenizer& t) {
     if (FPending < 0)
         return;
     TOpen& open = FOpen[std::size_t(FPending)];
-    const std::u32string_view tag = FPath[std::size_t(FPending)].Tag;
     FPending = -1;
-    Apply(open, tag);
+    Apply(open);
 }
 
 bool TStyleApplier::TagRead(TTokenizer& t) {
@@ -206,9 +218,19 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
     if (!FFollows)
         return TAction::Keep;
     if (t.TagIsEnd) {
-        const std::size_t n = FPath.size();
+        // The open elements hold interned names, one pointer per name: a name never interned
+        // is no open element's.
+        TNamed* slot = SlotOf(t);
+        const char32_t* name = slot ? slot->Name.data() : nullptr;
+        if (!name)
+            if (const auto it = FTagNames.find(t.TagName); it != FTagNames.end()) {
+                name = it->first.data();
+                if (slot)
+                    *slot = TNamed{it->first, it->second};
+            }
+        const std::size_t n = name ? FPath.size() : 0;
         for (std::size_t k = 0; k < std::min(n, kMaxEndTagSearch); ++k)
-            if (FPath[n - 1 - k].Tag == t.TagName) {
+            if (FPath[n - 1 - k].Tag.data() == name) {
                 const bool pre = FOpen[n - 1 - k].Preformatted;
                 PopTo(n - 1 - k);
                 if (pre)
@@ -251,7 +273,12 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
         return TAction::Keep;
     }
     CloseImplied(tag, kind);
-    const bool styled = FCascade.HasRules() || !t.TagStyle.empty();
+    // Only a STYLE attribute, an id, a class, or a rule that ends in the tag or in any element
+    // may style it.
+    const bool styled =
+        !t.TagStyle.empty() ||
+        (FCascade.HasRules() && ((kind & kSheetNamed) || FCascade.MayStyleAnyElement() ||
+                                 !t.TagId.empty() || !t.TagClass.empty()));
     const bool isVoid = (kind & kVoidTag) || t.TagSelfClosing;
     if (!styled && (isVoid || FPath.size() >= kMaxOpenElements))
         return TAction::Keep;
@@ -311,7 +338,7 @@ void TStyleApplier::OpenImpliedBody() {
     open.Block = true;
     open.ParentSize = FTarget.HeldFontSize();
     // Before the element that implied it is built.
-    Apply(open, tag);
+    Apply(open);
 }
 
 const TCssStyle* TStyleApplier::DeclaredOfNew(std::u32string_view inlineText, int parent,
@@ -354,9 +381,13 @@ int TStyleApplier::PathOf(int parent, const TCssElement& e) {
     if (!id && !classes) {
         std::vector<TChildPath>& children =
             parent == kRootPath ? FRootChildren : FShared[std::size_t(parent)]->PlainChildren;
-        for (const TChildPath& c : children)
-            if (c.Tag == e.Tag.data())
-                return c.Context;
+        // The last found goes first: books repeat one element in one parent many times.
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (children[i].Tag == e.Tag.data()) {
+                if (i > 0)
+                    std::swap(children[0], children[i]);
+                return children[0].Context;
+            }
         // A list that was never full holds every plain path of this parent.
         if (children.size() < kMaxPlainChildren) {
             const int context = NewPath();
@@ -396,6 +427,21 @@ void TStyleApplier::SheetAdded() {
         open.Context = kNoPathYet;
         open.Shared = nullptr;
     }
+    // The tags the sheets name now.
+    for (auto& [name, kind] : FTagNames)
+        kind = std::uint8_t((kind & ~kSheetNamed) |
+                            (FCascade.BookSheet().NamesTag(name) ? kSheetNamed : 0));
+    auto refresh = [this](TNamed& slot) {
+        if (slot.Name.data())
+            slot.Kind = FTagNames.find(slot.Name)->second;
+    };
+    std::for_each(FBySymbol.begin(), FBySymbol.end(), refresh);
+    std::for_each(FHeadings.begin(), FHeadings.end(), refresh);
+    for (TComputedEntry& e : FComputed)
+        if (!e.Own) {
+            e.Own = std::make_unique<TComputedStyle>(*e.Style);
+            e.Style = e.Own.get();
+        }
     FShared.clear();
     FContexts.clear();
     FRootChildren.clear();
@@ -552,28 +598,42 @@ void TStyleApplier::PopInnermost() {
     FPath.pop_back();
 }
 
-void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
+void TStyleApplier::Apply(TOpen& open) {
     if (!open.Declared)
         return;
     // The style in force is the innermost applied element's, with the font and alignment the
     // builder holds now (its own rules change them too).
     TComputedEntry& parent = FComputed.back();
-    if (FTarget.HeldStyle(parent.Style))
+    if (!FTarget.HoldsStyle(*parent.Style)) {
+        if (!parent.Own)
+            parent.Own = std::make_unique<TComputedStyle>(*parent.Style);
+        FTarget.HoldStyle(*parent.Own);
+        parent.Style = parent.Own.get();
         parent.Stamp = ++FLastStamp;
+    }
     TSharedStyle* shared = open.Shared;
-    if (shared && shared->ComputedOver == parent.Stamp &&
+    const std::uint64_t parentStamp = parent.Stamp;
+    TComputedEntry& entry = FComputed.emplace_back();
+    if (shared && shared->ComputedOver == parentStamp &&
         shared->ComputedParentSize == open.ParentSize && shared->ComputedBlock == open.Block) {
-        FComputed.push_back(shared->Computed);
+        entry.Style = &shared->Computed;
+        entry.Stamp = shared->ComputedStamp;
     } else {
         const TStyleBase base{open.ParentSize, &FDocument.FontName, &FDocument.PreFontName};
-        FComputed.push_back({ComputeStyle(*open.Declared, parent.Style, base,
-                                          open.Block ? TCssDisplay::Block : TCssDisplay::Inline),
-                             ++FLastStamp});
+        TComputedStyle style =
+            ComputeStyle(*open.Declared, *FComputed[FComputed.size() - 2].Style, base,
+                         open.Block ? TCssDisplay::Block : TCssDisplay::Inline);
+        entry.Stamp = ++FLastStamp;
         if (shared) {
-            shared->ComputedOver = FComputed[FComputed.size() - 2].Stamp;
+            shared->ComputedOver = parentStamp;
             shared->ComputedParentSize = open.ParentSize;
             shared->ComputedBlock = open.Block;
-            shared->Computed = FComputed.back();
+            shared->ComputedStamp = entry.Stamp;
+            shared->Computed = std::move(style);
+            entry.Style = &shared->Computed;
+        } else {
+            entry.Own = std::make_unique<TComputedStyle>(std::move(style));
+            entry.Style = entry.Own.get();
         }
     }
     const TCssStyle& d = *open.Declared;
@@ -581,10 +641,10 @@ void TStyleApplier::Apply(TOpen& open, std::u32string_view tag) {
     const TStyledElement element{open.Block, open.BreakAround,
                                  d.Italic || d.Bold || d.Decoration || d.FontSize || d.Family ||
                                      d.Color,
-                                 tag == U"BODY"sv || tag == U"HTML"sv ? B::Page
-                                 : tag == U"TD"sv || tag == U"TH"sv   ? B::Cell
-                                                                      : B::None};
-    open.Saved = FTarget.ApplyStyle(FComputed.back().Style, element);
+                                 open.Kind & kPageTag   ? B::Page
+                                 : open.Kind & kCellTag ? B::Cell
+                                                        : B::None};
+    open.Saved = FTarget.ApplyStyle(*entry.Style, element);
     open.Applied = true;
 }
 

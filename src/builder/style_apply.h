@@ -51,9 +51,11 @@ struct TSavedStyle {
 class TStyleTarget {
 public:
     virtual ~TStyleTarget() = default;
-    // Brings style up to what the builder holds of the style in force: its top font (all but
-    // the variant) and the alignment new paragraphs get; false when style held it already.
-    virtual bool HeldStyle(TComputedStyle& style) const = 0;
+    // Whether style has what the builder holds of the style in force: its top font (all but
+    // the variant) and the alignment new paragraphs get.
+    virtual bool HoldsStyle(const TComputedStyle& style) const = 0;
+    // Brings style up to it.
+    virtual void HoldStyle(TComputedStyle& style) const = 0;
     // The size of the top font (points at the default size 12).
     virtual int HeldFontSize() const = 0;
     // An element's computed style takes effect, its start tag built. What it returns is
@@ -128,7 +130,7 @@ private:
     // Pops the open elements from index on, restoring the style before each.
     void PopTo(std::size_t index);
     void PopInnermost();
-    void Apply(TOpen& open, std::u32string_view tag);
+    void Apply(TOpen& open);
     // The path of an element inside the path parent; the path of the innermost open element.
     int PathOf(int parent, const TCssElement& e);
     // The same for the elements of an id or a class (and plain ones past a full list).
@@ -164,10 +166,13 @@ private:
     std::vector<TOpen> FOpen;       // what each of them changed
     // The computed styles of the open elements whose style took effect, innermost last, over
     // the document's own; the innermost is what the next element's is worked out over. Equal
-    // stamps mark equal styles (one worked out once, and copied).
+    // stamps mark equal styles. Most are their path's, in its cache entry (an open element's
+    // path is no other open element's); the others, and those the builder's own rules have
+    // changed since, are the entry's own.
     struct TComputedEntry {
-        TComputedStyle Style;
-        std::uint64_t Stamp;
+        const TComputedStyle* Style = nullptr;
+        std::uint64_t Stamp = 0;
+        std::unique_ptr<TComputedStyle> Own;
     };
     std::vector<TComputedEntry> FComputed;
     std::uint64_t FLastStamp = 0;
@@ -215,7 +220,8 @@ private:
         std::uint64_t ComputedOver = 0; // the parent's stamp; 0 before one is worked out
         int ComputedParentSize = 0;
         bool ComputedBlock = false;
-        TComputedEntry Computed;
+        std::uint64_t ComputedStamp = 0;
+        TComputedStyle Computed;
     };
     // The other paths, and the plain ones past a full list.
     std::unordered_map<TContextKey, int, TContextHash> FContexts;

@@ -31,6 +31,9 @@ public:
     bool HasReaderStyle() const { return !FReader.Empty(); }
     // Whether any rule above the attributes may apply to an element without a STYLE attribute.
     bool HasRules() const { return !FBook.Empty() || HasReaderStyle(); }
+    // Whether a rule may apply to an element of any tag (without a STYLE attribute, id or
+    // class, only these and the rules that end in its tag may).
+    bool MayStyleAnyElement() const { return HasReaderStyle() || FBook.NamesAnyElement(); }
 
     // What layers 3 and 4 declare for the last element of path (the root first), inlineStyle
     // being its STYLE attribute (may be null), into style; false, with style left alone, when

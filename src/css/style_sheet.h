@@ -33,6 +33,9 @@ public:
     // Whether a selector names the id or class: an element's others change no match.
     bool MentionsId(std::u32string_view id) const { return FIds.find(id) != FIds.end(); }
     bool MentionsClass(std::u32string_view c) const { return FClasses.find(c) != FClasses.end(); }
+    // Whether a selector ends in the tag (upper case); whether one ends in any element.
+    bool NamesTag(std::u32string_view tag) const { return FByTag.find(tag) != FByTag.end(); }
+    bool NamesAnyElement() const { return !FUniversal.empty(); }
     // The tags the selectors name last (upper case).
     std::vector<std::u32string> Tags() const;
 
