@@ -29,9 +29,16 @@ public:
     const QString& Folder() const { return FFolder; }
 
 private:
+    // Counts a thumbnail just written and trims the folder when the budget is passed.
+    void Counted(std::int64_t bytes);
+    // Removes the least lately used thumbnails until the folder is within the budget (with
+    // FTrimLock held).
+    void Trim();
+
     QString FFolder;
     std::int64_t FBudget;
     std::mutex FTrimLock;
+    std::int64_t FKnownBytes = -1; // the folder's bytes as last counted, -1 before the first
 };
 
 } // namespace lectorn

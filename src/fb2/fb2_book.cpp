@@ -655,6 +655,10 @@ std::string ZippedBook(const TEpubContainer& container, const std::string& what)
 
 } // namespace
 
+TContainerRules Fb2ZipRules() {
+    return ZipRules();
+}
+
 TFb2Book ReadFb2Document(std::string_view xml, const std::string& book, TXhtmlReading reading) {
     if (xml.size() > std::size_t(kMaxFictionBookBytes))
         throw TooLarge((long long)xml.size());

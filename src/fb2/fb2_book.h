@@ -63,6 +63,9 @@ TFb2Book ReadFb2File(const std::string& path, const std::string& book);
 // The bytes of a .fb2.zip, read as ReadFb2File reads the file.
 TFb2Book ReadFb2Zip(std::string_view bytes, const std::string& book);
 
+// The container rules of a .fb2.zip: one book read of it, at most kMaxFictionBookBytes.
+TContainerRules Fb2ZipRules();
+
 // True for a .fb2 or .fb2.zip name (any letter case), or a file that starts as FictionBook XML.
 bool IsFb2File(const std::string& path);
 

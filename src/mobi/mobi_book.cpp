@@ -1,5 +1,6 @@
 #include "mobi/mobi_book.h"
 
+#include "mobi/mobi_head.h"
 #include "mobi/mobi_markup.h"
 #include "mobi/mobi_records.h"
 #include "platform/encoding.h"
@@ -70,6 +71,8 @@ std::string Taken(char* s) {
     return owned ? Detail(owned.get()) : std::string();
 }
 
+} // namespace
+
 bool IsLocked(const MOBIData* m) {
     for (const MOBIData* part = m; part; part = part->next == m ? nullptr : part->next)
         if (mobi_is_encrypted(part) || (part->rh && part->rh->encryption_type != 0))
@@ -100,6 +103,8 @@ TMobiMetadata MetadataOf(const MOBIData* m) {
     meta.Subject = Taken(mobi_meta_get_subject(m));
     return meta;
 }
+
+namespace {
 
 // A base-32 number of a kindle: reference ("0009", "000000010I"); none when it is not one.
 std::optional<std::uint64_t> Base32(std::string_view digits) {

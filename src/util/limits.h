@@ -56,6 +56,13 @@ constexpr long long kMaxComicPageBytes = 64LL << 20;
 // ComicInfo.xml may.
 constexpr long long kMaxComicBytes = 16LL << 30;
 constexpr long long kMaxComicInfoBytes = 1LL << 20;
+// Bytes of a book's head read for the library's title and authors (an EPUB's package document,
+// a Kindle book's first record, a FictionBook's description): far beyond any book's, and what a
+// folder of a thousand books can be listed with in a moment. A longer head shows the file's name.
+constexpr long long kMaxBookHeadBytes = 4LL << 20;
+// Bytes of a cover picture that are read, and pixels on a side of a cover thumbnail.
+constexpr long long kMaxCoverBytes = 64LL << 20;
+constexpr int kMaxThumbnailSide = 4096;
 // Pixel sizes a table or a table cell may be given with WIDTH and HEIGHT; larger ones are
 // taken as this, so that the sums layout forms of them stay far from overflowing.
 constexpr int kMaxGivenExtent = 1 << 16;

@@ -1,0 +1,113 @@
+// The library's view of the test books: title, authors and kind from each file's head, the
+// book's own cover where it has one, and nothing but the file's name from a damaged file.
+#include "app/book_facts.h"
+
+#include "testdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lectorn {
+namespace {
+
+QString Book(const char* relative) {
+    return QString::fromStdString(test::TestData(relative));
+}
+
+struct TBookCase {
+    const char* File;
+    const char* Title;
+    QStringList Authors;
+    const char* Format;
+    bool Cover;
+};
+
+const TBookCase kBooks[] = {
+    {"formats/moby-dick.mobi", "Moby-Dick", {"Herman Melville"}, "MOBI", true},
+    {"formats/peter-rabbit.mobi", "The Tale of Peter Rabbit", {"Beatrix Potter"}, "MOBI", true},
+    {"formats/war-of-the-worlds.mobi", "The War of the Worlds", {"H. G. Wells"}, "MOBI", true},
+    {"formats/moby-dick.azw3", "Moby-Dick", {"Herman Melville"}, "AZW3", true},
+    {"formats/childrens-literature.azw3",
+     "Children's Literature: A Textbook of Sources for Teachers and Teacher-Training Classes",
+     {"Charles Madison Curry", "Erle Elsworth Clippinger"},
+     "AZW3",
+     true},
+    {"formats/wasteland.azw3", "The Waste Land", {"T.S. Eliot"}, "AZW3", true},
+    {"formats/moby-dick.fb2", "Moby-Dick", {"Herman Melville"}, "FB2", true},
+    {"formats/peter-rabbit.fb2", "The Tale of Peter Rabbit", {"Beatrix Potter"}, "FB2", false},
+    {"formats/war-of-the-worlds.fb2.zip", "The War of the Worlds", {"H. G. Wells"}, "FB2", true},
+    {"formats/notes-sample.fb2", "Notes on a Small River", {"Ada Q. Tester"}, "FB2", true},
+    {"formats/peter-rabbit-pictures.cbz",
+     "The Tale of Peter Rabbit",
+     {"Beatrix Potter"},
+     "CBZ",
+     true},
+    {"formats/mixed-pages.cbz", "mixed-pages", {}, "CBZ", true},
+    {"epub/moby-dick.epub", "Moby-Dick", {"Herman Melville"}, "EPUB", true},
+    {"epub/feedbooks-testbook-epub2.epub", "The War of the Worlds", {"H. G. Wells"}, "EPUB", true},
+    {"epub/wasteland.epub", "The Waste Land", {"T.S. Eliot"}, "EPUB", true},
+    {"epub/childrens-literature.epub",
+     "Children's Literature",
+     {"Charles Madison Curry", "Erle Elsworth Clippinger"},
+     "EPUB",
+     true},
+};
+
+TEST(BookFacts, TestBooksGiveTheirTitlesAuthorsAndCovers) {
+    LECTORN_NEEDS_TESTDATA();
+    for (const TBookCase& c : kBooks) {
+        SCOPED_TRACE(c.File);
+        const TBookFacts facts = ReadBookFacts(Book(c.File));
+        EXPECT_EQ(facts.Title, QString::fromUtf8(c.Title));
+        EXPECT_EQ(facts.Authors, c.Authors);
+        EXPECT_EQ(facts.Format, QLatin1String(c.Format));
+        const QImage cover = ReadBookCover(Book(c.File), QSize(120, 160));
+        EXPECT_EQ(!cover.isNull(), c.Cover);
+        if (!cover.isNull()) {
+            // Fitted: one side as asked, the other within it.
+            EXPECT_TRUE(cover.width() == 120 || cover.height() == 160) << cover.width();
+            EXPECT_LE(cover.width(), 120);
+            EXPECT_LE(cover.height(), 160);
+        }
+    }
+}
+
+// Damaged and refused books: whatever of their head is intact, else their file's name; a
+// cover only from a book that opens (never from a locked one).
+TEST(BookFacts, DamagedBooksGiveWhatTheirHeadHoldsAndNoCover) {
+    LECTORN_NEEDS_TESTDATA();
+    const TBookCase kDamaged[] = {
+        {"formats/bad-record-count.mobi", "bad-record-count", {}, "MOBI", false},
+        {"formats/truncated.mobi", "The Waste Land", {"T.S. Eliot"}, "MOBI", false},
+        {"formats/huge-exth.azw3", "The Waste Land", {}, "AZW3", false},
+        {"formats/moby-dick-drm.mobi", "Moby-Dick", {"Herman Melville"}, "MOBI", false},
+        {"formats/external-dtd.fb2",
+         "External DTD and undefined entities",
+         {"Test Fixture"},
+         "FB2",
+         false},
+        {"formats/xxe-entity.fb2", "External entity", {"Test Fixture"}, "FB2", false},
+        {"formats/billion-laughs.fb2", "Billion laughs", {"Test Fixture"}, "FB2", false},
+        {"formats/huge-garbage-binary.fb2.zip",
+         "Huge garbage binary",
+         {"Test Fixture"},
+         "FB2",
+         false},
+        {"formats/zip-bomb.cbz", "zip-bomb", {}, "CBZ", false},
+        {"formats/zip-bomb-512mib.cbz", "zip-bomb-512mib", {}, "CBZ", false},
+        {"formats/path-traversal.cbz", "path-traversal", {}, "CBZ", false},
+    };
+    for (const TBookCase& c : kDamaged) {
+        SCOPED_TRACE(c.File);
+        const TBookFacts facts = ReadBookFacts(Book(c.File));
+        EXPECT_EQ(facts.Title, QString::fromUtf8(c.Title));
+        EXPECT_EQ(facts.Authors, c.Authors);
+        EXPECT_EQ(facts.Format, QLatin1String(c.Format));
+        EXPECT_TRUE(ReadBookCover(Book(c.File), QSize(64, 64)).isNull());
+    }
+}
+
+} // namespace
+} // namespace lectorn
