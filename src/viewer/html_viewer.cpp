@@ -314,6 +314,8 @@ TParseHandlers ThtmlQuen::Handlers() {
 void ThtmlQuen::ResetDocument() {
     Doc().Clear();
     ++FDocumentSerial;
+    for (TMarkList& layer : FMarks)
+        layer.Assign({});
     ImageCache.AgeEntries();
     Doc().SetDefaultFonts(FDefFontName, FDefPreFontName, FDefFontSize, FDefFontColor,
                           FDefHotSpotColor, FDefBackground);

@@ -10,6 +10,7 @@
 #include "document/document_host_base.h"
 #include "host/document_host.h"
 #include "platform/bitmap.h"
+#include "viewer/viewer_marks.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -213,6 +214,9 @@ public:
     void SetSelection(int from, int to);
     // The characters at cursor indexes [from, to).
     std::u32string TextOf(int from, int to) const;
+    // Paints each mark's [From, To) under the text in its colour, in place of the layer's
+    // marks before (none: the layer is cleared).
+    void SetMarks(TMarkLayer layer, std::vector<TTextMark> marks);
     void ScrollTo(int y);
     // A form control of the document got the focus: bring it into view when it is outside.
     void ControlFocused(const TInlineControl& control) override;
@@ -336,6 +340,8 @@ private:
     // The links of the document, table cells included, in text order.
     std::vector<TLinkSpan> LinkSpans() const;
     void DrawLinkFocus(TCanvas& canvas);
+    // The marks meeting the clip, under the text (viewer_marks.cpp).
+    void DrawMarks(TCanvas& canvas, const TRect& clip);
     void LoadDocument(const std::string& fileName, TDocKind kind);
     void LoadFile(const std::string& fileName, TDocKind kind);
     void ResetDocument();
@@ -447,6 +453,7 @@ private:
     unsigned FDocumentSerial = 0; // counts the documents cleared away
 
     std::vector<THistoryEntry> FHistory;
+    TMarkLayers FMarks;
 
     QTimer FDragTimer;
     std::unique_ptr<TBitmap> FMeasureBitmap;

@@ -76,6 +76,7 @@ void ThtmlQuen::DrawDocument(TCanvas& canvas, const TRect& area) {
     const TRect r{std::max(area.Left, FMarginWidth), std::max(area.Top, 1), area.Right,
                   area.Bottom};
     const TRect view{FMarginWidth, 1, ViewPanel->width(), PanelHeight()};
+    DrawMarks(canvas, r);
     Doc().Draw(canvas, {r, view}, 2000, FMarginWidth - HorzBar->value(), FMarginHeight);
     DrawLinkFocus(canvas);
 }
