@@ -9,6 +9,7 @@
 #include "mobi/mobi_head.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
+#include "platform/files.h"
 #include "util/limits.h"
 #include "util/string_helpers.h"
 
@@ -145,7 +146,7 @@ void ReadMobiFacts(const std::string& path, TBookFacts& facts) {
     const bool azw3 = UpperExtension(path) == ".AZW3";
     facts.Format = azw3 || (head && head->Kf8) ? QStringLiteral("AZW3") : QStringLiteral("MOBI");
     if (!head)
-        return;
+        throw EMobiError("The Kindle book's first record is damaged or cut short");
     if (!head->Metadata.Title.empty())
         facts.Title = QStr(head->Metadata.Title);
     for (const std::string& author : head->Metadata.Authors)
@@ -222,9 +223,33 @@ std::string TagAttribute(std::string_view tag, std::string_view name) {
     return {};
 }
 
-TBookFacts ReadBookFacts(const QString& path) {
+namespace {
+
+// Why the path cannot be opened as a book file: it is missing, or no regular readable file
+// (opening a pipe would wait for a writer).
+std::optional<std::string> FileProblem(const std::string& path) {
+    if (auto problem = BookFileProblem(path))
+        return problem;
+    if (!BookFileExists(path))
+        return "There is no such file: " + path;
+    return std::nullopt;
+}
+
+} // namespace
+
+TBookFacts ReadBookFacts(const QString& path, QString* problem) {
     TBookFacts facts{BaseTitle(path), {}, {}};
     const std::string file = path.toStdString();
+    auto failed = [&](const std::string& why) {
+        if (problem)
+            *problem = QStr(why);
+    };
+    if (problem)
+        problem->clear();
+    if (const auto why = FileProblem(file)) {
+        failed(*why);
+        return facts;
+    }
     try {
         switch (FormatOf(file)) {
         case TFormat::Epub:
@@ -257,9 +282,11 @@ TBookFacts ReadBookFacts(const QString& path) {
             }
             break;
         }
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // A refused container: the book is listed by its name, and says why when opened.
-    } catch (const std::exception&) {
+        failed(e.Message);
+    } catch (const std::exception& e) {
+        failed(e.what());
     }
     if (facts.Title.isEmpty())
         facts.Title = BaseTitle(path);
@@ -270,6 +297,8 @@ QImage ReadBookCover(const QString& path, QSize size) {
     if (size.isEmpty())
         return {};
     size = size.boundedTo(QSize(kMaxThumbnailSide, kMaxThumbnailSide));
+    if (FileProblem(path.toStdString()))
+        return {};
     try {
         const auto bytes = CoverBytes(path.toStdString());
         return bytes ? FittedPicture(*bytes, size) : QImage();

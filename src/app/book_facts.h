@@ -18,8 +18,9 @@ struct TBookFacts {
 
 // Reads only as much of the file as the title and authors need (an EPUB's package, a
 // FictionBook's description, a Kindle book's EXTH, an HTML head). Damaged or unreadable
-// files give their base name and no authors, never an error.
-TBookFacts ReadBookFacts(const QString& path);
+// files give their base name and no authors, never an error; problem, when given, is set to
+// why (empty when the book could be read). A folder, a pipe or a device is never opened.
+TBookFacts ReadBookFacts(const QString& path, QString* problem = nullptr);
 
 // The book's own cover scaled to fit `size` (aspect kept): an EPUB's cover image, a
 // FictionBook's coverpage, a Kindle book's cover record, a comic's first page. A null image

@@ -93,7 +93,7 @@ void ReadEpubFacts(const std::string& path, TBookFacts& facts) {
     const auto container = TEpubContainer::OpenFile(path);
     const auto read = ReadPackageOf(*container);
     if (!read)
-        return;
+        throw EEpubError("The EPUB book's package document cannot be read");
     const TEpubMetadata& meta = read->Package.Metadata;
     if (!meta.Title.empty())
         facts.Title = QStr(meta.Title);
@@ -112,6 +112,8 @@ std::optional<std::string> ReadEpubCoverBytes(const std::string& path) {
 
 void ReadComicFacts(const std::string& path, TBookFacts& facts) {
     const auto container = TEpubContainer::OpenFile(path, ComicContainerRules());
+    if (ComicPages(*container).empty())
+        throw EEpubError("The comic book holds no page");
     const auto entry = ComicInfoEntry(*container);
     const auto xml =
         entry ? container->Read(*entry, std::uint64_t(kMaxComicInfoBytes)) : std::nullopt;

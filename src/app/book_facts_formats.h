@@ -1,7 +1,8 @@
 // The per-format halves of book_facts.cpp: each reader fills in a book's title and authors
 // from its head, or gives the encoded bytes of its cover picture, which book_facts.cpp decodes
-// and scales in one place. They may throw (a refused container); the caller turns that into
-// the file's name and no cover.
+// and scales in one place. They throw an Exception saying why for a book that cannot be read
+// (a refused container, a damaged head); the caller turns that into the file's name and no
+// cover.
 #pragma once
 
 #include "app/book_facts.h"

@@ -9,6 +9,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <tuple>
+
 namespace lectorn {
 namespace {
 
@@ -59,7 +67,9 @@ TEST(BookFacts, TestBooksGiveTheirTitlesAuthorsAndCovers) {
     LECTORN_NEEDS_TESTDATA();
     for (const TBookCase& c : kBooks) {
         SCOPED_TRACE(c.File);
-        const TBookFacts facts = ReadBookFacts(Book(c.File));
+        QString problem = QStringLiteral("unset");
+        const TBookFacts facts = ReadBookFacts(Book(c.File), &problem);
+        EXPECT_EQ(problem, QString());
         EXPECT_EQ(facts.Title, QString::fromUtf8(c.Title));
         EXPECT_EQ(facts.Authors, c.Authors);
         EXPECT_EQ(facts.Format, QLatin1String(c.Format));
@@ -78,8 +88,15 @@ TEST(BookFacts, TestBooksGiveTheirTitlesAuthorsAndCovers) {
 // cover only from a book that opens (never from a locked one).
 TEST(BookFacts, DamagedBooksGiveWhatTheirHeadHoldsAndNoCover) {
     LECTORN_NEEDS_TESTDATA();
-    const TBookCase kDamaged[] = {
-        {"formats/bad-record-count.mobi", "bad-record-count", {}, "MOBI", false},
+    // Problem: whether the head itself cannot be read (a locked book's or a cut one's can).
+    const struct {
+        const char* File;
+        const char* Title;
+        QStringList Authors;
+        const char* Format;
+        bool Problem;
+    } kDamaged[] = {
+        {"formats/bad-record-count.mobi", "bad-record-count", {}, "MOBI", true},
         {"formats/truncated.mobi", "The Waste Land", {"T.S. Eliot"}, "MOBI", false},
         {"formats/huge-exth.azw3", "The Waste Land", {}, "AZW3", false},
         {"formats/moby-dick-drm.mobi", "Moby-Dick", {"Herman Melville"}, "MOBI", false},
@@ -95,17 +112,52 @@ TEST(BookFacts, DamagedBooksGiveWhatTheirHeadHoldsAndNoCover) {
          {"Test Fixture"},
          "FB2",
          false},
-        {"formats/zip-bomb.cbz", "zip-bomb", {}, "CBZ", false},
-        {"formats/zip-bomb-512mib.cbz", "zip-bomb-512mib", {}, "CBZ", false},
-        {"formats/path-traversal.cbz", "path-traversal", {}, "CBZ", false},
+        {"formats/zip-bomb.cbz", "zip-bomb", {}, "CBZ", true},
+        {"formats/zip-bomb-512mib.cbz", "zip-bomb-512mib", {}, "CBZ", true},
+        {"formats/path-traversal.cbz", "path-traversal", {}, "CBZ", true},
     };
-    for (const TBookCase& c : kDamaged) {
+    for (const auto& c : kDamaged) {
         SCOPED_TRACE(c.File);
-        const TBookFacts facts = ReadBookFacts(Book(c.File));
+        QString problem;
+        const TBookFacts facts = ReadBookFacts(Book(c.File), &problem);
+        EXPECT_EQ(!problem.isEmpty(), c.Problem) << problem.toStdString();
         EXPECT_EQ(facts.Title, QString::fromUtf8(c.Title));
         EXPECT_EQ(facts.Authors, c.Authors);
         EXPECT_EQ(facts.Format, QLatin1String(c.Format));
         EXPECT_TRUE(ReadBookCover(Book(c.File), QSize(64, 64)).isNull());
+    }
+}
+
+// Files that are no book: their name, a reason, and no cover. A pipe is never opened (a reader
+// would wait there for a writer).
+TEST(BookFacts, FilesThatAreNoBooksAreNeverOpened) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.htm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] {
+        QString problem;
+        const TBookFacts facts = ReadBookFacts(pipe, &problem);
+        return std::make_tuple(facts.Title, problem, ReadBookCover(pipe, QSize(32, 32)).isNull());
+    });
+    // A writer can open the pipe without waiting only while a reader holds it: then free it.
+    bool opened = false;
+    while (read.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            opened = true;
+            ::close(fd);
+        }
+    }
+    EXPECT_FALSE(opened);
+    const auto [title, problem, noCover] = read.get();
+    EXPECT_EQ(title, QStringLiteral("pipe"));
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_TRUE(noCover);
+    for (const QString& path : {dir.filePath(QStringLiteral("missing.fb2")), dir.path()}) {
+        QString why;
+        EXPECT_FALSE(ReadBookFacts(path, &why).Title.isEmpty());
+        EXPECT_FALSE(why.isEmpty()) << path.toStdString();
     }
 }
 
