@@ -107,4 +107,15 @@ bool WriteDataFile(const std::string& fileName, std::string_view data, std::stri
     return true;
 }
 
+void KeepDamagedCopy(const std::string& path, int copies) {
+    auto copy = [&path](int n) {
+        return path + ".damaged" + (n ? "." + std::to_string(n) : std::string());
+    };
+    std::error_code ec;
+    std::filesystem::remove(copy(copies - 1), ec);
+    for (int n = copies - 1; n > 0; --n)
+        std::filesystem::rename(copy(n - 1), copy(n), ec);
+    std::filesystem::rename(path, copy(0), ec);
+}
+
 } // namespace lectorn

@@ -26,4 +26,8 @@ TDataFileRead ReadDataFile(const std::string& path, long maxBytes, std::string& 
 // never replaced.
 bool WriteDataFile(const std::string& path, std::string_view data, std::string* reason = nullptr);
 
+// Moves a damaged file aside as PATH.damaged, the copies kept before it moving up a number
+// (PATH.damaged.1, ...); the oldest of `copies` goes.
+void KeepDamagedCopy(const std::string& path, int copies);
+
 } // namespace lectorn

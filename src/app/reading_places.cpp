@@ -1,17 +1,14 @@
 #include "app/reading_places.h"
 
 #include "app/data_file.h"
+#include "app/json_data_file.h"
 #include "util/limits.h"
 
-#include <QByteArray>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 
 #include <algorithm>
 
@@ -33,16 +30,6 @@ template <class Map> void KeepNewest(Map& entries, int max) {
         entries.erase(byTime[i].second);
 }
 
-// Moves a damaged file aside as name.damaged, the copies kept before it moving up a number;
-// the oldest of kMaxDamagedCopies goes.
-void KeepDamagedCopy(const QString& name) {
-    auto copy = [&name](int n) { return name + ".damaged" + (n ? "." + QString::number(n) : ""); };
-    QFile::remove(copy(kMaxDamagedCopies - 1));
-    for (int n = kMaxDamagedCopies - 1; n > 0; --n)
-        QFile::rename(copy(n - 1), copy(n));
-    QFile::rename(name, copy(0));
-}
-
 } // namespace
 
 std::string PositionsFileName(const std::string& iniFileName) {
@@ -60,27 +47,10 @@ std::int64_t TReadingPlaces::Now() {
 
 TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
     TContents c;
-    std::string text;
-    switch (ReadDataFile(FFileName, kMaxPositionsFileSize, text)) {
-    case TDataFileRead::Missing:
-        return c;
-    case TDataFileRead::TooLarge: // larger files than this are no file of ours
-        c.Damaged = true;
-        return c;
-    case TDataFileRead::NotRegular:
-        c.NotRegular = true;
-        return c;
-    case TDataFileRead::Read:
-        break;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(
-        QByteArray::fromRawData(text.data(), qsizetype(text.size())), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        c.Damaged = true;
-        return c;
-    }
-    const QJsonObject root = doc.object();
+    const TJsonDataFile file = ReadJsonDataFile(FFileName, kMaxPositionsFileSize);
+    c.Damaged = file.Damaged;
+    c.NotRegular = file.NotRegular;
+    const QJsonObject& root = file.Root;
     auto read = [](const QJsonValue& list, TEntries& into) {
         for (const QJsonValue v : list.toArray()) {
             const QJsonObject o = v.toObject();
@@ -167,16 +137,25 @@ std::vector<TRecentBook> TReadingPlaces::RecentBooks() {
     return out;
 }
 
+std::vector<TPlacedBook> TReadingPlaces::Books() {
+    const TContents c = Merged();
+    std::map<std::string, std::int64_t> times;
+    for (const TEntries* entries : {&c.Places, &c.Recent})
+        for (const auto& [book, e] : *entries)
+            times[book] = std::max(times[book], e.Time);
+    std::vector<TPlacedBook> out;
+    out.reserve(times.size());
+    for (const auto& [book, time] : times)
+        out.push_back({book, time});
+    return out;
+}
+
 bool TReadingPlaces::Save() {
-    const QString name = QString::fromStdString(FFileName);
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    // Two windows saving at once take turns; a lock left by a crash goes stale.
-    QLockFile lock(name + ".lock");
-    lock.setStaleLockTime(10000);
-    const bool locked = lock.tryLock(2000);
+    // Two windows saving at once take turns; the lock is let go before a failure is told.
+    auto lock = std::make_optional<TDataFileLock>(FFileName);
     const TContents c = Merged();
     if (c.Damaged)
-        KeepDamagedCopy(name);
+        KeepDamagedCopy(FFileName, kMaxDamagedCopies);
     auto write = [](const TEntries& entries, bool places) {
         QJsonArray list;
         for (const auto& [book, e] : entries) {
@@ -205,8 +184,7 @@ bool TReadingPlaces::Save() {
         !c.NotRegular &&
         WriteDataFile(FFileName, QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(),
                       &reason);
-    if (locked)
-        lock.unlock();
+    lock.reset();
     if (!ok && !FFailureTold && OnSaveFailed)
         OnSaveFailed("Could not save reading places to " + FFileName + ": " + reason);
     FFailureTold = !ok;

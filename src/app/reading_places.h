@@ -34,6 +34,12 @@ struct TRecentBook {
     std::string Title;
 };
 
+// A book with a place or among the recent ones, and when it was last read (ms since the epoch).
+struct TPlacedBook {
+    std::string File;
+    std::int64_t Time = 0;
+};
+
 class TReadingPlaces {
 public:
     static constexpr int kMaxPlaces = 500;
@@ -52,6 +58,8 @@ public:
     void ForgetRecent(const std::string& book);
     // The recent books, the latest first.
     std::vector<TRecentBook> RecentBooks();
+    // Every book the file and this window know, in the order of their names.
+    std::vector<TPlacedBook> Books();
     // Merges this window's changes into the file and writes it whole through a temporary
     // file, flushed to disk before it is renamed into place. A damaged file is kept aside
     // first as "positions.damaged", the copies kept before it moving on to ".damaged.1" and
