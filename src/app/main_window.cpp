@@ -11,6 +11,7 @@
 #include "app/font_form.h"
 #include "app/image_form.h"
 #include "app/includes.h"
+#include "app/library_data.h"
 #include "app/meta_refresh.h"
 #include "app/mobi_viewer_source.h"
 #include "app/object_click.h"
@@ -165,6 +166,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     BuildMenus(ini);
     WireViewer();
     BuildReadingCommands(ini);
+    BuildLibrary();
     connect(Edit1, &QLineEdit::textChanged, this,
             [this](const QString& text) { SetCaption("Lectorn " + text.toStdString()); });
     connect(ReloadButton, &QPushButton::clicked, this, [this] { ReloadButtonClick(); });

@@ -30,6 +30,8 @@ class TBookInfo;
 class TFindDialog;
 class TImageForm;
 class TIncludes;
+class TLibraryData;
+class TLibraryWindow;
 class TMetaRefresh;
 class TSubmitForm;
 class TReadingPlaces;
@@ -98,6 +100,8 @@ public:
     // "37 %" in the status line: how far through the book the reading place is; for a comic
     // book, "Page 3 of 20".
     void ShowProgress();
+    // Books ▸ Library: the window (made when first shown), rescanned each time it shows.
+    void ShowLibrary();
 
     // How errors and information reach the reader (message boxes by default).
     std::function<void(const std::string&)> ShowError;
@@ -134,6 +138,11 @@ public:
     std::unique_ptr<TReadingPlaces> Places;
     QMenu *RecentBooksMenu, *View1;
     std::unique_ptr<TRecentBooksMenu> RecentBooks;
+    // The library's data (how far the reader is in each book is noted even while its window
+    // was never shown), its window and its item.
+    std::unique_ptr<TLibraryData> LibraryData;
+    TLibraryWindow* Library = nullptr;
+    QAction* LibraryItem = nullptr;
     QAction *ZoomIn, *ZoomOut, *ZoomReset, *FullScreenItem, *LeaveFullScreen, *ContentsItem;
     std::vector<QAction*> SchemeItems;
     TContentsPanel* Contents = nullptr;
@@ -156,6 +165,10 @@ private:
     void BuildMenus(const TIniFile& ini);
     // Recent books, the View menu, schemes and the reading place.
     void BuildReadingCommands(const TIniFile& ini);
+    // Books ▸ Library and its data (library_commands.cpp).
+    void BuildLibrary();
+    // Notes how far the reader is in the book, at the place kept.
+    void NoteLibraryProgress(const std::string& file, const TReadingPlace& place);
     void DocumentShown(bool anchorNamed);
     // The contents panel lists the shown book's headings, or an EPUB's table of contents.
     void ShowContents();

@@ -202,6 +202,7 @@ bool TForm1::GoToSavedPlace() {
 void TForm1::KeepPlace(const std::string& file, const TReadingPlace& place) {
     if (file.empty() || Epub->ShowsPart())
         return;
+    NoteLibraryProgress(file, place);
     // A comic book's place is its page, as the page's entry.
     if (const auto page = Comic->ShowsBook() ? Comic->ShownPlace() : std::nullopt) {
         Places->SetPlace(file, page->Place, page->Spine);

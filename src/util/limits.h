@@ -30,6 +30,15 @@ constexpr long kMaxSettingsFileSize = 1 << 20;
 constexpr long kMaxPositionsFileSize = 16L << 20;
 // Copies of a damaged places file kept aside; the oldest goes when another is kept.
 constexpr int kMaxDamagedCopies = 3;
+// Bytes of the library's file that are read (a larger one is kept aside as damaged), and the
+// books it lists and a scan of its folders finds: far beyond any reader's shelves.
+constexpr long kMaxLibraryFileSize = 64L << 20;
+constexpr int kMaxLibraryBooks = 100000;
+// Folders a scan walks into below a folder the reader added (no link is followed).
+constexpr int kMaxLibraryFolderDepth = 32;
+// Covers the library window holds decoded; the least lately shown go first and come back
+// from the cover cache on disk.
+constexpr int kMaxLibraryCoversHeld = 600;
 // Items of an EPUB's spine that are read; a book listing more opens with the first ones and
 // says so. Far beyond any book's chapters, and within what an open can join in a moment.
 constexpr int kMaxSpineItems = 10000;
