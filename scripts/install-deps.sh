@@ -16,6 +16,8 @@ packages=(
   libgif-dev
   # the fonts the reader and its tests pin
   fonts-liberation2 fonts-dejavu-core
+  # the desktop files' validators (desktop-file-validate, appstreamcli)
+  desktop-file-utils appstream
   # real-window runs
   xvfb xauth xdotool x11-apps xclip openbox
   # peak memory of the benchmarks (bench/memory.sh)

@@ -14,6 +14,7 @@
 #include "util/string_helpers.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -174,6 +175,10 @@ QImage FittedPicture(const std::string& bytes, QSize size) {
         return {};
     if (image.size() != fitted)
         image = image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Thumbnails are sRGB, as file managers take them, and carry no profile of their own.
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    image.setColorSpace(QColorSpace());
     return image;
 }
 

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "util/limits.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
 
@@ -55,6 +56,20 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             ++i;
             return true;
         };
+        // A thumbnailer's command: exactly these three, as file managers give them.
+        if (arg == "--thumbnail") {
+            result.Action = TCommandAction::Thumbnail;
+            if (i != 0 || args.size() != 4 || args[1].empty() || args[2].empty() ||
+                !ParseNumber(args[3], result.ThumbnailSize, 1, kMaxThumbnailSide)) {
+                result.Action = TCommandAction::Error;
+                result.Error = "--thumbnail needs IN OUT.png SIZE, SIZE from 1 to " +
+                               std::to_string(kMaxThumbnailSide);
+                return result;
+            }
+            result.BookPath = UrlToLocalPath(args[1]);
+            result.OutFile = args[2];
+            return result;
+        }
         if (arg == "--dump-layout") {
             result.Action = TCommandAction::DumpLayout;
         } else if (arg == "--dump-text") {
@@ -137,6 +152,10 @@ std::string HelpText() {
            "  --render OUT.png [--width W] [--height H] [--scroll Y] [--text|--image] FILE\n"
            "                 paint the reader's view of FILE (default 800 x 600) into OUT.png;\n"
            "                 --image opens FILE as a picture\n"
+           "  --thumbnail IN OUT.png SIZE\n"
+           "                 write the cover of book IN (a card of its title and authors when\n"
+           "                 it has none) as a PNG of at most SIZE x SIZE pixels, for file\n"
+           "                 managers\n"
            "\n"
            "Settings: $LECTORN_INI, else a writable lectorn.ini beside the program, else\n"
            "$XDG_CONFIG_HOME/lectorn/lectorn.ini (~/.config/lectorn/lectorn.ini).\n";

@@ -9,7 +9,7 @@
 
 namespace lectorn {
 
-enum class TCommandAction { Run, Help, Version, DumpLayout, DumpText, Render, Error };
+enum class TCommandAction { Run, Help, Version, DumpLayout, DumpText, Render, Thumbnail, Error };
 
 struct TCommandLine {
     TCommandAction Action = TCommandAction::Run;
@@ -20,7 +20,8 @@ struct TCommandLine {
     int Scroll = 0;         // vertical position in pixels for --render
     bool PlainText = false; // read the book as plain text
     bool Picture = false;   // show the file as a picture
-    std::string OutFile;    // the PNG of --render
+    std::string OutFile;    // the PNG of --render and --thumbnail
+    int ThumbnailSize = 0;  // the largest side of --thumbnail's PNG
     std::string Error;      // for TCommandAction::Error
     // --position LEFT,TOP: where the window goes instead of the saved place ("Open in new
     // window" sets a new window off the first).

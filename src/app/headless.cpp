@@ -1,6 +1,8 @@
 #include "app/headless.h"
 
+#include "app/book_facts.h"
 #include "app/comic_viewer_source.h"
+#include "app/data_file.h"
 #include "app/epub_viewer_source.h"
 #include "app/fb2_viewer_source.h"
 #include "app/mobi_viewer_source.h"
@@ -18,6 +20,9 @@
 #include "platform/qt_png.h"
 #include "viewer/html_viewer.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
@@ -143,6 +148,38 @@ int RunRender(const TCommandLine& cmd, std::ostream& err) {
         }
     } catch (const Exception& e) {
         err << e.Message << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunThumbnail(const TCommandLine& cmd, std::ostream& err) {
+    const QString book = QString::fromStdString(cmd.BookPath);
+    QString problem;
+    const TBookFacts facts = ReadBookFacts(book, &problem);
+    if (!problem.isEmpty()) {
+        err << "lectorn: no thumbnail of " << cmd.BookPath << ": " << problem.toStdString() << "\n";
+        return 1;
+    }
+    const int side = cmd.ThumbnailSize;
+    QImage cover = ReadBookCover(book, QSize(side, side));
+    // A card as a book stands: three wide to four high.
+    if (cover.isNull())
+        cover = DrawnCover(facts, QSize(std::max(1, side * 3 / 4), side));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    std::string reason = "the picture cannot be encoded";
+    // The picture goes where it is asked to, and nowhere else: no folder is made for it.
+    const QFileInfo out(QString::fromStdString(cmd.OutFile));
+    if (!out.absoluteDir().exists()) {
+        err << "lectorn: can't write " << cmd.OutFile << ": its folder does not exist\n";
+        return 1;
+    }
+    if (!cover.save(&buffer, "PNG") ||
+        !WriteDataFile(cmd.OutFile, std::string_view(png.constData(), std::size_t(png.size())),
+                       &reason)) {
+        err << "lectorn: can't write " << cmd.OutFile << ": " << reason << "\n";
         return 1;
     }
     return 0;

@@ -16,4 +16,8 @@ int RunDumpText(const TCommandLine& cmd, std::ostream& out, std::ostream& err);
 // standing: the process is to end right after, without running destructors.
 int RunRender(const TCommandLine& cmd, std::ostream& err);
 
+// Writes the book's cover thumbnail (its cover, else a drawn card of its title) as a PNG of at
+// most the command's size, whole or not at all. Needs no window; errors go to err.
+int RunThumbnail(const TCommandLine& cmd, std::ostream& err);
+
 } // namespace lectorn

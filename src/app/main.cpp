@@ -9,6 +9,7 @@
 #include "util/process_objects.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdlib>
 #include <iostream>
@@ -44,6 +45,15 @@ int main(int argc, char** argv) {
         // The picture is written and closed: leave without tearing the book down.
         std::cout.flush();
         std::_Exit(rc);
+    }
+    case lectorn::TCommandAction::Thumbnail: {
+        // No window, nor a display to ask for one: file managers run thumbnailers in the
+        // background.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        lectorn::LoadFontConfiguration();
+        QGuiApplication app(argc, argv);
+        return lectorn::RunThumbnail(cmd, std::cerr);
     }
     case lectorn::TCommandAction::Run:
         break;

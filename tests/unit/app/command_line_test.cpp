@@ -37,5 +37,29 @@ TEST(CommandLine, APositionForTheWindowAndBooksThatLookLikeOptions) {
     EXPECT_EQ(ParseCommandLine({"--position"}).Action, TCommandAction::Error);
 }
 
+TEST(CommandLine, AThumbnailNeedsItsBookPictureAndSize) {
+    const TCommandLine cmd =
+        ParseCommandLine({"--thumbnail", "file:///b/My%20Book.epub", "/tmp/t.png", "256"});
+    EXPECT_EQ(cmd.Action, TCommandAction::Thumbnail);
+    EXPECT_EQ(cmd.BookPath, "/b/My Book.epub");
+    EXPECT_EQ(cmd.OutFile, "/tmp/t.png");
+    EXPECT_EQ(cmd.ThumbnailSize, 256);
+    const std::vector<std::string> bad[] = {
+        {"--thumbnail"},
+        {"--thumbnail", "a.epub", "t.png"},
+        {"--thumbnail", "a.epub", "t.png", "0"},
+        {"--thumbnail", "a.epub", "t.png", "100000"},
+        {"--thumbnail", "a.epub", "t.png", "12px"},
+        {"--thumbnail", "a.epub", "t.png", "128", "more"},
+        {"--thumbnail", "", "t.png", "128"},
+        {"--width", "300", "--thumbnail", "a.epub", "t.png", "128"},
+    };
+    for (const auto& args : bad) {
+        const TCommandLine wrong = ParseCommandLine(args);
+        EXPECT_EQ(wrong.Action, TCommandAction::Error) << args.size();
+        EXPECT_NE(wrong.Error.find("--thumbnail"), std::string::npos);
+    }
+}
+
 } // namespace
 } // namespace lectorn
