@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -45,6 +46,9 @@ void TForm1::ShowLibrary() {
     Library->show();
     Library->raise();
     Library->activateWindow();
+    // Typing narrows the books at once.
+    Library->Filter->setFocus();
+    Library->Filter->selectAll();
     Library->Rescan();
 }
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The library in the real program under Xvfb: a folder of test books named in the library's
+# file beside the settings, Ctrl+L, the filter typed, Enter, and the book open in the window
+# (its caption). The facts the scan read are kept in the file. Skipped without the shared test
+# books. Usage: library_e2e.sh PATH/TO/lectorn
+set -euo pipefail
+program=$(readlink -f "$1")
+here=$(dirname "$(readlink -f "$0")")
+. "$here/../testdata.sh"
+need_testdata
+work=$(mktemp -d)
+[ -n "${KEEP_E2E:-}" ] || trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/books/shelf" "$work/config"
+cp "$testdata/epub/moby-dick.epub" "$testdata/formats/notes-sample.fb2" "$work/books/"
+cp "$testdata/formats/war-of-the-worlds.mobi" "$work/books/shelf/"
+cat > "$work/config/library" <<JSON
+{"folders": [{"folder": "$work/books", "added": 1, "time": 1}]}
+JSON
+export LECTORN_INI="$work/config/lectorn.ini"
+export e2e_lib="$here/lib.sh"
+export program work
+
+"$here/with_xvfb.sh" bash -c '
+  set -euo pipefail
+  . "$e2e_lib"
+  fail() { echo "e2e: $*"; cat "$work/app.log" 2>/dev/null || true; exit 1; }
+  "$program" > "$work/app.log" 2>&1 &
+  pid=$!
+  win=$(wait_window "Lectorn" 150) || fail "no window"
+  sleep 0.5
+  xdotool windowfocus --sync "$win"
+  xdotool key --clearmodifiers ctrl+l
+  library=$(wait_window "^Library$" 100) || fail "Ctrl+L showed no library"
+  sleep 1
+  xdotool windowfocus --sync "$library"
+  xdotool type --delay 30 "war of"
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+  book=$(wait_window "War of the Worlds" 150) ||
+    fail "the book did not open: \"$(xdotool getwindowname "$win")\""
+  echo "e2e: opened \"$(xdotool getwindowname "$book")\" from the library"
+  grep -q "\"title\": \"Notes on a Small River\"" "$work/config/library" ||
+    fail "the facts read were not kept: $(cat "$work/config/library")"
+  quit_program "$win" "$pid"
+'
