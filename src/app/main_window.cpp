@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/annotations_controller.h"
 #include "app/background_sound.h"
 #include "app/book_info.h"
 #include "app/book_kind.h"
@@ -167,6 +168,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     WireViewer();
     BuildReadingCommands(ini);
     BuildLibrary();
+    Annotations = new TAnnotationsController(*this, AnnotationsFileName(FIniFileName));
     connect(Edit1, &QLineEdit::textChanged, this,
             [this](const QString& text) { SetCaption("Lectorn " + text.toStdString()); });
     connect(ReloadButton, &QPushButton::clicked, this, [this] { ReloadButtonClick(); });
@@ -591,6 +593,7 @@ void TForm1::ReloadButtonClick() {
         if (const auto index = Epub->IndexOf(*spine))
             Viewer->SetReadingPlace({*index, place.LineOffset});
     ShowContents();
+    Annotations->BookShown();
     ReloadButton->setEnabled(!Viewer->CurrentFileName().empty());
     Viewer->setFocus();
 }

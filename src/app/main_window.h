@@ -25,6 +25,7 @@ class QTimer;
 
 namespace lectorn {
 
+class TAnnotationsController;
 class TBackgroundSound;
 class TBookInfo;
 class TFindDialog;
@@ -146,6 +147,7 @@ public:
     QAction *ZoomIn, *ZoomOut, *ZoomReset, *FullScreenItem, *LeaveFullScreen, *ContentsItem;
     std::vector<QAction*> SchemeItems;
     TContentsPanel* Contents = nullptr;
+    TAnnotationsController* Annotations = nullptr; // bookmarks, highlights and notes
     TEpubViewerSource* Epub = nullptr;   // the viewer's EPUB books
     TComicViewerSource* Comic = nullptr; // and its comic books
     TMobiViewerSource* Mobi = nullptr;   // and its Kindle books
@@ -162,6 +164,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    friend class TAnnotationsController; // its commands run guarded, as the window's do
     void BuildMenus(const TIniFile& ini);
     // Recent books, the View menu, schemes and the reading place.
     void BuildReadingCommands(const TIniFile& ini);

@@ -1,5 +1,6 @@
 // The main window's reading commands: every book's place, recent books, the View menu
 // (contents, zoom, full screen), colour schemes and the progress shown in the status line.
+#include "app/annotations_controller.h"
 #include "app/comic_viewer_source.h"
 #include "app/contents_panel.h"
 #include "app/epub_viewer_source.h"
@@ -170,6 +171,7 @@ void TForm1::DocumentShown(bool anchorNamed) {
     FShownAtSavedPlace = !anchorNamed && !part && GoToSavedPlace();
     Places->Save();
     ShowContents();
+    Annotations->BookShown();
     // A comic book says its page from the start, before the view first moves.
     if (Comic->ShowsBook())
         ShowProgress();

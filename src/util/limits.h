@@ -30,6 +30,12 @@ constexpr long kMaxSettingsFileSize = 1 << 20;
 constexpr long kMaxPositionsFileSize = 16L << 20;
 // Copies of a damaged places file kept aside; the oldest goes when another is kept.
 constexpr int kMaxDamagedCopies = 3;
+// Bytes of the annotations file that are read (a larger one is kept aside as damaged), the
+// characters of a quote or note kept, and the places a changed book's text is looked through
+// for a quote found again.
+constexpr long kMaxAnnotationsFileSize = 64L << 20;
+constexpr int kMaxAnnotationChars = 1 << 16;
+constexpr int kMaxQuoteHits = 1000;
 // Bytes of the library's file that are read (a larger one is kept aside as damaged), and the
 // books it lists and a scan of its folders finds: far beyond any reader's shelves.
 constexpr long kMaxLibraryFileSize = 64L << 20;

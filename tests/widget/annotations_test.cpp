@@ -1,0 +1,413 @@
+// Bookmarks, highlights and notes in the window: making them, the panel (jump, edit, delete,
+// undo), painting and hovering, two windows' changes merged in one file, a damaged file kept,
+// entries found again in a changed edition, and the export.
+#include "app/annotation_export.h"
+#include "app/annotations.h"
+#include "app/annotations_controller.h"
+#include "app/annotations_panel.h"
+#include "app/main_window.h"
+#include "app/schemes.h"
+#include "book_window.h"
+#include "platform/encoding.h"
+#include "viewer/html_viewer.h"
+#include "viewer/paint_panel.h"
+#include "viewer_probe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHelpEvent>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace lectorn {
+namespace {
+
+const std::string kFirst = "It was a bright cold day in April, and the clocks were striking "
+                           "thirteen.";
+const std::string kSecond = "Call me Ishmael. Some years ago, never mind how long precisely, "
+                            "I thought I would sail about a little.";
+
+std::string BookHtml(const std::string& before = "") {
+    std::string html = "<title>Two Chapters</title><meta name=author content=\"A. Writer\">"
+                       "<h1>Chapter One</h1><p>" +
+                       before + kFirst + "</p>";
+    for (int i = 0; i < 40; ++i)
+        html += "<p>Filler paragraph " + std::to_string(i) + " to give the book some length.";
+    return html + "<h1>Chapter Two</h1><p>" + kSecond + "</p><p>The end.</p>";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Annotations : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+    std::string Path(const std::string& name) const {
+        return Dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(Path(name)) << text;
+        return Path(name);
+    }
+    std::unique_ptr<TForm1> Window(const std::string& book) {
+        auto w = std::make_unique<TForm1>(Path("config/lectorn.ini"), book,
+                                          std::make_unique<test::TNoDesktop>());
+        w->ShowError = [this](const std::string& m) { Messages.push_back("error " + m); };
+        w->ShowInformation = [this](const std::string& m) { Messages.push_back("info " + m); };
+        w->AskQuestion = [](const std::string&) { return true; };
+        w->Annotations->EditText = [this](const std::string& title, const std::string& text) {
+            Asked.push_back(title + ": " + text);
+            return Answer;
+        };
+        w->resize(700, 500);
+        w->show();
+        w->FormShow();
+        return w;
+    }
+    // A key pressed in the page of the active window.
+    static void Key(TForm1& w, int key, Qt::KeyboardModifiers modifiers = {}) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Viewer->setFocus();
+        QTest::keyClick(w.Viewer, Qt::Key(key), modifiers);
+        QApplication::processEvents();
+    }
+    // Selects the first occurrence of text in the book shown.
+    static ThtmlQuen::TTextRange Select(TForm1& w, const std::string& text) {
+        const auto found = w.Viewer->SearchAll(FromUtf8(text), {true, true}, 1);
+        EXPECT_EQ(found.size(), 1u) << text;
+        if (found.empty())
+            return {};
+        w.Viewer->SetSelection(found[0].From, found[0].To);
+        return found[0];
+    }
+    static const TAnnotationsController::TPlaced& Only(TForm1& w) {
+        EXPECT_EQ(w.Annotations->Entries().size(), 1u);
+        return w.Annotations->Entries().front();
+    }
+    std::string File() const { return Path("config/annotations.json"); }
+
+    QTemporaryDir Dir;
+    std::vector<std::string> Messages, Asked;
+    std::optional<std::string> Answer;
+};
+
+TEST_F(Annotations, ABookmarkIsNamedAfterItsChapterRenamedAndKept) {
+    const std::string book = Write("book.htm", BookHtml());
+    {
+        auto w = Window(book);
+        const auto second = w->Viewer->SearchAll(U"Chapter Two", {true, true}, 1);
+        ASSERT_EQ(second.size(), 1u);
+        w->Viewer->SetReadingPlace({second[0].From + 3, 0});
+        Key(*w, Qt::Key_D, Qt::ControlModifier);
+        const auto& b = Only(*w);
+        EXPECT_EQ(b.Entry.Kind, TAnnotationKind::Bookmark);
+        EXPECT_EQ(b.Entry.Name, "Chapter Two");
+        // A second bookmark in the first chapter: many per book, listed in book order.
+        w->Viewer->SetReadingPlace({0, 0});
+        w->Annotations->AddBookmark();
+        ASSERT_EQ(w->Annotations->Entries().size(), 2u);
+        EXPECT_EQ(w->Annotations->Entries()[0].Entry.Name, "Chapter One");
+        Answer = "Where Ishmael speaks";
+        w->Annotations->Edit(w->Annotations->Entries()[1].Entry.Id);
+        EXPECT_EQ(Asked, std::vector<std::string>{"Rename Bookmark: Chapter Two"});
+    }
+    auto w = Window(book);
+    ASSERT_EQ(w->Annotations->Entries().size(), 2u);
+    EXPECT_EQ(w->Annotations->Entries()[1].Entry.Name, "Where Ishmael speaks");
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+TEST_F(Annotations, AHighlightWithANoteIsPaintedAndItsNoteShowsOnHover) {
+    const std::string book = Write("book.htm", BookHtml());
+    auto w = Window(book);
+    const auto range = Select(*w, "Call me Ishmael.");
+    Answer = "The narrator names himself.";
+    ASSERT_TRUE(w->Annotations->Highlight("green", true));
+    const auto& h = Only(*w);
+    EXPECT_EQ(h.Entry.Colour, "green");
+    EXPECT_EQ(h.Entry.Note, *Answer);
+    EXPECT_EQ(h.Entry.Anchor.Exact, "Call me Ishmael.");
+    EXPECT_EQ(h.Entry.Anchor.Suffix, kSecond.substr(16, kQuoteContext));
+    ASSERT_TRUE(h.At);
+    EXPECT_EQ(h.At->From, range.From);
+    EXPECT_EQ(h.At->To, range.To);
+
+    // Painted under the text in the colour made for the page, and nowhere else.
+    w->Viewer->SetReadingPlace({range.From, 0});
+    QApplication::processEvents();
+    QWidget* panel = TViewerProbe::Panel(*w->Viewer);
+    auto painted = [&] {
+        const TColor paint =
+            HighlightPaint("green", w->Viewer->DefBackground(), w->Viewer->DefFontColor());
+        const QImage shot = panel->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixel(x, y) == qRgb(GetRValue(paint), GetGValue(paint), GetBValue(paint));
+        return n;
+    };
+    EXPECT_GT(painted(), 200);
+
+    // Hovering the highlight shows its note; beside it, nothing.
+    const QRect at = w->Viewer->CharacterScreenRect(range.From + 3);
+    ASSERT_FALSE(at.isEmpty());
+    QHelpEvent hover(QEvent::ToolTip, panel->mapFromGlobal(at.center()), at.center());
+    QApplication::sendEvent(panel, &hover);
+    EXPECT_EQ(QToolTip::text().toStdString(), *Answer);
+    EXPECT_EQ(w->Annotations->NoteAt(range.To + 5), nullptr);
+
+    // Ctrl+H takes the last colour used, with no note asked for.
+    Select(*w, "The end.");
+    Key(*w, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_EQ(w->Annotations->Entries().size(), 2u);
+    EXPECT_EQ(w->Annotations->Entries()[1].Entry.Colour, "green");
+    EXPECT_EQ(Asked.size(), 1u);
+    // Nothing selected: nothing to highlight. A note cancelled: no highlight either.
+    EXPECT_FALSE(w->Annotations->Highlight("pink", false));
+    Select(*w, "Filler paragraph 3");
+    Answer.reset();
+    EXPECT_FALSE(w->Annotations->Highlight("pink", true));
+    EXPECT_EQ(w->Annotations->Entries().size(), 2u);
+
+    // A zoom, other colours and the book's styles off keep it on its words.
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { w->Zoom(3); }, [&] { w->ApplyScheme(Schemes()[2]); },
+             [&] { w->BookStyles->trigger(); }}) {
+        change();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->Annotations->Entries()[0].At);
+        const auto& [from, to] = *w->Annotations->Entries()[0].At;
+        EXPECT_EQ(ToUtf8(w->Viewer->TextOf(from, to)), "Call me Ishmael.");
+    }
+    EXPECT_GT(painted(), 0) << "no highlight after a reload";
+}
+
+TEST_F(Annotations, ThePanelJumpsEditsDeletesAndUndoes) {
+    const std::string book = Write("book.htm", BookHtml());
+    auto w = Window(book);
+    Select(*w, kFirst);
+    w->Annotations->Highlight("blue", false);
+    const auto second = Select(*w, "Call me Ishmael.");
+    w->Annotations->Highlight("yellow", false);
+    Key(*w, Qt::Key_B, Qt::ControlModifier);
+    TAnnotationsPanel& panel = *w->Annotations->Panel;
+    ASSERT_TRUE(panel.isVisible());
+    ASSERT_EQ(panel.List->count(), 2);
+    const std::string listed = panel.List->item(1)->text().toStdString();
+    EXPECT_NE(listed.find("“Call me Ishmael.”"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Chapter Two · "), std::string::npos) << listed;
+    EXPECT_NE(listed.find(" %"), std::string::npos) << listed;
+
+    // A click jumps there.
+    w->Viewer->SetReadingPlace({0, 0});
+    QTest::mouseClick(panel.List->viewport(), Qt::LeftButton, {},
+                      panel.List->visualItemRect(panel.List->item(1)).center());
+    EXPECT_EQ(w->Viewer->ReadingPlace().Index, second.From);
+
+    // Edit gives it a note.
+    Answer = "First words.";
+    panel.EditButton->click();
+    EXPECT_EQ(w->Annotations->Entries()[1].Entry.Note, "First words.");
+    EXPECT_NE(panel.List->item(1)->text().toStdString().find("First words."), std::string::npos);
+
+    // The Delete key takes it away; Ctrl+Z brings it back, note and all; it is in the file.
+    panel.List->setCurrentRow(1);
+    panel.List->setFocus();
+    QTest::keyClick(panel.List, Qt::Key_Delete);
+    ASSERT_EQ(panel.List->count(), 1);
+    EXPECT_EQ(TAnnotations(File()).Of(book).size(), 1u);
+    Key(*w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(panel.List->count(), 2);
+    EXPECT_EQ(w->Annotations->Entries()[1].Entry.Note, "First words.");
+    EXPECT_FALSE(w->Annotations->UndoDeleteItem->isEnabled());
+    EXPECT_EQ(TAnnotations(File()).Of(book).size(), 2u);
+}
+
+TEST_F(Annotations, TwoWindowsMergeTheirChangesAndLoseNone) {
+    const std::string file = Path("annotations.json");
+    TAnnotations a(file), b(file);
+    auto entry = [](const std::string& book, const std::string& exact) {
+        TAnnotation e;
+        e.Book = book;
+        e.Anchor.Exact = exact;
+        e.Colour = "yellow";
+        return e;
+    };
+    const TAnnotation x = a.Put(entry("one.htm", "x"));
+    const TAnnotation y = b.Put(entry("one.htm", "y"));
+    b.Put(entry("two.htm", "z"));
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(a.Of("one.htm").size(), 2u);
+    EXPECT_EQ(a.Of("two.htm").size(), 1u);
+
+    // One deletes x while the other gives y a note: both changes stay.
+    a.Remove(x);
+    const auto both = b.Of("one.htm");
+    ASSERT_EQ(both.size(), 2u);
+    TAnnotation noted = both[0].Id == y.Id ? both[0] : both[1];
+    ASSERT_EQ(noted.Id, y.Id);
+    noted.Note = "kept";
+    b.Put(noted);
+    ASSERT_TRUE(b.Save());
+    ASSERT_TRUE(a.Save());
+    for (TAnnotations* store : {&a, &b}) {
+        const auto left = store->Of("one.htm");
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].Id, y.Id);
+        EXPECT_EQ(left[0].Note, "kept");
+    }
+    // The deletion is a tombstone in the file, so a window that never saw x cannot revive it.
+    EXPECT_NE(ReadAll(file).find("\"deleted\": true"), std::string::npos);
+}
+
+TEST_F(Annotations, ADamagedFileIsKeptAsideAndSaid) {
+    const std::string file = Path("annotations.json");
+    const std::string damaged = "{\"annotations\": [ {\"id\": \"1\", \"book\"";
+    std::ofstream(file) << damaged;
+    TAnnotations store(file);
+    std::vector<std::string> said;
+    store.OnProblem = [&](const std::string& m) { said.push_back(m); };
+    EXPECT_TRUE(store.Of("book.htm").empty());
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("damaged"), std::string::npos);
+    EXPECT_EQ(ReadAll(file + ".damaged"), damaged);
+    TAnnotation e;
+    e.Book = "book.htm";
+    store.Put(e);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(store.Of("book.htm").size(), 1u);
+    EXPECT_EQ(ReadAll(file + ".damaged"), damaged);
+    EXPECT_EQ(said.size(), 1u);
+}
+
+TEST_F(Annotations, AChangedEditionFindsTheHighlightByItsQuoteAndKeepsOneItLost) {
+    const std::string book = Write("book.htm", BookHtml());
+    {
+        auto w = Window(book);
+        Select(*w, "the clocks were striking thirteen");
+        Answer = "Ominous.";
+        w->Annotations->Highlight("pink", true);
+        Select(*w, "never mind how long precisely");
+        w->Annotations->Highlight("blue", false);
+    }
+    // The new edition has a sentence before the first, and lost the second's words.
+    std::string edited = BookHtml("A new first sentence, and the clocks were striking nine. ");
+    edited.replace(edited.find("never mind how long precisely"), 29, "no matter when");
+    Write("book.htm", edited);
+    auto w = Window(book);
+    const auto& entries = w->Annotations->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(entries[0].At);
+    EXPECT_EQ(ToUtf8(w->Viewer->TextOf(entries[0].At->From, entries[0].At->To)),
+              "the clocks were striking thirteen");
+    EXPECT_EQ(entries[0].Entry.Note, "Ominous.");
+    EXPECT_FALSE(entries[1].At);
+    const std::string listed = w->Annotations->Panel->List->item(1)->text().toStdString();
+    EXPECT_NE(listed.find("not found in this edition"), std::string::npos) << listed;
+    // Kept in the file, and in the export, however often the book is opened.
+    w->Annotations->Store().Save();
+    EXPECT_EQ(TAnnotations(File()).Of(book).size(), 2u);
+    ASSERT_TRUE(w->Annotations->ExportTo(Path("out.md"), false));
+    EXPECT_NE(ReadAll(Path("out.md")).find("never mind how long precisely"), std::string::npos);
+}
+
+TEST(QuoteHit, TheOccurrenceWhoseSurroundingsAgreeWinsThenTheNearest) {
+    // "abc" at 0, 10 and 20 of a made text; the quote's context picks among them.
+    const std::u32string text = U"xx abc yy zz abc qq xx abc yy";
+    auto textOf = [&](int from, int to) {
+        from = std::clamp(from, 0, int(text.size()));
+        to = std::clamp(to, from, int(text.size()));
+        return text.substr(std::size_t(from), std::size_t(to - from));
+    };
+    const std::vector<TQuoteHit> hits{{3, 6}, {13, 16}, {23, 26}};
+    struct TCase {
+        const char* Prefix;
+        const char* Suffix;
+        int Index;
+        int Want;
+    } cases[] = {
+        {"zz ", " qq", 0, 13}, // the context agrees with the middle one only
+        {"xx ", " yy", 0, 3},  // two agree: the nearer to the old place
+        {"xx ", " yy", 30, 23},
+        {"", "", 12, 13}, // no context: the nearest
+    };
+    for (const TCase& c : cases) {
+        TAnnotationAnchor a;
+        a.Exact = "abc";
+        a.Prefix = c.Prefix;
+        a.Suffix = c.Suffix;
+        a.Index = c.Index;
+        const auto hit = BestQuoteHit(hits, a, textOf);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->From, c.Want) << c.Prefix << "|" << c.Suffix << " near " << c.Index;
+    }
+    EXPECT_FALSE(BestQuoteHit({}, TAnnotationAnchor{}, textOf));
+}
+
+TEST(HighlightPaint, EveryColourKeepsTheTextReadableInEveryScheme) {
+    for (const TScheme& scheme : Schemes())
+        for (const THighlightColour& colour : HighlightColours()) {
+            const TColor paint = HighlightPaint(colour.Name, scheme.Background, scheme.Text);
+            EXPECT_GE(ContrastRatio(paint, scheme.Text), 4.5) << scheme.Name << " " << colour.Name;
+            EXPECT_NE(paint, scheme.Background) << scheme.Name << " " << colour.Name;
+        }
+}
+
+TEST_F(Annotations, TheFileFollowsTheSettingsFolderElseTheDataFolder) {
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Path("cfg")));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Path("data")));
+    EXPECT_EQ(AnnotationsFileName(Path("cfg/lectorn/lectorn.ini")),
+              Path("data/lectorn/annotations.json"));
+    EXPECT_EQ(AnnotationsFileName(Path("elsewhere/lectorn.ini")),
+              Path("elsewhere/annotations.json"));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(Annotations, TheExportHasTheBookThenEachChapterWithItsEntries) {
+    const std::string book = Write("book.htm", BookHtml());
+    auto w = Window(book);
+    w->Viewer->SetReadingPlace({0, 0});
+    w->Annotations->AddBookmark();
+    Select(*w, "Call me Ishmael.");
+    Answer = "A <short> note\nover two lines";
+    w->Annotations->Highlight("pink", true);
+    w->Annotations->ChooseExportFile = [&](const std::string& proposal) {
+        EXPECT_EQ(proposal, Path("book annotations.md"));
+        return std::optional(std::pair(Path("notes"), std::string("HTML (*.html *.htm)")));
+    };
+    w->Annotations->Export();
+    const std::string html = ReadAll(Path("notes.html"));
+    EXPECT_NE(html.find("<h1>Two Chapters</h1>"), std::string::npos) << html;
+    EXPECT_NE(html.find("A &lt;short&gt; note<br>over two lines"), std::string::npos) << html;
+
+    ASSERT_TRUE(w->Annotations->ExportTo(Path("notes.md"), false));
+    const std::string date = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+    const std::string want = "# Two Chapters\n\nby A. Writer\n\n"
+                             "## Chapter One\n\n- Bookmark: Chapter One\n\n*bookmark, " +
+                             date +
+                             "*\n\n"
+                             "## Chapter Two\n\n> Call me Ishmael.\n\n"
+                             "A \\<short\\> note\nover two lines\n\n*pink highlight, " +
+                             date + "*\n\n";
+    EXPECT_EQ(ReadAll(Path("notes.md")), want);
+}
+
+} // namespace
+} // namespace lectorn
