@@ -128,6 +128,56 @@ TEST(BookFacts, DamagedBooksGiveWhatTheirHeadHoldsAndNoCover) {
     }
 }
 
+// An HTML file's TITLE and author META from its head, in the character set it declares (or
+// UTF-8), references decoded; a text file, and an HTML file without a title, by their name.
+TEST(BookFacts, HtmlHeadsAndTextFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Title;
+        QStringList Authors;
+        const char* Format;
+    } kCases[] = {
+        {"plain.htm",
+         "<html><head><TITLE>\n  Fish &amp; Chips&#x2019;  Tale </TITLE>"
+         "<meta content='Ann Author' NAME=author></head><body>x</body></html>",
+         "Fish & Chips\u2019 Tale",
+         {"Ann Author"},
+         "HTML"},
+        {"cyrillic.html",
+         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+         "charset=windows-1251\"><title>\xc2\xee\xe9\xed\xe0</title></head></html>",
+         "\u0412\u043e\u0439\u043d\u0430",
+         {},
+         "HTML"},
+        {"utf8.xhtml",
+         "<?xml version=\"1.0\"?><html><head><title>Caf\xc3\xa9</title></head></html>",
+         "Caf\u00e9",
+         {},
+         "HTML"},
+        {"untitled.html",
+         "<html><body><p>No head at all.</p></body></html>",
+         "untitled",
+         {},
+         "HTML"},
+        {"notes.txt", "<title>not a title: this is text</title>", "notes", {}, "Text"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        QFile file(dir.filePath(QLatin1String(c.Name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Bytes);
+        file.close();
+        const TBookFacts facts = ReadBookFacts(file.fileName());
+        EXPECT_EQ(facts.Title, QString::fromUtf8(c.Title));
+        EXPECT_EQ(facts.Authors, c.Authors);
+        EXPECT_EQ(facts.Format, QLatin1String(c.Format));
+        EXPECT_TRUE(ReadBookCover(file.fileName(), QSize(50, 50)).isNull());
+    }
+}
+
 // Files that are no book: their name, a reason, and no cover. A pipe is never opened (a reader
 // would wait there for a writer).
 TEST(BookFacts, FilesThatAreNoBooksAreNeverOpened) {
