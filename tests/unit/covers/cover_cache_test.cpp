@@ -125,5 +125,21 @@ TEST_F(CoverCache, TrimsToItsBudgetLeastLatelyUsedFirst) {
     EXPECT_EQ(Stored(), kept);
 }
 
+// Where the covers go without a folder given: $XDG_CACHE_HOME when it is an absolute path (a
+// relative one is to be ignored), else ~/.cache. Only the names are asked: nothing is written.
+TEST(CoverCacheFolder, FollowsXdgCacheHome) {
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", "/somewhere/cache");
+    EXPECT_EQ(TCoverCache().Folder(), QStringLiteral("/somewhere/cache/lectorn/covers"));
+    const QString home = QDir::homePath() + QStringLiteral("/.cache/lectorn/covers");
+    qputenv("XDG_CACHE_HOME", "relative/cache");
+    EXPECT_EQ(TCoverCache().Folder(), home);
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(TCoverCache().Folder(), home);
+    if (wasSet)
+        qputenv("XDG_CACHE_HOME", saved);
+}
+
 } // namespace
 } // namespace lectorn
