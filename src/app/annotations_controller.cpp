@@ -107,7 +107,7 @@ TAnnotationsController::TAnnotationsController(TForm1& window, const std::string
     QAction* exit = FWindow.Exit1;
     AddBookmarkItem = guarded(new QAction("Add &Bookmark", this), [this] { AddBookmark(); });
     AddBookmarkItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    ExportItem = guarded(new QAction("E&xport Annotations…", this), [this] { Export(); });
+    ExportItem = guarded(new QAction("&Export Annotations…", this), [this] { Export(); });
     FWindow.File1->insertActions(exit, {AddBookmarkItem, ExportItem});
     FWindow.File1->insertSeparator(exit);
 
