@@ -96,7 +96,7 @@ BENCHMARK(FormsScrollThrough)
     ->Iterations(1);
 
 // The pages of a form far larger than a screen: the edits one a line, or one memo of about
-// that many bytes of 80-character lines.
+// that many bytes of 80-character lines (or of one line).
 std::string EditsPage(int edits) {
     std::string html = "<title>Edits</title><form action=/x>";
     for (int i = 0; i < edits; ++i)
@@ -104,9 +104,11 @@ std::string EditsPage(int edits) {
     return html + "</form>";
 }
 
-std::string MemoPage(std::size_t bytes) {
+std::string MemoPage(std::size_t bytes, bool oneLine = false) {
     const std::string line =
-        "The quick brown fox jumps over the lazy dog; then it waits a while. 0123456789\n";
+        std::string(
+            "The quick brown fox jumps over the lazy dog; then it waits a while. 0123456789") +
+        (oneLine ? " " : "\n");
     std::string html = "<title>Memo</title><p>Before the memo.<form><textarea name=t rows=10 "
                        "cols=60>";
     html.reserve(bytes + 200);
@@ -149,15 +151,20 @@ void FormsDumpText(benchmark::State& state) {
 BENCHMARK(FormsDumpText)->Arg(100000)->ArgName("edits")->Unit(benchmark::kMillisecond);
 
 // The memo page opened in a shown viewer, the memo on the first screen (its window made and
-// filled by the first paint).
+// filled by the first paint); the memo of many lines or of one.
 void FormsMemoOpen(benchmark::State& state) {
-    const std::string html = MemoPage(std::size_t(state.range(0)) * 1000000);
+    const std::string html = MemoPage(std::size_t(state.range(0)) * 1000000, state.range(1) == 1);
     for (auto _ : state) {
         auto v = OpenPage(html);
         benchmark::DoNotOptimize(v->DocHeight());
     }
 }
-BENCHMARK(FormsMemoOpen)->Arg(50)->ArgName("MB")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FormsMemoOpen)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->ArgNames({"MB", "one_line"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 } // namespace lectorn

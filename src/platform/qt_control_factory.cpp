@@ -2,6 +2,7 @@
 
 #include "platform/encoding.h"
 #include "platform/qt_font_handle.h"
+#include "platform/qt_memo_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,43 +11,12 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextCursor>
-#include <QTextDocument>
-
-#include <algorithm>
 
 namespace lectorn {
 namespace {
-
-// Characters of a memo's text converted at a time: the memo's document holds its own copy,
-// so the whole text is never held as a string beside it.
-constexpr std::size_t kMemoPiece = 1 << 16;
-
-// Fills a memo as setPlainText does (nothing to undo, caret at the start), a piece at a time.
-void SetMemoText(QPlainTextEdit& memo, std::string_view utf8) {
-    memo.setPlainText(QString());
-    QTextDocument* document = memo.document();
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    for (std::size_t at = 0; at < utf8.size();) {
-        std::size_t end = std::min(at + kMemoPiece, utf8.size());
-        // Not inside a character, nor between the two halves of a CR LF.
-        while (end < utf8.size() && ((static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80 ||
-                                     (utf8[end] == '\n' && utf8[end - 1] == '\r')))
-            ++end;
-        cursor.insertText(QString::fromUtf8(utf8.data() + at, qsizetype(end - at)));
-        at = end;
-    }
-    cursor.endEditBlock();
-    document->setUndoRedoEnabled(undo);
-    memo.moveCursor(QTextCursor::Start);
-}
 
 QString ToQ(const std::u32string& s) {
     return QString::fromUcs4(s.data(), qsizetype(s.size()));
@@ -91,7 +61,7 @@ public:
             break;
         }
         case TControlKind::Memo:
-            FWidget = new QPlainTextEdit(parent);
+            FWidget = new TMemoEdit(parent);
             break;
         case TControlKind::PushButton: {
             auto* button = new QPushButton(parent);
@@ -163,11 +133,20 @@ public:
     void SetFont(const TFont& font) override { FWidget->setFont(font.Handle().Font); }
 
     std::u32string Text() const override { return FromQ(QText()); }
-    void SetText(const std::u32string& text) override { SetQText(ToQ(text)); }
-    std::string TextUtf8() const override { return QText().toStdString(); }
+    void SetText(const std::u32string& text) override {
+        if (auto* memo = Memo())
+            memo->SetTextUtf8(ToUtf8(text));
+        else
+            SetQText(ToQ(text));
+    }
+    std::string TextUtf8() const override {
+        if (const auto* memo = Memo())
+            return memo->TextUtf8();
+        return QText().toStdString();
+    }
     void SetTextUtf8(std::string_view text) override {
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget))
-            SetMemoText(*memo, text);
+        if (auto* memo = Memo())
+            memo->SetTextUtf8(text);
         else
             SetQText(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
@@ -249,18 +228,12 @@ public:
             edit->setMaxLength(length);
     }
     void SetWordWrap(bool wrap) override {
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget)) {
-            memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-            memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff
-                                                    : Qt::ScrollBarAlwaysOn);
-            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        }
+        if (auto* memo = Memo())
+            memo->SetWordWrap(wrap);
     }
     void ResetCaret() override {
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget)) {
-            QTextCursor cursor = memo->textCursor();
-            cursor.movePosition(QTextCursor::Start);
-            memo->setTextCursor(cursor);
+        if (auto* memo = Memo()) {
+            memo->ResetCaret();
         } else if (auto* list = qobject_cast<QListWidget*>(FWidget)) {
             list->scrollToTop();
         } else if (auto* edit = qobject_cast<QLineEdit*>(FWidget)) {
@@ -301,11 +274,12 @@ protected:
     }
 
 private:
+    TMemoEdit* Memo() const { return dynamic_cast<TMemoEdit*>(FWidget.data()); }
     QString QText() const {
         if (auto* edit = qobject_cast<QLineEdit*>(FWidget))
             return edit->text();
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget))
-            return memo->toPlainText();
+        if (const auto* memo = Memo())
+            return QString::fromStdString(memo->TextUtf8());
         if (auto* button = qobject_cast<QAbstractButton*>(FWidget))
             return button->text();
         if (auto* combo = qobject_cast<QComboBox*>(FWidget))
@@ -315,8 +289,6 @@ private:
     void SetQText(const QString& text) {
         if (auto* edit = qobject_cast<QLineEdit*>(FWidget))
             edit->setText(text);
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(FWidget))
-            memo->setPlainText(text);
         else if (auto* button = qobject_cast<QAbstractButton*>(FWidget))
             button->setText(text);
     }

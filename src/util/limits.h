@@ -84,6 +84,12 @@ constexpr int kMaxGivenExtent = 1 << 16;
 // Characters across (SIZE, COLS) or rows down (SIZE, ROWS) a form control is sized for; more
 // are taken as this: no screen shows more, and its pixel size stays far from overflowing.
 constexpr int kMaxControlChars = 1000;
+// Bytes of a memo's text, and of its longest line, that its window's document holds whole; a
+// longer text the window holds itself, in UTF-8, giving the document a piece at a time (the
+// document would hold it again twice over, in UTF-16 and a block a line, and lay a long line
+// out whole).
+constexpr long kMaxWholeMemoBytes = 1L << 20;
+constexpr long kMaxMemoLineBytes = 1L << 16;
 // Height of a document's or a cell's blocks together; blocks beyond it are laid out at it.
 constexpr int kMaxDocumentHeight = 1 << 30;
 // Height of a table's rows together; rows beyond it get no height.

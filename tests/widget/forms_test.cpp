@@ -5,6 +5,8 @@
 
 #include "document/form.h"
 #include "platform/qt_control_factory.h"
+#include "platform/qt_memo_edit.h"
+#include "util/limits.h"
 
 #include "document/form_controls.h"
 #include "document/section.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,7 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace lectorn {
@@ -130,6 +135,9 @@ TEST_F(FormsInView, EachKindSubmitsWhatThePageGivesIt) {
          "Get"},
         {"<form><textarea name=t>one\ntwo\nthree</textarea><input type=submit></form>",
          {"t=one", "t=two", "t=three"},
+         "Get"},
+        {"<form><textarea name=t>no&nbsp;break</textarea><input type=submit></form>",
+         {"t=no\u00a0break"},
          "Get"},
         {"<form><input type=radio name=r value=x><input type=radio name=r checked>"
          "<input type=hidden name=h value=v><input type=submit></form>",
@@ -482,6 +490,97 @@ TEST_F(FormsInView, ControlsScrolledInLineByLineShowAtOnceAsInAWholePaint) {
         V->repaint();
         ASSERT_TRUE(scrolled == screen()) << "after line step " << step;
     }
+}
+
+// A memo too long for its document to hold whole: the window shows a piece at a time, and
+// what it submits, copies and resets is still the whole text, the reader's typing included
+// wherever it was typed.
+TEST_F(FormsInView, AHugeMemoShowsAPieceYetSubmitsCopiesAndResetsItsWholeText) {
+    std::string text;
+    for (int i = 0; text.size() < std::size_t(kMaxWholeMemoBytes) * 3 / 2; ++i) {
+        text += "Line " + std::to_string(i) + ": caf\u00e9 \U0001D11E no\u00a0break\n";
+        // A line too long to lay out whole, about halfway.
+        if (i == 14000)
+            for (int j = 0; j < 2 * kMaxMemoLineBytes; j += 10)
+                text += "long \u00e9\u00e9 ";
+    }
+    text += "the end";
+    Load("<form><textarea name=t rows=5 cols=40>" + text +
+         "</textarea><input type=reset><input type=submit></form>");
+    auto* area =
+        static_cast<TTextAreaFormControlObj*>(TViewerProbe::Document(*V).FormControlList[0]);
+    ASSERT_TRUE(area->InitialText() == text);
+    auto* memo = dynamic_cast<TMemoEdit*>(Widget<QPlainTextEdit>());
+    ASSERT_TRUE(memo);
+    auto pieceIsSmall = [&] { return memo->document()->characterCount() < kMaxWholeMemoBytes / 4; };
+    EXPECT_TRUE(pieceIsSmall());
+    QScrollBar* bar = memo->TextScrollBar();
+    ASSERT_TRUE(memo->Pieced() && bar && bar->isVisible());
+    auto submitted = [&] {
+        Click(Widget<QPushButton>(1));
+        std::string joined;
+        for (const std::string& line : LastResults())
+            joined += (joined.empty() ? "" : "\n") + line.substr(line.find('=') + 1);
+        return joined;
+    };
+    EXPECT_TRUE(submitted() == text);
+
+    // Scrolled to the end of its piece, as by the wheel, the memo loads the next piece and
+    // keeps the view on the same line.
+    QScrollBar* pieceBar = memo->verticalScrollBar();
+    pieceBar->setValue(pieceBar->maximum());
+    const QString shown = memo->cursorForPosition(QPoint(0, 0)).block().text();
+    QApplication::processEvents();
+    EXPECT_GT(memo->PieceStart(), 0u);
+    EXPECT_LT(pieceBar->value(), pieceBar->maximum());
+    EXPECT_EQ(memo->cursorForPosition(QPoint(0, 0)).block().text(), shown);
+    EXPECT_TRUE(submitted() == text);
+
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QApplication::clipboard()->text() == QString::fromStdString(text));
+
+    // A mark typed at the start, at the top of the view moved to five places down the text's
+    // own bar, and at the end.
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    Type(memo, "#");
+    const int places = 5;
+    for (int k = 1; k <= places; ++k) {
+        bar->setValue(int(std::int64_t(bar->maximum()) * k / (places + 1)));
+        QApplication::processEvents();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        Type(memo, "#");
+        QApplication::processEvents();
+        EXPECT_TRUE(pieceIsSmall()) << "place " << k;
+    }
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    Type(memo, "#");
+    const std::string typed = submitted();
+    std::vector<std::size_t> marks;
+    std::string unmarked;
+    for (const char c : typed)
+        if (c == '#')
+            marks.push_back(unmarked.size());
+        else
+            unmarked += c;
+    EXPECT_TRUE(unmarked == text);
+    ASSERT_EQ(marks.size(), std::size_t(places + 2));
+    EXPECT_EQ(marks.front(), 0u);
+    EXPECT_EQ(marks.back(), text.size());
+    for (int k = 1; k <= places; ++k)
+        EXPECT_NEAR(double(marks[std::size_t(k)]) / double(text.size()), double(k) / (places + 1),
+                    0.02)
+            << "place " << k;
+
+    // The whole text selected and typed over leaves only what was typed.
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    Type(memo, "x");
+    EXPECT_EQ(submitted(), "x");
+    Click(Widget<QPushButton>(0));
+    EXPECT_TRUE(memo->Pieced());
+    EXPECT_EQ(memo->PieceStart(), 0u);
+    EXPECT_TRUE(submitted() == text);
 }
 
 } // namespace
