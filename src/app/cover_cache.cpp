@@ -78,8 +78,9 @@ QImage TCoverCache::Cover(const QString& path, QSize size, const TBookFacts& fac
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    // A cache that cannot be written (a full disk, a read-only home) only costs the next read.
-    if (cover.save(&buffer, "PNG") && QDir().mkpath(FFolder) &&
+    // A cache that cannot be written (a full disk, a read-only home) only costs the next read;
+    // a book that is gone leaves nothing behind.
+    if (book.isFile() && cover.save(&buffer, "PNG") && QDir().mkpath(FFolder) &&
         WriteDataFile(file.toStdString(),
                       std::string_view(png.constData(), std::size_t(png.size()))))
         Counted(std::int64_t(png.size()));

@@ -86,6 +86,10 @@ TEST_F(CoverCache, AChangedBookOrAnotherSizeGetsANewThumbnail) {
     const QString second = Added({first});
     cache.Cover(book, QSize(30, 40), facts);
     Added({first, second});
+    // A book that is gone still gets its card, but the cache keeps nothing of it.
+    EXPECT_EQ(cache.Cover(FDir.filePath(QStringLiteral("gone.txt")), QSize(60, 80), facts).size(),
+              QSize(60, 80));
+    EXPECT_EQ(Stored().size(), 3);
 }
 
 TEST_F(CoverCache, TrimsToItsBudgetLeastLatelyUsedFirst) {
