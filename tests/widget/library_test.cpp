@@ -138,6 +138,36 @@ TEST_F(Library, AFolderAddedIsScannedForItsBooksWithTheirFactsAndCovers) {
     EXPECT_EQ(moby->Facts->Title, "Moby-Dick");
 }
 
+TEST_F(Library, OnlyTheCoversInSightAreRead) {
+    // A shelf of a hundred books, of which the window shows a few rows.
+    const QString shelf = Dir.filePath("many");
+    ASSERT_TRUE(QDir().mkpath(shelf));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(QFile::copy(Book("notes-sample.fb2"), shelf + QString("/%1.fb2").arg(i)));
+    Books = shelf;
+    auto w = Window();
+    TLibraryWindow& l = AddBooks(*w);
+    ASSERT_EQ(l.Model->rowCount(), 100);
+    l.resize(500, 400);
+    l.View->viewport()->repaint();
+    QTRY_COMPARE_WITH_TIMEOUT(l.Model->CoversPending(), 0, 20000);
+    auto read = [&l] {
+        int n = 0;
+        for (int i = 0; i < l.Model->rowCount(); ++i)
+            n += l.Model->index(i).data(TLibraryModel::HasCoverRole).toBool();
+        return n;
+    };
+    const int first = read();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 20);
+    // Scrolled to the end, the last ones come.
+    l.View->scrollToBottom();
+    l.View->viewport()->repaint();
+    QTRY_COMPARE_WITH_TIMEOUT(l.Model->CoversPending(), 0, 20000);
+    EXPECT_TRUE(l.Order->index(99, 0).data(TLibraryModel::HasCoverRole).toBool());
+    EXPECT_LT(read(), 2 * first + 1);
+}
+
 TEST_F(Library, TheFilterNarrowsAsYouTypeByTitleAuthorOrFileName) {
     auto w = Window();
     TLibraryWindow& l = AddBooks(*w);
