@@ -38,8 +38,15 @@ TSymbolSet Set(std::initializer_list<Symbol> symbols) {
     return s;
 }
 
-const TSymbolSet kListEnds =
-    Set({symEndOL, symEndUL, symEndDIR, symEndMENU, symEndDL, symEndBLOCKQUOTE, symEof});
+// The symbols that end a list level: the end tags of the tags that open one.
+const TSymbolSet kListEnds = [] {
+    TSymbolSet s;
+    for (const TTagRow& row : kTagTable)
+        if (row.Facts.Is(tfListLevel))
+            s.set(row.EndSymbol);
+    s.set(symEof);
+    return s;
+}();
 
 const TSymbolSet kCellTerminators = Set(
     {symEndTABLE, symTD, symEndTD, symTR, symEndTR, symTH, symEndTH, symCAPTION, symEndCAPTION});
@@ -69,25 +76,11 @@ constexpr int kPreSizes[7] = {7, 8, 10, 12, 15, 20, 30};
 bool ApplyStyleSymbol(Symbol sym, TFontStyles& style) {
     static const auto switches = [] {
         std::array<std::pair<TFontStyles, bool>, kSymbolCount> bySymbol{};
-        const TTagRow* rows = TagTable();
-        for (int i = 0; i < kTagTableSize; ++i)
-            switch (const TTagRow& row = rows[i]; row.StartSymbol) {
-            case symB:
-            case symSTRONG:
-            case symI:
-            case symEM:
-            case symCITE:
-            case symVAR:
-            case symU:
-            case symS:
-            case symSTRIKE: {
+        for (const TTagRow& row : kTagTable)
+            if (row.Facts.Is(tfFontSwitch)) {
                 const TFontStyles on = StyleSwitchOf(ElementLook(row.StartSymbol)).On;
                 bySymbol[row.StartSymbol] = {on, true};
                 bySymbol[row.EndSymbol] = {on, false};
-                break;
-            }
-            default:
-                break;
             }
         return bySymbol;
     }();
@@ -803,14 +796,6 @@ private:
             case symHR:
                 AddRule();
                 break;
-            case symOL:
-            case symUL:
-            case symDIR:
-            case symMENU:
-            case symDL:
-            case symBLOCKQUOTE:
-                NestedList(1, sym, terminators);
-                break;
             case symCENTER:
             case symDIV:
                 HandleCenterOrDiv(level, terminators);
@@ -847,6 +832,10 @@ private:
             default:
                 if (HandleCommonSymbol(level))
                     break;
+                if (StartTagFacts(sym).Is(tfListLevel)) {
+                    NestedList(1, sym, terminators);
+                    break;
+                }
                 if (terminators.test(sym))
                     return;
                 T.NextSymbol();
@@ -933,14 +922,6 @@ private:
                 ScriptShift = 0;
                 T.NextSymbol();
                 break;
-            case symOL:
-            case symUL:
-            case symDIR:
-            case symMENU:
-            case symDL:
-            case symBLOCKQUOTE:
-                NestedList(level + 1, sym, terminators);
-                break;
             case symCENTER:
             case symDIV:
                 BuildBody(itemLevel, bodyEnds);
@@ -957,6 +938,10 @@ private:
             default:
                 if (HandleCommonSymbol(itemLevel))
                     break;
+                if (StartTagFacts(sym).Is(tfListLevel)) {
+                    NestedList(level + 1, sym, terminators);
+                    break;
+                }
                 if (terminators.test(sym)) {
                     --Depth;
                     return;

@@ -1,7 +1,7 @@
 #include "builder/element_looks.h"
 
 #include "css/cascade.h"
-#include "html/keyword_tables.h"
+#include "html/tag_table.h"
 
 #include <array>
 
@@ -11,9 +11,8 @@ const TCssStyle& ElementLook(Symbol startSymbol) {
     static const auto looks = [] {
         std::array<const TCssStyle*, kSymbolCount> byStart{};
         byStart.fill(&TStyleCascade::DefaultStyle({}));
-        const TTagRow* rows = TagTable();
-        for (int i = 0; i < kTagTableSize; ++i)
-            byStart[rows[i].StartSymbol] = &TStyleCascade::DefaultStyle(rows[i].Word);
+        for (int i = 0; i < kListedTagCount; ++i)
+            byStart[kTagTable[i].StartSymbol] = &TStyleCascade::DefaultStyle(kTagTable[i].Word);
         return byStart;
     }();
     return *looks[startSymbol];

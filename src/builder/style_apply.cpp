@@ -1,5 +1,6 @@
 #include "builder/style_apply.h"
 
+#include "html/keyword_tables.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "util/string_helpers.h"
@@ -29,58 +30,6 @@ constexpr std::size_t kMaxContexts = 20000;
 constexpr std::size_t kMaxPlainChildren = 32;
 constexpr int kNoPathYet = -1, kNoPath = -3, kRootPath = -2;
 
-bool OneOf(std::u32string_view tag, std::initializer_list<std::u32string_view> words) {
-    return std::find(words.begin(), words.end(), tag) != words.end();
-}
-
-// Kinds of tag.
-constexpr std::uint8_t kVoidTag = 1;        // has no content or end tag to follow
-constexpr std::uint8_t kBuilderBlock = 2;   // the builder starts a new paragraph for it
-constexpr std::uint8_t kEndsImplicitly = 4; // books leave its end tag out
-constexpr std::uint8_t kPageTag = 8;        // its background is the page's
-constexpr std::uint8_t kCellTag = 16;       // its background is its table cell's
-constexpr std::uint8_t kSheetNamed = 32;    // a rule of the book's sheets ends in it
-
-std::uint8_t TagKind(std::u32string_view tag) {
-    std::uint8_t kind = 0;
-    // SCRIPT, TEXTAREA and STYLE are ended by their own content readers, never as tags.
-    if (OneOf(tag, {U"BR",       U"HR",     U"IMG",    U"META",     U"LINK",    U"BASE",
-                    U"BASEFONT", U"INPUT",  U"AREA",   U"COL",      U"PARAM",   U"FRAME",
-                    U"WBR",      U"EMBED",  U"SOURCE", U"TRACK",    U"ISINDEX", U"BGSOUND",
-                    U"KEYGEN",   U"SPACER", U"SCRIPT", U"TEXTAREA", U"STYLE"}))
-        kind |= kVoidTag;
-    if ((tag.size() == 2 && tag[0] == U'H' && tag[1] >= U'1' && tag[1] <= U'6') ||
-        OneOf(tag,
-              {U"HTML", U"BODY", U"P",          U"DIV",  U"UL",     U"OL",      U"DL",    U"LI",
-               U"DT",   U"DD",   U"BLOCKQUOTE", U"PRE",  U"CENTER", U"ADDRESS", U"TABLE", U"TR",
-               U"TD",   U"TH",   U"CAPTION",    U"FORM", U"HR",     U"DIR",     U"MENU"}))
-        kind |= kBuilderBlock;
-    if (OneOf(tag, {U"P", U"LI", U"DT", U"DD", U"OPTION", U"TR", U"TD", U"TH"}))
-        kind |= kEndsImplicitly;
-    if (OneOf(tag, {U"BODY", U"HTML"}))
-        kind |= kPageTag;
-    if (OneOf(tag, {U"TD", U"TH"}))
-        kind |= kCellTag;
-    return kind;
-}
-
-// Whether a start tag `next` ends an open `open` whose end tag was left out.
-bool EndsImplied(std::u32string_view open, std::u32string_view next, std::uint8_t nextKind) {
-    if (open == U"P"sv)
-        return (nextKind & kBuilderBlock) && next != U"HTML"sv && next != U"BODY"sv;
-    if (open == U"LI"sv)
-        return next == U"LI"sv;
-    if (open == U"DT"sv || open == U"DD"sv)
-        return next == U"DT"sv || next == U"DD"sv;
-    if (open == U"OPTION"sv)
-        return next == U"OPTION"sv;
-    if (open == U"TD"sv || open == U"TH"sv)
-        return next == U"TD"sv || next == U"TH"sv || next == U"TR"sv;
-    if (open == U"TR"sv)
-        return next == U"TR"sv;
-    return false;
-}
-
 std::vector<std::u32string> SplitClasses(const std::u32string& text) {
     std::vector<std::u32string> out;
     std::size_t i = 0;
@@ -95,12 +44,6 @@ std::vector<std::u32string> SplitClasses(const std::u32string& text) {
         i = j;
     }
     return out;
-}
-
-// Elements that stand before the body; any other start tag begins the content.
-bool InHead(std::u32string_view tag) {
-    return OneOf(tag, {U"HTML", U"HEAD", U"TITLE", U"META", U"LINK", U"BASE", U"SCRIPT",
-                       U"NOSCRIPT", U"STYLE", U"BGSOUND", U"FRAMESET", U"FRAME"});
 }
 
 bool HasWord(const std::u32string& text, std::u32string_view word) {
@@ -159,7 +102,7 @@ TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
     return &FHeadings[std::size_t(name[1] - U'1')];
 }
 
-std::u32string_view TStyleApplier::Intern(const TTokenizer& t, std::uint8_t& kind) {
+std::u32string_view TStyleApplier::Intern(const TTokenizer& t, TTagKind& kind) {
     TNamed* slot = SlotOf(t);
     if (slot && slot->Name.data()) {
         kind = slot->Kind;
@@ -171,16 +114,16 @@ std::u32string_view TStyleApplier::Intern(const TTokenizer& t, std::uint8_t& kin
     return name;
 }
 
-std::u32string_view TStyleApplier::InternName(std::u32string_view name, std::uint8_t& kind) {
+std::u32string_view TStyleApplier::InternName(std::u32string_view name, TTagKind& kind) {
     auto it = FTagNames.find(name);
     if (it == FTagNames.end()) {
         if (FTagNames.size() >= kMaxTagNames) {
-            kind = 0;
+            kind = {};
             return {};
         }
         it = FTagNames
                  .emplace(std::u32string(name),
-                          TagKind(name) | (FCascade.BookSheet().NamesTag(name) ? kSheetNamed : 0))
+                          TTagKind{ElementFacts(name), FCascade.BookSheet().NamesTag(name)})
                  .first;
     }
     kind = it->second;
@@ -243,7 +186,7 @@ TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
 }
 
 inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
-    const bool builderBlock = (open.Kind & kBuilderBlock) != 0;
+    const bool builderBlock = open.Kind.Facts.Is(tfBlock);
     if (!open.Declared) {
         // Nothing to apply once its start tag is built.
         open.Block = builderBlock;
@@ -259,27 +202,26 @@ inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
 }
 
 TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
-    std::uint8_t kind;
+    TTagKind kind;
     const std::u32string_view tag = Intern(t, kind);
     if (tag == U"LINK"sv && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate") &&
         CssMediaApplies(t.TagMedia))
         LoadLinkedSheet(t.TagHref);
     if (!FInBody) {
-        FInBody = !InHead(tag);
+        FInBody = !kind.Facts.Is(tfHead);
         if (tag != U"BODY"sv && FInBody)
             OpenImpliedBody();
     } else if (FBodyImplied && tag == U"BODY"sv) {
         // A BODY tag after the content began: the body it would open is open already.
         return TAction::Keep;
     }
-    CloseImplied(tag, kind);
+    CloseImplied(kind);
     // Only a STYLE attribute, an id, a class, or a rule that ends in the tag or in any element
     // may style it.
-    const bool styled =
-        !t.TagStyle.empty() ||
-        (FCascade.HasRules() && ((kind & kSheetNamed) || FCascade.MayStyleAnyElement() ||
-                                 !t.TagId.empty() || !t.TagClass.empty()));
-    const bool isVoid = (kind & kVoidTag) || t.TagSelfClosing;
+    const bool styled = !t.TagStyle.empty() ||
+                        (FCascade.HasRules() && (kind.SheetNamed || FCascade.MayStyleAnyElement() ||
+                                                 !t.TagId.empty() || !t.TagClass.empty()));
+    const bool isVoid = kind.Facts.Is(tfVoid) || t.TagSelfClosing;
     if (!styled && (isVoid || FPath.size() >= kMaxOpenElements))
         return TAction::Keep;
     // Made in place, and most elements have neither id nor class to copy.
@@ -327,7 +269,7 @@ void TStyleApplier::OpenImpliedBody() {
         }
     if (FPath.size() >= kMaxOpenElements)
         return;
-    std::uint8_t kind;
+    TTagKind kind;
     const std::u32string_view tag = InternName(U"BODY", kind);
     FPath.emplace_back().Tag = tag;
     const int parent = FCascade.HasRules() ? ContextOfInnermost() : kNoPathYet;
@@ -429,8 +371,7 @@ void TStyleApplier::SheetAdded() {
     }
     // The tags the sheets name now.
     for (auto& [name, kind] : FTagNames)
-        kind = std::uint8_t((kind & ~kSheetNamed) |
-                            (FCascade.BookSheet().NamesTag(name) ? kSheetNamed : 0));
+        kind.SheetNamed = FCascade.BookSheet().NamesTag(name);
     auto refresh = [this](TNamed& slot) {
         if (slot.Name.data())
             slot.Kind = FTagNames.find(slot.Name)->second;
@@ -470,28 +411,28 @@ int TStyleApplier::ContextOfInnermost() {
     return parent;
 }
 
-void TStyleApplier::CloseImplied(std::u32string_view tag, std::uint8_t kind) {
-    // Only blocks and OPTION end what books leave open; most tags are neither.
-    if (!(kind & kBuilderBlock) && tag != U"OPTION"sv)
+void TStyleApplier::CloseImplied(const TTagKind& kind) {
+    // Most tags end nothing.
+    if (kind.Facts.Ends == 0)
         return;
     // Down from the innermost element to the first block that needs its end tag; what the
     // new tag ends on the way is closed (a P in an LI, then the LI, for a new LI).
     std::size_t looked = 0;
     for (std::size_t k = FPath.size(); k-- > 0 && looked++ < kMaxEndTagSearch;) {
-        const std::uint8_t openKind = FOpen[k].Kind;
-        if (openKind & kEndsImplicitly) {
-            if (EndsImplied(FPath[k].Tag, tag, kind))
+        const TTagFacts& open = FOpen[k].Kind.Facts;
+        if (open.Implied) {
+            if (kind.Facts.EndsOpen(open))
                 PopTo(k);
             continue;
         }
-        if (openKind & kBuilderBlock)
+        if (open.Is(tfBlock))
             return;
     }
 }
 
 TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, std::u32string_view tag,
-                                                 std::uint8_t kind) {
-    const bool implied = (kind & kEndsImplicitly) != 0;
+                                                 const TTagKind& kind) {
+    const bool implied = kind.Facts.Implied != 0;
     int depth = 0;
     for (;;) {
         t.ReadSymbol();
@@ -521,7 +462,7 @@ TStyleApplier::TAction TStyleApplier::SkipHidden(TTokenizer& t, std::u32string_v
             for (const auto& e : FPath)
                 if (e.Tag == t.TagName)
                     return TAction::Again;
-        } else if (implied && depth == 0 && EndsImplied(tag, t.TagName, TagKind(t.TagName))) {
+        } else if (implied && depth == 0 && ElementFacts(t.TagName).EndsOpen(kind.Facts)) {
             return TAction::Again;
         }
     }
@@ -641,9 +582,9 @@ void TStyleApplier::Apply(TOpen& open) {
     const TStyledElement element{open.Block, open.BreakAround,
                                  d.Italic || d.Bold || d.Decoration || d.FontSize || d.Family ||
                                      d.Color,
-                                 open.Kind & kPageTag   ? B::Page
-                                 : open.Kind & kCellTag ? B::Cell
-                                                        : B::None};
+                                 open.Kind.Facts.Is(tfPage)   ? B::Page
+                                 : open.Kind.Facts.Is(tfCell) ? B::Cell
+                                                              : B::None};
     open.Saved = FTarget.ApplyStyle(*entry.Style, element);
     open.Applied = true;
 }

@@ -7,6 +7,7 @@
 #include "css/cascade.h"
 #include "css/css_style.h"
 #include "document/section_list.h"
+#include "html/tag_table.h"
 #include "parser/tokenizer.h"
 
 #include <array>
@@ -45,6 +46,13 @@ struct TSavedStyle {
     bool FontPushed = false;          // the top font is the element's
     bool IndentPending = false;       // its first-line indent waits for a paragraph
     bool BreakAround = false;
+};
+
+// What the style step knows of a tag: the tag table's facts, and whether a rule of the book's
+// sheets ends in it.
+struct TTagKind {
+    TTagFacts Facts;
+    bool SheetNamed = false;
 };
 
 // What the builder lets the style step do.
@@ -96,7 +104,7 @@ private:
         // -1 before it has one, -3 when none is kept.
         int Context = -1;
         int ParentSize = 12;
-        std::uint8_t Kind = 0;     // kinds of tag, as TagKind gives them
+        TTagKind Kind;
         bool OwnStyle = false;     // Declared is its own, in FOwnStyles
         bool Block = false;        // a block element, or one made a block by display
         bool BreakAround = false;  // an inline element made a block
@@ -109,8 +117,8 @@ private:
     enum class TAction { Keep, Consumed, Again };
 
     // The tag's name as the open elements hold it (kept for the parse), and its kind.
-    std::u32string_view Intern(const TTokenizer& t, std::uint8_t& kind);
-    std::u32string_view InternName(std::u32string_view name, std::uint8_t& kind);
+    std::u32string_view Intern(const TTokenizer& t, TTagKind& kind);
+    std::u32string_view InternName(std::u32string_view name, TTagKind& kind);
     TAction HandleTag(TTokenizer& t);
     TAction HandleStart(TTokenizer& t);
     // The element just opened waits for its start tag to be built; its style applies then.
@@ -125,8 +133,8 @@ private:
     void LoadLinkedSheet(const std::u32string& href);
     // Past a hidden element's content: Consumed at its end, Again at a tag that ends it
     // implicitly or ends an element around it.
-    TAction SkipHidden(TTokenizer& t, std::u32string_view tag, std::uint8_t kind);
-    void CloseImplied(std::u32string_view tag, std::uint8_t kind);
+    TAction SkipHidden(TTokenizer& t, std::u32string_view tag, const TTagKind& kind);
+    void CloseImplied(const TTagKind& kind);
     // Pops the open elements from index on, restoring the style before each.
     void PopTo(std::size_t index);
     void PopInnermost();
@@ -152,11 +160,11 @@ private:
             return std::hash<std::u32string_view>()(s);
         }
     };
-    std::unordered_map<std::u32string, std::uint8_t, THash, std::equal_to<>> FTagNames;
+    std::unordered_map<std::u32string, TTagKind, THash, std::equal_to<>> FTagNames;
     // The interned names of the listed tags by their start symbol, filled as they come.
     struct TNamed {
         std::u32string_view Name;
-        std::uint8_t Kind = 0;
+        TTagKind Kind;
     };
     std::array<TNamed, kSymbolCount> FBySymbol{};
     std::array<TNamed, 6> FHeadings{}; // H1 to H6, which share a symbol

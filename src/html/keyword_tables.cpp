@@ -10,75 +10,6 @@
 namespace lectorn {
 namespace {
 
-constexpr Symbol kNoEnd = symUnlistedTag;
-
-constexpr TTagRow kTags[kTagTableSize] = {
-    {U"HTML", symHTML, symEndHTML},
-    {U"TITLE", symTITLE, symEndTITLE},
-    {U"BODY", symBODY, symEndBODY},
-    {U"HEAD", symHEAD, symEndHEAD},
-    {U"B", symB, symEndB},
-    {U"I", symI, symEndI},
-    {U"H", symH, symEndH},
-    {U"EM", symEM, symEndEM},
-    {U"STRONG", symSTRONG, symEndSTRONG},
-    {U"U", symU, symEndU},
-    {U"CITE", symCITE, symEndCITE},
-    {U"VAR", symVAR, symEndVAR},
-    {U"TT", symTT, symEndTT},
-    {U"CODE", symCODE, symEndCODE},
-    {U"KBD", symKBD, symEndKBD},
-    {U"SAMP", symSAMP, symEndSAMP},
-    {U"OL", symOL, symEndOL},
-    {U"UL", symUL, symEndUL},
-    {U"DIR", symDIR, symEndDIR},
-    {U"MENU", symMENU, symEndMENU},
-    {U"DL", symDL, symEndDL},
-    {U"A", symA, symEndA},
-    {U"ADDRESS", symADDRESS, symEndADDRESS},
-    {U"BLOCKQUOTE", symBLOCKQUOTE, symEndBLOCKQUOTE},
-    {U"PRE", symPRE, symEndPRE},
-    {U"CENTER", symCENTER, symEndCENTER},
-    {U"TABLE", symTABLE, symEndTABLE},
-    {U"TD", symTD, symEndTD},
-    {U"TH", symTH, symEndTH},
-    {U"CAPTION", symCAPTION, symEndCAPTION},
-    {U"FORM", symFORM, symEndFORM},
-    {U"TEXTAREA", symTEXTAREA, symEndTEXTAREA},
-    {U"SELECT", symSELECT, symEndSELECT},
-    {U"OPTION", symOPTION, symEndOPTION},
-    {U"FONT", symFONT, symEndFONT},
-    {U"SUB", symSUB, symEndSUB},
-    {U"SUP", symSUP, symEndSUP},
-    {U"BIG", symBIG, symEndBIG},
-    {U"SMALL", symSMALL, symEndSMALL},
-    {U"P", symP, symEndP},
-    {U"MAP", symMAP, symEndMAP},
-    {U"FRAMESET", symFRAMESET, symEndFRAMESET},
-    {U"NOFRAMES", symNOFRAMES, symEndNOFRAMES},
-    {U"SCRIPT", symSCRIPT, symEndSCRIPT},
-    {U"DIV", symDIV, symEndDIV},
-    {U"S", symS, symEndS},
-    {U"STRIKE", symSTRIKE, symEndSTRIKE},
-    {U"TR", symTR, symEndTR},
-    {U"LI", symLI, kNoEnd},
-    {U"BR", symBR, kNoEnd},
-    {U"HR", symHR, kNoEnd},
-    {U"DD", symDD, kNoEnd},
-    {U"DT", symDT, kNoEnd},
-    {U"IMG", symIMG, kNoEnd},
-    {U"BASE", symBASE, kNoEnd},
-    {U"BUTTON", symBUTTON, kNoEnd},
-    {U"INPUT", symINPUT, kNoEnd},
-    {U"SELECTED", symSELECTED, kNoEnd},
-    {U"BASEFONT", symBASEFONT, kNoEnd},
-    {U"AREA", symAREA, kNoEnd},
-    {U"FRAME", symFRAME, kNoEnd},
-    {U"BGSOUND", symBGSOUND, kNoEnd},
-    {U"WRAP", symWRAP, kNoEnd},
-    {U"META", symMETA, kNoEnd},
-};
-
 constexpr TAttributeRow kAttributes[kAttributeTableSize] = {
     {U"HREF", symHREF},
     {U"NAME", symNAME},
@@ -140,12 +71,6 @@ constexpr TAttributeRow kAttributes[kAttributeTableSize] = {
     {U"ENCTYPE", symENCTYPE},
 };
 
-constexpr Symbol kAttributeTags[] = {
-    symBODY,     symP,        symBR,     symH,      symHR,      symBASE,     symOL,      symUL,
-    symIMG,      symA,        symTABLE,  symTD,     symTR,      symTH,       symCAPTION, symINPUT,
-    symFORM,     symTEXTAREA, symSELECT, symOPTION, symFONT,    symBASEFONT, symMAP,     symAREA,
-    symFRAMESET, symFRAME,    symSCRIPT, symDIV,    symBGSOUND, symWRAP,     symMETA};
-
 struct TEntityRow {
     std::u32string_view Name;
     char32_t Char;
@@ -205,9 +130,8 @@ const TTagRow* LookupTag(std::u32string_view upperWord) {
     // Every tag of a book is looked up: rows are grouped by first letter (words are A..Z).
     static const auto byLetter = [] {
         std::array<std::vector<const TTagRow*>, 26> groups;
-        for (const TTagRow& row : kTags)
-            if (!row.Word.empty() && row.Word[0] >= U'A' && row.Word[0] <= U'Z')
-                groups[std::size_t(row.Word[0] - U'A')].push_back(&row);
+        for (const TTagRow& row : kTagTable)
+            groups[std::size_t(row.Word[0] - U'A')].push_back(&row);
         return groups;
     }();
     if (upperWord.empty() || upperWord[0] < U'A' || upperWord[0] > U'Z')
@@ -218,21 +142,20 @@ const TTagRow* LookupTag(std::u32string_view upperWord) {
     return nullptr;
 }
 
+TTagFacts ElementFacts(std::u32string_view upperName) {
+    // A heading is its word and its level.
+    if (upperName.size() == 2 && upperName[1] >= U'1' && upperName[1] <= U'6')
+        if (const TTagRow* row = LookupTag(upperName.substr(0, 1)); row && row->Facts.Is(tfHeading))
+            return row->Facts;
+    const TTagRow* row = LookupTag(upperName);
+    return row && !row->Facts.Is(tfHeading) ? row->Facts : TTagFacts{};
+}
+
 Symbol LookupAttribute(std::u32string_view upperWord) {
     for (const TAttributeRow& row : kAttributes)
         if (row.Word == upperWord)
             return row.Sym;
     return symUnlistedAttr;
-}
-
-bool CollectsAttributes(Symbol symbol) {
-    static const auto table = [] {
-        std::array<bool, kSymbolCount> t{};
-        for (Symbol s : kAttributeTags)
-            t[s] = true;
-        return t;
-    }();
-    return table[symbol];
 }
 
 std::optional<char32_t> LookupEntity(std::u32string_view name) {
@@ -250,9 +173,6 @@ std::optional<TColor> LookupColorName(std::u32string_view upperName) {
     return std::nullopt;
 }
 
-const TTagRow* TagTable() {
-    return kTags;
-}
 const TAttributeRow* AttributeTable() {
     return kAttributes;
 }

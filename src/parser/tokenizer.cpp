@@ -264,23 +264,9 @@ void TTokenizer::ReadSymbol() {
         TokenText.assign(1, CurrentChar);
         NextChar();
     }
-    if (AtParagraphStart) {
-        switch (CurrentSymbol) {
-        case symBR:
-        case symH:
-        case symHR:
-        case symIMG:
-        case symText:
-        case symTABLE:
-        case symINPUT:
-        case symTEXTAREA:
-        case symSELECT:
-            AtParagraphStart = false;
-            break;
-        default:
-            break;
-        }
-    }
+    if (AtParagraphStart &&
+        (CurrentSymbol == symText || StartTagFacts(CurrentSymbol).Is(tfContent)))
+        AtParagraphStart = false;
 }
 
 bool TTokenizer::ReadTag() {
@@ -314,16 +300,16 @@ bool TTokenizer::ReadTag() {
     TagRel.clear();
     TagHref.clear();
     TagMedia.clear();
-    if (const TTagRow* row = LookupTag(std::u32string_view(word, std::size_t(length))))
+    const TTagRow* row = LookupTag(std::u32string_view(word, std::size_t(length)));
+    if (row)
         CurrentSymbol = endTag ? row->EndSymbol : row->StartSymbol;
     SkipBlanks();
     HeadingLevel = 0;
-    if ((CurrentSymbol == symH || CurrentSymbol == symEndH) && UpperChar >= U'1' &&
-        UpperChar <= U'6') {
+    if (row && row->Facts.Is(tfHeading) && UpperChar >= U'1' && UpperChar <= U'6') {
         HeadingLevel = int(UpperChar - U'0');
         NextChar();
     }
-    const bool collect = CollectsAttributes(CurrentSymbol);
+    const bool collect = StartTagFacts(CurrentSymbol).Is(tfAttributes);
     if (collect)
         TagAttributes.Clear();
     Symbol sym;

@@ -35,10 +35,10 @@ TEST(Tags, WordsAreMatchedWholeIgnoringCase) {
 }
 
 TEST(Tags, TheTablesHaveTheirRowsInOrder) {
-    EXPECT_EQ(TagTable()[0].Word, U"HTML");
-    EXPECT_EQ(TagTable()[47].EndSymbol, symEndTR);
-    EXPECT_EQ(TagTable()[48].EndSymbol, symUnlistedTag); // LI has no end tag
-    EXPECT_EQ(TagTable()[kTagTableSize - 1].StartSymbol, symMETA);
+    EXPECT_EQ(kTagTable[0].Word, U"HTML");
+    EXPECT_EQ(kTagTable[47].EndSymbol, symEndTR);
+    EXPECT_EQ(kTagTable[48].EndSymbol, symUnlistedTag); // LI has no end tag
+    EXPECT_EQ(kTagTable[kListedTagCount - 1].StartSymbol, symMETA);
     EXPECT_EQ(AttributeTable()[5].Sym, symText);
     EXPECT_EQ(AttributeTable()[kAttributeTableSize - 1].Sym, symENCTYPE);
     EXPECT_EQ(LookupAttribute(U"HTTP-EQUIV"), symHTTPEQUIV);
