@@ -1,5 +1,7 @@
 #include "html/keyword_tables.h"
 
+#include "html/entity_table.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -71,28 +73,6 @@ constexpr TAttributeRow kAttributes[kAttributeTableSize] = {
     {U"ENCTYPE", symENCTYPE},
 };
 
-struct TEntityRow {
-    std::u32string_view Name;
-    char32_t Char;
-};
-
-// amp, lt, gt, quot, then the Latin-1 names for 160..255 in code order.
-constexpr std::u32string_view kLatin1Entities[96] = {
-    U"nbsp",   U"iexcl",  U"cent",   U"pound",  U"curren", U"yen",    U"brvbar", U"sect",
-    U"uml",    U"copy",   U"ordf",   U"laquo",  U"not",    U"shy",    U"reg",    U"macr",
-    U"deg",    U"plusmn", U"sup2",   U"sup3",   U"acute",  U"micro",  U"para",   U"middot",
-    U"cedil",  U"sup1",   U"ordm",   U"raquo",  U"frac14", U"frac12", U"frac34", U"iquest",
-    U"Agrave", U"Aacute", U"Acirc",  U"Atilde", U"Auml",   U"Aring",  U"AElig",  U"Ccedil",
-    U"Egrave", U"Eacute", U"Ecirc",  U"Euml",   U"Igrave", U"Iacute", U"Icirc",  U"Iuml",
-    U"ETH",    U"Ntilde", U"Ograve", U"Oacute", U"Ocirc",  U"Otilde", U"Ouml",   U"times",
-    U"Oslash", U"Ugrave", U"Uacute", U"Ucirc",  U"Uuml",   U"Yacute", U"THORN",  U"szlig",
-    U"agrave", U"aacute", U"acirc",  U"atilde", U"auml",   U"aring",  U"aelig",  U"ccedil",
-    U"egrave", U"eacute", U"ecirc",  U"euml",   U"igrave", U"iacute", U"icirc",  U"iuml",
-    U"eth",    U"ntilde", U"ograve", U"oacute", U"ocirc",  U"otilde", U"ouml",   U"divide",
-    U"oslash", U"ugrave", U"uacute", U"ucirc",  U"uuml",   U"yacute", U"thorn",  U"yuml"};
-
-#include "html/entity_tables.inc"
-
 struct TColorName {
     std::u32string_view Name;
     TColor Color;
@@ -111,10 +91,8 @@ constexpr TColorName kColorNames[kColorNameCount] = {
 const std::unordered_map<std::u32string_view, char32_t>& EntityMap() {
     static const auto map = [] {
         std::unordered_map<std::u32string_view, char32_t> m;
-        m.emplace(U"amp", U'&');
-        m.emplace(U"lt", U'<');
-        m.emplace(U"gt", U'>');
-        m.emplace(U"quot", U'"');
+        for (const TEntityRow& row : kFirstEntities)
+            m.emplace(row.Name, row.Char);
         for (int i = 0; i < 96; ++i)
             m.emplace(kLatin1Entities[i], char32_t(160 + i));
         for (const TEntityRow& row : kExtraEntities)

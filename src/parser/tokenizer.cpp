@@ -1,5 +1,6 @@
 #include "parser/tokenizer.h"
 
+#include "html/entity_table.h"
 #include "html/keyword_tables.h"
 #include "platform/encoding.h"
 #include "platform/exceptions.h"
@@ -492,13 +493,15 @@ bool TTokenizer::ReadNumericEntity() {
 }
 
 void TTokenizer::ReadNamedEntity() {
-    // "&" and the name, in place: books hold tens of thousands of entities.
-    char32_t written[kMaxEntityNameLength + 2] = {U'&'};
+    // "&" and the name, in place: books hold tens of thousands of entities. A name one
+    // character longer than any of the table's stays as written, the rest in the input.
+    constexpr int kStop = kMaxEntityNameLength + 1;
+    char32_t written[kStop + 2] = {U'&'};
     int n = 1;
     while (IsDigit(CurrentChar) || IsAsciiLetter(CurrentChar)) {
         written[n++] = CurrentChar;
         NextChar();
-        if (n - 1 == kMaxEntityNameLength) {
+        if (n - 1 == kStop) {
             TokenText.assign(written, std::size_t(n));
             return;
         }

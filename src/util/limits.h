@@ -8,9 +8,9 @@ namespace lectorn {
 constexpr int kMaxTokenLength = 150;
 // A run of text is delivered in pieces of at most this many characters.
 constexpr int kTextRunLength = 100;
-// Characters collected for a numeric and a named entity before it stays as written.
+// Digits collected for a numeric entity before it stays as written (a named one stops past
+// the longest name of the entity table, html/entity_table.h).
 constexpr int kMaxEntityDigits = 6;
-constexpr int kMaxEntityNameLength = 7;
 // Characters kept of one attribute value (the rest is read and dropped).
 constexpr int kMaxAttributeValueLength = 1 << 20;
 // Characters of one paragraph (or preformatted line); text past it is not read, and the

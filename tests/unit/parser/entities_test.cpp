@@ -1,3 +1,4 @@
+#include "html/entity_table.h"
 #include "html/keyword_tables.h"
 #include "token_helpers.h"
 
@@ -42,16 +43,21 @@ TEST(Entities, DecodeOrStayAsWritten) {
         {"&#xD800;", "&#xD800;"}, // not a character
         {"&#x;", "&#x;"},
         {"&#x10FFFF;", "&#x10FFFF;"}, // six digits
-        {"&epsilon;", "&epsilo"
-                      "n;"}, // seven letters: as written
+        // Names as long as the table's longest (eight letters) are read whole.
+        {"&epsilon;&thetasym;&Omicron;", "\xCE\xB5\xCF\x91\xCE\x9F"},
+        {"&thetasym", "\xCF\x91"},
+        {"&thetasymx;", "&thetasymx;"},
+        {"&abcdefgh;", "&abcdefgh;"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(c.html), c.text) << c.html;
 }
 
-TEST(Entities, SevenCharacterNamesEndTheEntityThere) {
+TEST(Entities, NamesLongerThanTheTablesEndTheEntityThere) {
     using test::Strings;
-    EXPECT_EQ(test::Symbols("&abcdefgh;"), Strings({"symText '&abcdefg'", "symText 'h;'"}));
+    EXPECT_EQ(kMaxEntityNameLength, 8); // thetasym
+    EXPECT_EQ(test::Symbols("&abcdefgh;"), Strings({"symText '&abcdefgh;'"}));
+    EXPECT_EQ(test::Symbols("&thetasymx;"), Strings({"symText '&thetasymx'", "symText ';'"}));
     EXPECT_EQ(test::Symbols("&#123456;"), Strings({"symText '&#123456'", "symText ';'"}));
 }
 
