@@ -222,6 +222,11 @@ void TCell::CollectLinks(std::vector<TLinkSpan>& links) const {
         block->CollectLinks(links);
 }
 
+void TCell::VisitText(const TSectionBase::TTextVisitor& visit) const {
+    for (const auto& block : *this)
+        block->VisitText(visit);
+}
+
 void TCell::CopySelection(SelTextCount& sink, int selFrom, int selTo) {
     if (selFrom >= selTo)
         return;

@@ -45,6 +45,7 @@ public:
     std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const;
     std::optional<TCharHit> CharAtIndex(int pos) const;
     void CollectLinks(std::vector<TLinkSpan>& links) const;
+    void VisitText(const TSectionBase::TTextVisitor& visit) const;
     // Hands the text within cursor indexes [selFrom, selTo) to sink, block by block.
     void CopySelection(SelTextCount& sink, int selFrom, int selTo);
     void Dump(std::string& out, int depth) const;

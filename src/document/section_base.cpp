@@ -34,6 +34,11 @@ std::optional<int> TSectionBase::SearchFrom(int, std::u32string_view, bool) cons
     return std::nullopt;
 }
 
+void TSectionBase::VisitText(const TTextVisitor& visit) const {
+    if (const TSectionText* text = Text())
+        visit(CursorStart, *text);
+}
+
 std::optional<TPoint> TSectionBase::IndexToPoint(TCanvas&, int) const {
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "html/attributes.h"
 #include "platform/canvas.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,11 @@ public:
     // Appends the links of the block's text (a table: of its caption and cells) to links, in
     // text order.
     virtual void CollectLinks(std::vector<TLinkSpan>& links) const { (void)links; }
+    // Calls visit with each text the block holds and the cursor index of its first
+    // character, in text order (a table: its caption's and cells'), for a search of the
+    // whole document.
+    using TTextVisitor = std::function<void(int cursorStart, const TSectionText& text)>;
+    virtual void VisitText(const TTextVisitor& visit) const;
     // A heading is a spacer of its level, its text and a spacer of the same level: the level
     // of such a spacer, none for other blocks.
     virtual std::optional<int> HeadingLevel() const { return std::nullopt; }

@@ -979,6 +979,17 @@ void ThtmlTable::CollectLinks(std::vector<TLinkSpan>& links) const {
                 cell->Cell.CollectLinks(links);
 }
 
+void ThtmlTable::VisitText(const TTextVisitor& visit) const {
+    if (CaptionAbove)
+        Caption.Cell.VisitText(visit);
+    for (const auto& row : Rows)
+        for (const auto& cell : *row)
+            if (HoldsBlocks(*cell))
+                cell->Cell.VisitText(visit);
+    if (!CaptionAbove)
+        Caption.Cell.VisitText(visit);
+}
+
 void ThtmlTable::CopySelection(SelTextCount& sink, int selFrom, int selTo) {
     if (CaptionAbove)
         Caption.Cell.CopySelection(sink, selFrom, selTo);

@@ -84,6 +84,7 @@ public:
     std::optional<TPoint> IndexToPoint(TCanvas& canvas, int cursor) const override;
     std::optional<TCharHit> CharAtIndex(int pos) const override;
     void CollectLinks(std::vector<TLinkSpan>& links) const override;
+    void VisitText(const TTextVisitor& visit) const override;
     void ReapplyFonts() override;
     TWidthBounds WidthBounds(TCanvas& canvas) override;
 

@@ -33,6 +33,7 @@ public:
     std::optional<int> SearchFrom(int from, std::u32string_view toFind,
                                   bool matchCase) const override;
     void CopySelection(SelTextCount& sink, int selFrom, int selTo) override;
+    void VisitText(const TTextVisitor& visit) const override { visit(CursorStart, Chars); }
     void Dump(std::string& out, int depth) const override;
     const char* KindName() const override { return "TTextLine"; }
 

@@ -10,6 +10,7 @@
 #include "document/document_host_base.h"
 #include "host/document_host.h"
 #include "platform/bitmap.h"
+#include "platform/text_fold.h"
 #include "viewer/viewer_marks.h"
 
 #include <QTimer>
@@ -187,6 +188,19 @@ public:
     bool FindPrevious(const std::u32string& text, bool matchCase);
     // True when Text occurs anywhere in the document.
     bool Contains(const std::u32string& text, bool matchCase);
+    // The first limit matches of text in the whole document, in text order, as cursor
+    // indexes [From, To): letter case and accents ignored unless the options keep them, a
+    // run of white space (a line's end too) matching any other, soft hyphens passed over.
+    struct TTextRange {
+        int From = 0, To = 0;
+        bool operator==(const TTextRange&) const = default;
+    };
+    std::vector<TTextRange> SearchAll(const std::u32string& text, TFoldOptions options,
+                                      std::size_t limit = std::size_t(-1));
+    // The text of a match's block around it, for a list of matches: up to before characters
+    // before it and what follows up to length in all, white space single blanks, an ellipsis
+    // where the block goes on.
+    std::u32string ContextOf(TTextRange range, int before, int length);
     int CaretIndex() const { return FCaretIndex; }
     // Where find goes on from, kept within the document.
     void SetCaretIndex(int index);
@@ -212,6 +226,9 @@ public:
     TSelection Selection() const;
     // Selects [from, to), put in order and kept within the document, and shows it.
     void SetSelection(int from, int to);
+    // Selects [from, to) as a found match: the caret behind it and, when out of view, the
+    // view scrolled to it.
+    void SelectRange(int from, int to);
     // The characters at cursor indexes [from, to).
     std::u32string TextOf(int from, int to) const;
     // Paints each mark's [From, To) under the text in its colour, in place of the layer's
