@@ -17,6 +17,7 @@
 #include "app/mobi_viewer_source.h"
 #include "app/object_click.h"
 #include "app/reading_places.h"
+#include "app/search_panel.h"
 #include "app/recent_books.h"
 #include "app/submit_form.h"
 #include "app/window_placement.h"
@@ -230,8 +231,8 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     connect(Edit2, &QMenu::aboutToShow, this,
             [this] { CopyItem->setEnabled(Viewer->SelectionLength() > 0); });
     connect(Edit2, &QMenu::aboutToHide, this, [this] { CopyItem->setEnabled(true); });
+    // The dialog is the menu's; Ctrl+F opens the search panel.
     Find1 = action(Edit2, "&Find", [this] { ShowFindDialog(); });
-    Find1->setShortcut(QKeySequence::Find);
     Find1->setEnabled(false);
     FindNextItem = action(Edit2, "Find &Next", [this] { FindAgain(false); });
     FindNextItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -713,6 +714,11 @@ void TForm1::ShowFindDialog() {
 }
 
 void TForm1::FindAgain(bool backwards) {
+    // While the search panel is open, its matches are the ones stepped through.
+    if (SearchPanel->isVisible() && SearchPanel->HasQuery()) {
+        SearchPanel->Step(backwards);
+        return;
+    }
     const std::u32string text = FromUtf8(FindDialog->FindText().toStdString());
     if (text.empty()) {
         ShowFindDialog();

@@ -38,6 +38,7 @@ class TSubmitForm;
 class TReadingPlaces;
 class TRecentBooksMenu;
 class TContentsPanel;
+class TSearchPanel;
 struct TReadingPlace;
 class TEpubViewerSource;
 class TComicViewerSource;
@@ -147,6 +148,9 @@ public:
     QAction *ZoomIn, *ZoomOut, *ZoomReset, *FullScreenItem, *LeaveFullScreen, *ContentsItem;
     std::vector<QAction*> SchemeItems;
     TContentsPanel* Contents = nullptr;
+    // The search panel (Ctrl+F) and its menu item.
+    TSearchPanel* SearchPanel = nullptr;
+    QAction* SearchItem = nullptr;
     TAnnotationsController* Annotations = nullptr; // bookmarks, highlights and notes
     TEpubViewerSource* Epub = nullptr;   // the viewer's EPUB books
     TComicViewerSource* Comic = nullptr; // and its comic books

@@ -3,6 +3,7 @@
 #include "app/annotations_controller.h"
 #include "app/comic_viewer_source.h"
 #include "app/contents_panel.h"
+#include "app/search_panel.h"
 #include "app/epub_viewer_source.h"
 #include "app/fb2_viewer_source.h"
 #include "app/main_window.h"
@@ -88,6 +89,12 @@ void TForm1::BuildReadingCommands(const TIniFile& ini) {
         Viewer->SetReadingPlace({index, 0});
         ShowProgress();
     };
+    SearchPanel = new TSearchPanel(this, *Viewer);
+    addDockWidget(Qt::LeftDockWidgetArea, SearchPanel);
+    SearchPanel->hide();
+    SearchItem = guarded(new QAction("&Search the Book", this), [this] { SearchPanel->Open(); });
+    SearchItem->setShortcut(QKeySequence::Find);
+    Edit2->insertAction(Find1, SearchItem);
     View1->addSeparator();
     ZoomIn = guarded(View1->addAction("Zoom &In"), [this] { Zoom(1); });
     ZoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -171,6 +178,7 @@ void TForm1::DocumentShown(bool anchorNamed) {
     FShownAtSavedPlace = !anchorNamed && !part && GoToSavedPlace();
     Places->Save();
     ShowContents();
+    SearchPanel->DocumentChanged();
     Annotations->BookShown();
     // A comic book says its page from the start, before the view first moves.
     if (Comic->ShowsBook())
@@ -183,6 +191,7 @@ void TForm1::ShowContents() {
                           : Fb2->ShowsBook()  ? Fb2->Headings()
                                               : Viewer->Headings());
     Contents->Follow(Viewer->ReadingPlace().Index);
+    SearchPanel->SetHeadings(Contents->Headings());
 }
 
 bool TForm1::GoToSavedPlace() {

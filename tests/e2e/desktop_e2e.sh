@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The first gestures of a reader on a desktop, on the real program in a real X window (Xvfb):
-# wheel notches and Space scroll the page, Ctrl+F finds a word without covering it, Ctrl+C
-# copies after the Edit menu was opened with nothing selected, and a .txt book from the
-# command line keeps its lines. Usage: desktop_e2e.sh PATH/TO/lectorn
+# wheel notches and Space scroll the page, Edit > Find finds a word without covering it,
+# Ctrl+F's search panel selects it as it is typed, Ctrl+C copies after the Edit menu was
+# opened with nothing selected, and a .txt book from the command line keeps its lines.
+# Usage: desktop_e2e.sh PATH/TO/lectorn
 set -euo pipefail
 program=$(readlink -f "$1")
 shots=$(dirname "$(readlink -f "$0")")/screen_shot.py
@@ -73,14 +74,16 @@ export program work shots
     fail "Space did not move the page"
   echo "e2e: Space pages like Page Down"
 
-  xdotool key Home ctrl+f
+  xdotool key Home alt+e
+  sleep 0.3
+  xdotool key f
   find=""
   for _ in $(seq 1 50); do
     find=$(xdotool search --all --onlyvisible --pid $pid --name "^Find$" 2>/dev/null | head -n 1 || true)
     [ -n "$find" ] && break
     sleep 0.1
   done
-  [ -n "$find" ] || fail "Ctrl+F shows no find dialog"
+  [ -n "$find" ] || fail "Edit > Find shows no find dialog"
   xdotool type --delay 20 zebra
   xdotool key Return
   shot found
@@ -95,6 +98,17 @@ export program work shots
      [ $((my + mh)) -gt "$Y" ] && [ "$my" -lt $((Y + HEIGHT)) ]; then
     fail "the find dialog covers the match"
   fi
+  xdotool key Escape
+  xdotool windowfocus --sync "$win"
+  xdotool key Home ctrl+f
+  xdotool type --delay 20 zebra
+  sleep 1
+  shot panel
+  match=$(python3 "$shots" colour "$work/panel.xwd" 255 0 255)
+  [ "$match" != none ] || fail "the search panel did not bring the match into view"
+  read -r mx my mw mh count <<< "$match"
+  [ $((count * 2)) -ge $((mw * mh)) ] || fail "the search panel did not select the match ($match)"
+  echo "e2e: the search panel selected the match as it was typed"
   xdotool key Escape
   quit $pid "$win"
 

@@ -4,6 +4,7 @@
 #include "app/font_form.h"
 #include "app/image_form.h"
 #include "app/main_window.h"
+#include "app/search_panel.h"
 #include "app/window_placement.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
@@ -743,7 +744,11 @@ TEST_F(MainWindow, TheDesktopShortcutsReachTheirCommands) {
     EXPECT_EQ(w->Viewer->CurrentFileName(), b);
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w->Viewer->SelectedText(), U"beta one and one\n");
+    // Ctrl+F opens the search panel; the find dialog is the menu's.
     key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(w->FindDialog->isVisible());
+    w->SearchPanel->hide();
+    w->Find1->trigger();
     EXPECT_TRUE(w->FindDialog->isVisible());
     w->FindDialog->TextEdit->setText("one");
     w->Viewer->SetCaretIndex(0);
