@@ -1,4 +1,4 @@
-// The desktop entry offers the reader for every kind of file it opens, as the system's MIME
+// The desktop entry offers the reader for every kind of book it opens, as the system's MIME
 // database names them (each file manager asks it which type a file is).
 #include <QFile>
 #include <QMimeDatabase>
@@ -16,12 +16,13 @@ QStringList EntryTypes(const char* file) {
     return {};
 }
 
-TEST(DesktopEntry, OffersEveryKindOfFileTheReaderOpens) {
+TEST(DesktopEntry, OffersEveryKindOfBookTheReaderOpens) {
     const QStringList types = EntryTypes("lectorn.desktop");
     const QMimeDatabase db;
-    // By extension, as the reader takes them (book_kind.cpp and the book sources).
+    // By extension, as the reader takes them (book_kind.cpp and the book sources). Pictures
+    // are not offered: they open through File > Open Image File, not as books.
     for (const char* ext : {"htm", "html", "xhtml", "xht", "txt", "epub", "mobi", "prc", "azw3",
-                            "fb2", "fb2.zip", "cbz", "bmp", "gif", "jpg", "jpeg", "png"}) {
+                            "fb2", "fb2.zip", "cbz"}) {
         const QMimeType type = db.mimeTypeForFile(QStringLiteral("book.") + QLatin1String(ext),
                                                   QMimeDatabase::MatchExtension);
         if (type.isDefault())
