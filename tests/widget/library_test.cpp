@@ -333,5 +333,27 @@ TEST_F(Library, ADamagedFileIsKeptAsideAndAnUnwritableOneSaid) {
     EXPECT_TRUE(QFileInfo(QString::fromStdString(Config("library"))).isDir());
 }
 
+// Two windows, each with its own changes since it read the file: neither loses the other's.
+TEST(LibraryData, TwoWindowsSavingKeepEachOthersChanges) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("library").toStdString();
+    TLibraryData a(file), b(file);
+    a.AddFolder("/books/a");
+    a.NotePercent("/books/a/one.epub", 40);
+    b.AddFolder("/books/b");
+    b.Remove("/books/b/two.fb2");
+    ASSERT_TRUE(a.Save());
+    ASSERT_TRUE(b.Save());
+    a.NotePercent("/books/b/two.fb2", 10); // read again after b took it off: back
+    ASSERT_TRUE(a.Save());
+    TLibraryData c(file);
+    EXPECT_EQ(c.Folders(), (std::vector<std::string>{"/books/a", "/books/b"}));
+    ASSERT_TRUE(c.Find("/books/a/one.epub"));
+    EXPECT_EQ(c.Find("/books/a/one.epub")->Percent, 40);
+    EXPECT_FALSE(c.IsRemoved("/books/b/two.fb2", 0));
+    b.Load();
+    EXPECT_EQ(b.Find("/books/b/two.fb2")->Percent, 10);
+}
+
 } // namespace
 } // namespace lectorn
