@@ -11,6 +11,8 @@
 
 #include <QCursor>
 
+#include <algorithm>
+
 namespace lectorn {
 namespace {
 
@@ -125,10 +127,24 @@ void ThtmlQuen::SetSelection(int from, int to) {
 }
 
 std::u32string ThtmlQuen::TextOf(int from, int to) const {
+    // Each index is asked of the blocks that reach it only, the first of them found by a
+    // binary search on their cursor starts: the document's own CharAtIndex walks every block
+    // before it, for each character.
+    const TSectionList& doc = Doc();
+    auto block = std::upper_bound(doc.begin(), doc.end(), from,
+                                  [](int i, const auto& b) { return i < b->CursorStart; });
+    if (block != doc.begin())
+        --block;
     std::u32string text;
-    for (int i = from; i < to; ++i)
-        if (const auto hit = Doc().CharAtIndex(i))
-            text += hit->Char;
+    for (int i = std::max(from, 0); i < to; ++i) {
+        while (block != doc.end() && (*block)->CursorStart + (*block)->IndexCount < i)
+            ++block;
+        for (auto b = block; b != doc.end() && (*b)->CursorStart <= i; ++b)
+            if (const auto hit = (*b)->CharAtIndex(i)) {
+                text += hit->Char;
+                break;
+            }
+    }
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include "app/schemes.h"
 #include "book_window.h"
 #include "platform/encoding.h"
+#include "testdata.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 #include "viewer_probe.h"
@@ -407,6 +408,46 @@ TEST_F(Annotations, TheExportHasTheBookThenEachChapterWithItsEntries) {
                              "A \\<short\\> note\nover two lines\n\n*pink highlight, " +
                              date + "*\n\n";
     EXPECT_EQ(ReadAll(Path("notes.md")), want);
+}
+
+// The document's own walk, a character at a time: what TextOf must give, only faster.
+std::u32string WalkedText(ThtmlQuen& v, int from, int to) {
+    std::u32string text;
+    for (int i = from; i < to; ++i)
+        if (const auto hit = TViewerProbe::Document(v).CharAtIndex(i))
+            text += hit->Char;
+    return text;
+}
+
+TEST(TextOf, GivesWhatTheDocumentGivesIndexByIndexInEveryKindOfBlock) {
+    // Quotes are read with TextOf, whichever block (a table's cell, a list item, a line of
+    // PRE, a caption) holds them.
+    ThtmlQuen v;
+    v.resize(600, 400);
+    v.LoadHtmlBuffer("<h1>Head</h1><p>Before <b>bold</b> text.<table border=1><caption>Cap"
+                     "</caption><tr><td>one<td>two<p>two b<tr><td colspan=2>three</table>"
+                     "<ul><li>item<li>item two</ul><pre>pre line\nnext</pre><p>a<img "
+                     "src=none.png alt=x>b<br>after the break<p>The end.");
+    const int count = v.IndexCount();
+    ASSERT_GT(count, 40);
+    for (int from = -2; from <= count; ++from)
+        for (const int length : {1, 7, count})
+            ASSERT_EQ(ToUtf8(v.TextOf(from, from + length)),
+                      ToUtf8(WalkedText(v, from, from + length)))
+                << from << " " << length;
+}
+
+TEST(TextOf, GivesWhatTheDocumentGivesAcrossABook) {
+    LECTORN_NEEDS_TESTDATA();
+    ThtmlQuen v;
+    v.resize(800, 600);
+    v.LoadHtmlFile(test::TestData("books/moby-dick_2701-h.htm"));
+    const int count = v.IndexCount();
+    for (int i = 0; i < 40; ++i) {
+        const int from = int(std::int64_t(count) * i / 40);
+        ASSERT_EQ(ToUtf8(v.TextOf(from, from + 300)), ToUtf8(WalkedText(v, from, from + 300)))
+            << from;
+    }
 }
 
 } // namespace
