@@ -198,6 +198,31 @@ TEST_F(Annotations, AHighlightWithANoteIsPaintedAndItsNoteShowsOnHover) {
     EXPECT_GT(painted(), 0) << "no highlight after a reload";
 }
 
+TEST_F(Annotations, AnEpubHighlightKeepsToItsWordsWithoutTheBooksStyles) {
+    // A book of parts keeps its place as spine item and character; its styles off may move
+    // the whole book's indexes, the words highlighted stay the ones found.
+    LECTORN_NEEDS_TESTDATA();
+    const std::string book = test::TestData("epub/moby-dick.epub");
+    {
+        auto w = Window(book);
+        Select(*w, "Call me Ishmael. Some years ago");
+        w->Annotations->Highlight("blue", false);
+        ASSERT_TRUE(Only(*w).Entry.Anchor.Spine);
+        EXPECT_EQ(Only(*w).Entry.Anchor.Spine->Item, "OPS/chapter_001.xhtml");
+        w->BookStyles->trigger();
+        w->Zoom(-2);
+        QApplication::processEvents();
+        ASSERT_TRUE(Only(*w).At);
+        EXPECT_EQ(ToUtf8(w->Viewer->TextOf(Only(*w).At->From, Only(*w).At->To)),
+                  "Call me Ishmael. Some years ago");
+    }
+    auto w = Window(book);
+    ASSERT_TRUE(Only(*w).At);
+    EXPECT_EQ(ToUtf8(w->Viewer->TextOf(Only(*w).At->From, Only(*w).At->To)),
+              "Call me Ishmael. Some years ago");
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
 TEST_F(Annotations, ThePanelJumpsEditsDeletesAndUndoes) {
     const std::string book = Write("book.htm", BookHtml());
     auto w = Window(book);
