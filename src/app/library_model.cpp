@@ -50,6 +50,8 @@ QVariant TLibraryModel::data(const QModelIndex& index, int role) const {
         return e.Authors;
     case AuthorKeyRole:
         return e.AuthorKey;
+    case FormatRole:
+        return e.Row.Facts.Format;
     case PercentRole:
         return e.Row.Percent;
     case LastReadRole:

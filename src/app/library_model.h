@@ -34,6 +34,7 @@ public:
     enum TRole {
         AuthorRole = Qt::UserRole + 1, // the authors, joined
         AuthorKeyRole,                 // the first author's last name first, to sort by
+        FormatRole,                    // "EPUB", "AZW3", ...
         PercentRole,                   // int, -1 when unread
         LastReadRole,                  // qint64 ms since the epoch
         PathRole,

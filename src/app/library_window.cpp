@@ -136,13 +136,21 @@ public:
         p->drawText(QRect(textRect.left(), textRect.top() + lh + 2, textRect.width(), lh), align,
                     metrics.elidedText(index.data(TLibraryModel::AuthorRole).toString(),
                                        Qt::ElideRight, textRect.width()));
+        // The kind of file, which tells two editions of a book apart: under the author in the
+        // list, before the progress in the grid.
+        const QString format = index.data(TLibraryModel::FormatRole).toString();
+        const int formatWidth = List ? 0 : metrics.horizontalAdvance(format) + 6;
+        const QRect formatRect =
+            List ? QRect(textRect.left(), textRect.top() + 2 * (lh + 2), textRect.width(), lh)
+                 : QRect(r.left() + 2, r.bottom() - lh, formatWidth, lh);
+        p->drawText(formatRect, align | Qt::AlignVCenter, format);
         if (const int percent = index.data(TLibraryModel::PercentRole).toInt(); percent >= 0) {
             const QString label = QString("%1 %").arg(percent);
             const int labelWidth = metrics.horizontalAdvance("100 %") + 4;
             const QRect bar =
                 List ? QRect(r.right() - 110, r.center().y() - 2, 110 - labelWidth, kProgressHeight)
-                     : QRect(r.left() + 4, r.bottom() - lh / 2 - 2, r.width() - 8 - labelWidth,
-                             kProgressHeight);
+                     : QRect(formatRect.right() + 2, formatRect.center().y() - 1,
+                             r.right() - formatRect.right() - 6 - labelWidth, kProgressHeight);
             p->fillRect(bar, option.palette.mid());
             p->fillRect(QRect(bar.topLeft(), QSize(bar.width() * percent / 100, bar.height())),
                         option.palette.highlight());
