@@ -50,8 +50,9 @@ TSearchPanel::TSearchPanel(QWidget* parent, ThtmlQuen& viewer)
     Field->setPlaceholderText("Search the book");
     Field->setClearButtonEnabled(true);
     Field->installEventFilter(this);
-    MatchCaseBox = new QCheckBox("Match &case", box);
-    MatchAccentsBox = new QCheckBox("Match &accents", box);
+    // No mnemonics: Alt and a letter belong to the menu bar.
+    MatchCaseBox = new QCheckBox("Match case", box);
+    MatchAccentsBox = new QCheckBox("Match accents", box);
     auto* switches = new QHBoxLayout;
     switches->addWidget(MatchCaseBox);
     switches->addWidget(MatchAccentsBox);

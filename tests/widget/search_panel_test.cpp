@@ -103,6 +103,22 @@ TEST_F(SearchPanel, TypingListsTheMatchesWithTheirCountContextAndChapter) {
     EXPECT_TRUE(Messages.empty());
 }
 
+TEST_F(SearchPanel, ALongListSaysHowManyItLeavesOut) {
+    std::string body;
+    for (int i = 0; i < 1234; ++i)
+        body += "<p>word " + std::to_string(i);
+    auto w = Open(Write("many.htm", body));
+    Type(*w, "word");
+    EXPECT_EQ(w->SearchPanel->CountLabel->text(),
+              QString("1\u202F234 matches; the first 1\u202F000 are listed"));
+    EXPECT_EQ(w->SearchPanel->List->count(), 1000);
+    EXPECT_EQ(w->SearchPanel->Matches().size(), 1234u);
+    // Stepping reaches past the list.
+    w->Viewer->SetVerticalPos(w->Viewer->DocHeight());
+    QTest::keyClick(w->SearchPanel->Field, Qt::Key_Return);
+    EXPECT_GT(*w->SearchPanel->Current(), 1000u);
+}
+
 TEST_F(SearchPanel, CaseAndAccentsAreFoldedUnlessTheSwitchesKeepThem) {
     // The second café is written with a combining accent.
     auto w = Open(Write("names.htm", "<p>Nat\xC3\xA1sha met Natasha and NATASHA at a caf\xC3\xA9."
