@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace lectorn {
 namespace {
 
@@ -127,6 +131,39 @@ TEST_F(CoverCache, TrimsToItsBudgetLeastLatelyUsedFirst) {
     QStringList kept = {Added(left), stored[1]};
     kept.sort();
     EXPECT_EQ(Stored(), kept);
+}
+
+// The library asks for covers from several threads at once, of the same books too, while the
+// folder is trimmed: every call gets its thumbnail and the folder ends within its budget.
+TEST_F(CoverCache, ServesSeveralThreadsAtOnce) {
+    LECTORN_NEEDS_TESTDATA();
+    const QString books[] = {
+        QString::fromStdString(test::TestData("epub/wasteland.epub")),
+        QString::fromStdString(test::TestData("formats/notes-sample.fb2")),
+        QString::fromStdString(test::TestData("formats/mixed-pages.cbz")),
+        Write(QStringLiteral("plain.txt"), "words"),
+    };
+    const TBookFacts facts{QStringLiteral("A Book"), {}, {}};
+    constexpr std::int64_t kBudget = 40000;
+    TCoverCache cache(Folder(), kBudget);
+    std::atomic<int> nulls = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 12; ++i) {
+                const QSize size(40 + 8 * ((t + i) % 3), 60);
+                if (cache.Cover(books[(t + i) % 4], size, facts).isNull())
+                    ++nulls;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(nulls, 0);
+    qint64 total = 0;
+    for (const QFileInfo& f : QDir(Folder()).entryInfoList(QDir::Files | QDir::Hidden))
+        total += f.size();
+    EXPECT_LE(total, kBudget);
+    EXPECT_GT(total, 0);
 }
 
 // Where the covers go without a folder given: $XDG_CACHE_HOME when it is an absolute path (a
