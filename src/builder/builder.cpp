@@ -3,6 +3,7 @@
 
 #include "builder/build_table.h"
 #include "builder/element_looks.h"
+#include "builder/note_capture.h"
 #include "builder/style_apply.h"
 #include "document/block_elements.h"
 #include "document/text_line.h"
@@ -133,6 +134,7 @@ public:
             AddSection();
         }
         T.TagAttributes.Clear();
+        Notes.Finish();
         // An A NAME outweighs an id of the same name wherever each stands.
         Anchors.merge(IdAnchors);
         IdAnchors.clear();
@@ -163,6 +165,13 @@ private:
     // block its content starts in.
     void SymbolDone(TTokenizer& t) override { Styles.SymbolDone(t); }
     bool TagRead(TTokenizer& t) override {
+        if (Notes.Watches(t) && Notes.TagRead(t, CurrentSection.get(),
+                                              CurrentSection ? CurrentSection->IndexCount : 0)) {
+            // A footnote left out of the flow: links to it land where it stood.
+            if (!Notes.LeftOutId().empty())
+                PendingIds.push_back(Notes.LeftOutId());
+            return true;
+        }
         if (Styles.TagRead(t))
             return true;
         if (t.TagIsEnd || t.TagId.empty())
@@ -382,8 +391,10 @@ private:
             return;
         TAnchorList& list = fromId ? IdAnchors : Anchors;
         const auto [it, added] = list.emplace(UpperAscii(name), CurrentSection.get());
-        if (added)
+        if (added) {
             AnchoredSection = CurrentSection.get();
+            Notes.AnchorAdded(it->first, CurrentSection.get(), CurrentSection->IndexCount);
+        }
         if (added && OpenTables > 0)
             TableAnchors.push_back({it->first, fromId});
     }
@@ -424,6 +435,7 @@ private:
         const TAttribute* target = T.TagAttributes.Find(symTARGET);
         ActiveLink.SetLink(href.Text,
                            target ? std::optional<std::u32string>(target->Text) : std::nullopt);
+        ActiveLink.NoteRef = MarksNoteRef(T.TagEpubType, T.TagRole);
         LinkOpen = true;
         PushFont();
         Top().SetStyle(Top().Style() | fsUnderline);
@@ -1319,6 +1331,7 @@ private:
     int FirstIndent = 0;           // text-indent for the next paragraph made
     TStyleApplier Styles;
     TFormState Forms;
+    TNoteCapture Notes{Doc.Notes, T};
 };
 
 enum class TInput { Html, Text };

@@ -50,6 +50,7 @@ struct TLinkHit {
     std::optional<TUrlTarget> Link;    // none for an image-submit control
     TInlineControl* Control = nullptr; // the image-submit control, when it is one
     int X = 0, Y = 0;                  // the point in that control's picture
+    int Index = -1;                    // the cursor index of the character (or image) hit
 };
 
 // A link's text: cursor indexes [From, To) and where it leads.

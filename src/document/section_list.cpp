@@ -33,6 +33,7 @@ void TSectionList::Clear() {
     AnimatedImages.clear();
     ImageMaps.Clear();
     DeferredImages.clear();
+    Notes.Clear();
     SelFrom = SelTo = 0;
     FitPictures = false;
     TCell::Clear();

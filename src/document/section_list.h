@@ -5,6 +5,7 @@
 #include "document/cell.h"
 #include "document/document_defaults.h"
 #include "document/document_host_base.h"
+#include "document/note_marks.h"
 #include "host/animated_picture.h"
 #include "host/document_host.h"
 #include "host/image_map.h"
@@ -130,6 +131,8 @@ public:
     // focus): scrolling hides among these only.
     std::vector<TInlineControl*> ShownControls;
     std::vector<TDeferredImage> DeferredImages;
+    // The notes the book marks as notes, for showing in place (the builder fills it).
+    TDocumentNotes Notes;
     TTimer Timer; // steps animated pictures every 50 ms
     // Counts the layouts of the document (1 during the first): blocks that are laid out more
     // than once in one layout keep what does not change within it.

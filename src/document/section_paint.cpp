@@ -285,7 +285,7 @@ std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) const {
         const TFontObj* run = FontRuns.RunAtIndex(image->Image->Pos, index);
         if (std::optional<TUrlTarget> link =
                 image->Image->LinkAt(run->Context(), image->X, image->Y))
-            return TLinkHit{std::move(link)};
+            return TLinkHit{std::move(link), nullptr, 0, 0, CursorStart + image->Image->Pos};
         return std::nullopt;
     }
     const int li = LineAtY(y);
@@ -301,7 +301,7 @@ std::optional<TLinkHit> TSection::LinkAtPoint(TCanvas&, int x, int y) const {
     const TFontObj* run = FontRuns.RunAtIndex(line.Start + n, index);
     if (!run->IsLink())
         return std::nullopt;
-    return TLinkHit{run->Link()};
+    return TLinkHit{run->Link(), nullptr, 0, 0, CursorStart + line.Start + n};
 }
 
 void TSection::CollectLinks(std::vector<TLinkSpan>& links) const {

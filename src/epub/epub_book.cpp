@@ -57,6 +57,9 @@ bool IsLeftOut(std::string_view name) {
     return false;
 }
 
+// The namespace of epub:type.
+constexpr std::string_view kOpsNamespace = "http://www.idpf.org/2007/ops";
+
 // Items are written apart, each from its own reader of the container, and joined in order.
 using TItemPart = TEpubItemPart;
 
@@ -185,7 +188,7 @@ private:
                     break;
                 }
                 WriteIds(name, r.Attributes());
-                WriteStart(name, r.Attributes());
+                WriteStart(name, r.Attributes(), r.NsAttribute(kOpsNamespace, "type"));
                 voids.push_back(IsVoid(name));
                 break;
             }
@@ -232,7 +235,9 @@ private:
                 Anchor(FPath, a.Value);
     }
 
-    void WriteStart(std::string_view element, const std::vector<TXmlAttr>& attrs) {
+    // epub:type is written as XHTML writes it: it marks notes and the links to them.
+    void WriteStart(std::string_view element, const std::vector<TXmlAttr>& attrs,
+                    std::string_view epubType) {
         const std::string name = LowerName(element);
         FBody += "<";
         AppendHtmlEscaped(FBody, name, false);
@@ -252,6 +257,11 @@ private:
                                   true);
             else
                 AppendHtmlEscaped(FBody, a.Value, true);
+            FBody += "\"";
+        }
+        if (!epubType.empty()) {
+            FBody += " epub:type=\"";
+            AppendHtmlEscaped(FBody, epubType, true);
             FBody += "\"";
         }
         FBody += ">";

@@ -428,12 +428,17 @@ private:
                 WriteAnchor(id);
             FBody += "<a href=\"";
             AppendHtmlEscaped(FBody, LinkTarget(Href()), true);
-            FBody += "\">";
+            // A link to a note opens it in place.
+            FBody += Attribute("type") == "note" ? "\" role=\"doc-noteref\">" : "\">";
             Push({TKind::Inline, "</a>"});
             return;
         }
         TFrame frame{TKind::Other, ""};
-        if (name == "section") {
+        if (name == "section" && parent.Kind == TKind::Body && parent.Notes) {
+            // A note of a notes body: shown in place by the links to it, and here too.
+            FBody += "<div role=\"doc-footnote\">";
+            frame = {TKind::Section, "</div>\n"};
+        } else if (name == "section") {
             frame = {TKind::Section, ""};
         } else if (name == "title") {
             frame = Title(parent);

@@ -33,6 +33,7 @@ void TUrlTarget::SetLink(const std::optional<std::u32string>& url,
 void TUrlTarget::Clear() {
     Url.clear();
     Target.clear();
+    NoteRef = false;
 }
 
 } // namespace lectorn

@@ -43,6 +43,8 @@ public:
 
     std::u32string Url;
     std::u32string Target;
+    // The link's element marks it as a reference to a note (epub:type or role).
+    bool NoteRef = false;
 };
 
 } // namespace lectorn

@@ -315,7 +315,9 @@ private:
         if (!recindex)
             recindex = Attribute("lorecindex");
         for (const TAttr& a : FAttrs) {
-            if (IsUnsafeAttribute(a.Name) || a.Name.find(':') != std::string::npos)
+            // Of the prefixed attributes only epub:type, which marks notes, is kept.
+            if (IsUnsafeAttribute(a.Name) ||
+                (a.Name.find(':') != std::string::npos && a.Name != "epub:type"))
                 continue;
             std::string value;
             if (a.Name == "filepos" || (a.Name == "href" && !filepos)) {

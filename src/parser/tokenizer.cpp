@@ -301,6 +301,8 @@ bool TTokenizer::ReadTag() {
     TagRel.clear();
     TagHref.clear();
     TagMedia.clear();
+    TagEpubType.clear();
+    TagRole.clear();
     const TTagRow* row = LookupTag(std::u32string_view(word, std::size_t(length)));
     if (row)
         CurrentSymbol = endTag ? row->EndSymbol : row->StartSymbol;
@@ -348,6 +350,10 @@ void TTokenizer::NoteExtraAttribute(std::u32string_view name, const std::u32stri
         TagHref = text;
     else if (name == U"MEDIA")
         TagMedia = text;
+    else if (name == U"ROLE")
+        TagRole = text;
+    else if (name == U"EPUB:TYPE")
+        TagEpubType = text;
 }
 
 bool TTokenizer::ReadAttribute(Symbol& sym, std::u32string& name, std::u32string& text,
@@ -357,7 +363,8 @@ bool TTokenizer::ReadAttribute(Symbol& sym, std::u32string& name, std::u32string
     name.clear();
     if (!IsUpperLetter(UpperChar))
         return false;
-    while (IsUpperLetter(UpperChar) || UpperChar == U'-') {
+    // A prefixed name (epub:type, xml:lang) is one name, as XHTML writes it.
+    while (IsUpperLetter(UpperChar) || UpperChar == U'-' || UpperChar == U':') {
         if (int(name.size()) < kMaxTokenLength)
             name.push_back(UpperChar);
         NextChar();

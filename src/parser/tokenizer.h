@@ -102,6 +102,8 @@ public:
     bool TagIsEnd = false;
     bool TagSelfClosing = false;
     std::u32string TagClass, TagId, TagStyle, TagRel, TagHref, TagMedia;
+    // Its epub:type and role, which mark notes and the links to them.
+    std::u32string TagEpubType, TagRole;
     TSymbolObserver* Observer = nullptr;
     bool NotifySymbolDone = false;
     // Preformatted text: runs keep every blank and line end.
@@ -113,6 +115,9 @@ public:
     TIncludeHandler IncludeHandler;
 
     TSourceKind SourceKind() const { return FKind; }
+    // The input's bytes not read yet (a view into the bytes given), for a reader that keeps a
+    // stretch of the source as it is written.
+    std::string_view InputRest() const { return FInput.Rest(); }
     int CharSet() const { return FCharSet; }
     int CodePage() const { return FCodePage; }
     // An input that ends inside a comment while a text run is read delivers the run first;

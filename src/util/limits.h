@@ -45,6 +45,10 @@ constexpr int kMaxLibraryFolderDepth = 32;
 // Covers the library window holds decoded; the least lately shown go first and come back
 // from the cover cache on disk.
 constexpr int kMaxLibraryCoversHeld = 600;
+// Bytes of one note's HTML kept for showing it in place; a longer note, or one whose end is
+// not found within it, is shown as its first block, and a footnote's ASIDE then stays in the
+// flow.
+constexpr long kMaxNoteBytes = 64L << 10;
 // Items of an EPUB's spine that are read; a book listing more opens with the first ones and
 // says so. Far beyond any book's chapters, and within what an open can join in a moment.
 constexpr int kMaxSpineItems = 10000;

@@ -53,8 +53,8 @@ TEST(Fb2Book, ElementsAreWrittenAsTheirHtmlKin) {
          "<td colspan=\"2\" align=\"right\">d</td></tr></table>"},
         {"<p><a l:href=\"#n1\" type=\"note\">[1]</a> <a l:href=\"http://x.org/\">w</a> "
          "<a l:href=\"file:///etc/passwd\">f</a> <a l:href=\"other.fb2\">o</a></p>",
-         "<p><a href=\"#n1\">[1]</a> <a href=\"http://x.org/\">w</a> <a href=\"#\">f</a> "
-         "<a href=\"#\">o</a></p>"},
+         "<p><a href=\"#n1\" role=\"doc-noteref\">[1]</a> <a href=\"http://x.org/\">w</a> "
+         "<a href=\"#\">f</a> <a href=\"#\">o</a></p>"},
         {"<p id=\"here\">t</p>", "<p><a name=\"here\"></a>t</p>"},
         {"<p><style name=\"x\">kept</style> <unknown>also</unknown></p>", "<p>kept also</p>"},
         {"<p>a&amp;b &lt; &#8217;&nbsp;</p>", "<p>a&amp;b &lt; \xE2\x80\x99\xC2\xA0</p>"},

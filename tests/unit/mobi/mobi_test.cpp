@@ -310,7 +310,7 @@ TEST(MobiMarkup, TagsAreWrittenCleanWhateverTheText) {
         {"<p>a<mbp:pagebreak/>b</p><svg><text>drawn</text></svg>", "<p>ab</p>"},
         {"<p>x</img></br></p>", "<p>x</p>"},
         {"<object><param name=a>hidden</object>shown", "shown"},
-        {"<p xml:lang=en epub:type=z lang=en>x</p>", "<p lang=\"en\">x</p>"},
+        {"<p xml:lang=en epub:type=z lang=en>x</p>", "<p epub:type=\"z\" lang=\"en\">x</p>"},
     };
     for (const auto& c : cases) {
         TMarkupPart part;
