@@ -1,6 +1,7 @@
 #include "app/search_panel.h"
 
 #include "platform/encoding.h"
+#include "util/limits.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -146,19 +147,25 @@ void TSearchPanel::Search() {
     if (!HasQuery())
         return;
     FSearched.emplace(text, Options());
-    FMatches = FViewer.SearchAll(text, Options());
+    const auto kept = std::size_t(kMaxSearchMatches);
+    FMatches = FViewer.SearchAll(text, Options(), kept + 1);
     if (FMatches.empty()) {
         CountLabel->setText(QString("No matches for '%1'").arg(Field->text()));
         return;
     }
     const std::size_t listed = std::min(FMatches.size(), kMaxListedMatches);
-    if (FMatches.size() == 1)
+    if (FMatches.size() > kept) {
+        FMatches.resize(kept);
+        CountLabel->setText(QString("More than %1 matches; the first %2 are listed")
+                                .arg(Grouped(kept), Grouped(listed)));
+    } else if (FMatches.size() == 1) {
         CountLabel->setText("1 match");
-    else if (listed < FMatches.size())
+    } else if (listed < FMatches.size()) {
         CountLabel->setText(QString("%1 matches; the first %2 are listed")
                                 .arg(Grouped(FMatches.size()), Grouped(listed)));
-    else
+    } else {
         CountLabel->setText(QString("%1 matches").arg(Grouped(FMatches.size())));
+    }
     {
         const QSignalBlocker block(List);
         for (std::size_t i = 0; i < listed; ++i) {

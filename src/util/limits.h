@@ -98,6 +98,9 @@ constexpr long kMaxMemoLineBytes = 1L << 16;
 constexpr int kMaxDocumentHeight = 1 << 30;
 // Height of a table's rows together; rows beyond it get no height.
 constexpr int kMaxTableHeight = 1 << 28;
+// Matches of one search the search panel keeps (to count, step through and mark): a letter
+// searched in a huge book would otherwise hold a range for nearly every character.
+constexpr int kMaxSearchMatches = 1000000;
 
 // A picture claiming more pixels on a side, or more in all, is refused from its header before
 // anything is allocated.

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/search_panel.h"
 #include "platform/encoding.h"
+#include "util/limits.h"
 #include "viewer/html_viewer.h"
 #include "viewer_probe.h"
 #include "widget/book_window.h"
@@ -117,6 +118,17 @@ TEST_F(SearchPanel, ALongListSaysHowManyItLeavesOut) {
     w->Viewer->SetVerticalPos(w->Viewer->DocHeight());
     QTest::keyClick(w->SearchPanel->Field, Qt::Key_Return);
     EXPECT_GT(*w->SearchPanel->Current(), 1000u);
+
+    // A letter of a huge book: the matches kept are bounded too.
+    std::string lines;
+    for (int i = 0; i < 1001; ++i)
+        lines += std::string(1000, 'x') + "\n";
+    w->OpenBook(Write("huge.txt", lines), 1);
+    w->SearchPanel->Field->setText("x");
+    w->SearchPanel->Search();
+    EXPECT_EQ(w->SearchPanel->CountLabel->text(),
+              QString("More than 1\u202F000\u202F000 matches; the first 1\u202F000 are listed"));
+    EXPECT_EQ(w->SearchPanel->Matches().size(), std::size_t(kMaxSearchMatches));
 }
 
 TEST_F(SearchPanel, CaseAndAccentsAreFoldedUnlessTheSwitchesKeepThem) {
