@@ -16,6 +16,7 @@
 #include "app/meta_refresh.h"
 #include "app/mobi_viewer_source.h"
 #include "app/object_click.h"
+#include "app/picture_viewer.h"
 #include "app/reading_places.h"
 #include "app/search_panel.h"
 #include "app/recent_books.h"
@@ -348,6 +349,11 @@ void TForm1::WireViewer() {
             ViewerMouseDown();
     };
     Viewer->OnRightClick = [this](const TRightClickParameters& p) { RightClick(p); };
+    Viewer->OnPictureClick = [this](const TRightClickParameters& p) {
+        // A picture book is its picture: the click there is the reader's own.
+        if (p.Picture && Viewer->DocKind() != dkImage)
+            ShowPicture(*p.Picture, p.Animation);
+    };
     Viewer->OnSoundRequest = [this](const std::string& src, int loop, bool terminate) {
         Sound->SoundRequest(src, loop, terminate);
     };
@@ -785,6 +791,7 @@ void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     const QString saved = mypos1->text();
     // Only a picture that shows can be viewed or copied; placeholders have none.
     RightClickPicture = p.Picture;
+    RightClickAnimation = p.Animation;
     Viewimage->setEnabled(RightClickPicture.has_value());
     CopyImageToClipboard->setEnabled(RightClickPicture.has_value());
     if (!p.URL.empty()) {
@@ -798,15 +805,27 @@ void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     }
     PopupMenu->exec(at);
     RightClickPicture.reset();
+    RightClickAnimation.reset();
     mypos1->setText(saved);
 }
 
 void TForm1::ViewImageClick() {
-    if (RightClickPicture) {
-        auto* form = new TImageForm(this, *RightClickPicture);
-        ImageForms.push_back(form);
-        form->show();
+    if (!RightClickPicture)
+        return;
+    // A picture book keeps its image window; a book's pictures go to the picture viewer.
+    if (Viewer->DocKind() != dkImage) {
+        ShowPicture(*RightClickPicture, RightClickAnimation);
+        return;
     }
+    auto* form = new TImageForm(this, *RightClickPicture);
+    ImageForms.push_back(form);
+    form->show();
+}
+
+void TForm1::ShowPicture(const TBitmap& picture, std::shared_ptr<TGIFImage> animation) {
+    if (!PictureViewer)
+        PictureViewer = new TPictureViewer(this);
+    PictureViewer->ShowPicture(picture, std::move(animation));
 }
 
 void TForm1::CopyImageClick() {

@@ -30,6 +30,8 @@ class TBackgroundSound;
 class TBookInfo;
 class TFindDialog;
 class TImageForm;
+class TPictureViewer;
+class TGIFImage;
 class TIncludes;
 class TLibraryData;
 class TLibraryWindow;
@@ -82,6 +84,8 @@ public:
     void RightClick(const TRightClickParameters& parameters);
     void RightClick(const TRightClickParameters& parameters, const QPoint& at);
     void ViewImageClick();
+    // The picture viewer over the book window, showing a picture and its animation.
+    void ShowPicture(const TBitmap& picture, std::shared_ptr<TGIFImage> animation);
     void CopyImageClick();
     void OpenInNewWindowClick();
     void DropFile(const std::string& fileName);
@@ -130,7 +134,9 @@ public:
     std::vector<QAction*> HistoryItems;
     // The image of the last right-click, while it shows a picture; its image windows.
     std::optional<TBitmap> RightClickPicture; // the picture of the menu on show
-    std::vector<TImageForm*> ImageForms;
+    std::shared_ptr<TGIFImage> RightClickAnimation; // and its animation, if any
+    std::vector<TImageForm*> ImageForms;            // a picture book's image windows
+    TPictureViewer* PictureViewer = nullptr;        // a book's pictures, made when first used
     // Book details, META refresh, background sound and include commands.
     std::unique_ptr<TBookInfo> BookInfo;
     std::unique_ptr<TMetaRefresh> Refresh;

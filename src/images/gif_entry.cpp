@@ -101,4 +101,17 @@ const TBitmap* GifViewBitmap(TGIFImage& image) {
     return image.GetViewBitmap();
 }
 
+TGifPtr GifPlayingCopy(const TAnimatedPicture& animation) {
+    const auto* source = dynamic_cast<const TGIFImage*>(&animation);
+    if (!source)
+        return nullptr;
+    TGifPtr copy = GifCreateCopy(*source);
+    GifRestart(*copy);
+    return copy;
+}
+
+const TBitmap& GifComposed(const TGIFImage& image) {
+    return image.ComposedPicture();
+}
+
 } // namespace lectorn

@@ -60,4 +60,10 @@ TAnimatedPicture* GifAnimation(TGIFImage& image);
 // (owned by the GIF, made once); nullptr before a full read.
 const TBitmap* GifViewBitmap(TGIFImage& image);
 
+// A copy of an animation that is a GIF, playing from its first frame on its own (GifStep
+// moves it on), for showing the picture elsewhere; nullptr for any other animation.
+TGifPtr GifPlayingCopy(const TAnimatedPicture& animation);
+// The current frame composed over the frames before it, alpha 0 where transparent.
+const TBitmap& GifComposed(const TGIFImage& image);
+
 } // namespace lectorn

@@ -27,6 +27,7 @@ class QScrollBar;
 namespace lectorn {
 
 class TCanvas;
+class TGIFImage;
 class TPaintPanel;
 class T32ScrollBar;
 class TQtControlFactory;
@@ -47,6 +48,8 @@ constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 
 struct TRightClickParameters {
     std::string URL;
     std::string Target;
+    // When the picture below is an animated GIF: a copy of it playing on its own.
+    std::shared_ptr<TGIFImage> Animation;
     // The picture under the point as it shows, for viewing or copying; none over a
     // placeholder or where there is no picture.
     std::optional<TBitmap> Picture;
@@ -253,6 +256,9 @@ public:
     std::function<void(const TInlineImage* Obj, TMouseButton Button, TShiftState Shift, int X,
                        int Y)>
         OnImageClick;
+    // A left click (no drag) on a picture that is no link and no form's button: the picture as
+    // the right click gives it, to look at.
+    std::function<void(const TRightClickParameters& Picture)> OnPictureClick;
     std::function<void(const TInlineImage* Obj, TShiftState Shift, int X, int Y)> OnImageOver;
     std::function<void(const TRightClickParameters& Parameters)> OnRightClick;
     std::function<void(int Delay, const std::string& URL)> OnMetaRefresh;

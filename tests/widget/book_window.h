@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ inline std::unique_ptr<TForm1> Window(const QTemporaryDir& dir, const std::strin
     w->resize(800, 600);
     w->show();
     return w;
+}
+
+// Writes a file of dir whole; its path.
+inline std::string WriteFile(const QTemporaryDir& dir, const std::string& name,
+                             const std::string& bytes) {
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
 }
 
 // The text the book shows from a cursor index on.

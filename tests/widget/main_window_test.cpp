@@ -5,6 +5,7 @@
 #include "app/image_form.h"
 #include "app/main_window.h"
 #include "app/search_panel.h"
+#include "app/picture_viewer.h"
 #include "app/window_placement.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
@@ -415,7 +416,7 @@ TEST_F(MainWindow, FindOffersToGoOnAtTheEndAndReportsWhatIsNotThere) {
 }
 
 // A right-click on a picture enables viewing and copying it; on a placeholder both stay off.
-TEST_F(MainWindow, PicturesAreViewedInTheirOwnWindowAndCopied) {
+TEST_F(MainWindow, PicturesAreViewedAndCopied) {
     std::ofstream(Path("pic.bmp"), std::ios::binary)
         << test::BmpBytes(40, 30, [](int x, int) { return x < 20 ? clRed : clBlue; });
     const std::string book = Write("pictures.htm", "<body><img src=pic.bmp><br><img src=gone.bmp>");
@@ -440,11 +441,12 @@ TEST_F(MainWindow, PicturesAreViewedInTheirOwnWindowAndCopied) {
         QTest::mouseClick(TViewerProbe::Panel(*w->Viewer), Qt::RightButton, {}, c.At);
         EXPECT_EQ(enabled, c.Enabled) << c.At.y();
     }
-    ASSERT_EQ(w->ImageForms.size(), 1u);
-    const TImageForm& form = *w->ImageForms[0];
-    EXPECT_EQ(form.width(), 40);
-    EXPECT_EQ(form.height(), 30);
-    EXPECT_EQ(form.Bitmap.Pixel(5, 5), clRed);
+    // A book's picture goes to the picture viewer (a picture book's to its image window).
+    ASSERT_TRUE(w->PictureViewer && w->PictureViewer->isVisible());
+    EXPECT_TRUE(w->ImageForms.empty());
+    EXPECT_EQ(w->PictureViewer->Shown().Width(), 40);
+    EXPECT_EQ(w->PictureViewer->Shown().Height(), 30);
+    EXPECT_EQ(w->PictureViewer->Shown().Pixel(5, 5), clRed);
     const TBitmap copied = ClipboardBitmap();
     EXPECT_EQ(copied.Width(), 40);
     EXPECT_EQ(copied.Pixel(30, 5), clBlue);
