@@ -320,9 +320,10 @@ void TMemoEdit::UpdateBar() {
     const std::size_t top = Utf8Length(piece, ViewTop());
     const std::size_t bottom = Utf8Length(piece, ViewBottom());
     const std::size_t total = FText.size() - (FEnd - FStart) + Utf8Length(piece, piece.size());
-    const int shown = std::max(1, int((bottom - top) >> FShift));
+    const std::size_t span = bottom > top ? bottom - top : 0;
+    const int shown = std::max(1, int(span >> FShift));
     const QSignalBlocker block(FBar);
-    FBar->setRange(0, int((total - std::min(total, bottom - top)) >> FShift));
+    FBar->setRange(0, int((total - std::min(total, span)) >> FShift));
     FBar->setPageStep(shown);
     FBar->setSingleStep(std::max(1, shown / 8));
     FBar->setValue(int((FStart + top) >> FShift));
