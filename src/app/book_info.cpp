@@ -90,7 +90,7 @@ void TBookInfo::ViewerMeta(const std::string&, const std::string& Name,
                                 : key.Item == kIdentifier ? "Identifier: "
                                 : key.Item == kSeries     ? "Series: "
                                                           : "";
-            SetCaption(key.Item, label + Content);
+            SetCaption(key.Item, Content, label);
             break;
         }
     }
@@ -122,7 +122,13 @@ void TBookInfo::OpenFailed() {
     HideEmpty();
 }
 
-void TBookInfo::SetCaption(int item, const std::string& caption) {
+const char* TBookInfo::Label(int i) {
+    return kHints[std::size_t(i)];
+}
+
+void TBookInfo::SetCaption(int item, const std::string& value, const char* label) {
+    FValues[std::size_t(item)] = value;
+    const std::string caption = label + value;
     FCaptions[std::size_t(item)] = caption;
     // A caption is plain text: an "&" in a book's details is not an accelerator.
     Items[std::size_t(item)]->setText(QString::fromStdString(caption).replace("&", "&&"));

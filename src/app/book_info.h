@@ -31,6 +31,10 @@ public:
 
     // The caption of detail item i as the book gave it.
     const std::string& Caption(int i) const { return FCaptions[std::size_t(i)]; }
+    // What item i says without the name its caption may start with ("en" of "Language: en"),
+    // and that name ("Author", "Language", ...).
+    const std::string& Value(int i) const { return FValues[std::size_t(i)]; }
+    static const char* Label(int i);
 
     // The detail items in menu order.
     std::array<QAction*, kDetailCount> Items{};
@@ -38,12 +42,14 @@ public:
         *Subject1, *Description1, *Source1, *Rights1, *Language1, *Identifier1, *Series1, *Note;
 
 private:
-    void SetCaption(int item, const std::string& caption);
+    // The caption is the value, after label when one is given.
+    void SetCaption(int item, const std::string& value, const char* label = "");
     void HideEmpty();
     // Shown unless hidden since the last ShowAll; an item without a caption never shows.
     void Apply(int item);
 
     std::array<std::string, kDetailCount> FCaptions;
+    std::array<std::string, kDetailCount> FValues;
     std::array<bool, kDetailCount> FShown{};
     bool FMetaSeen = false;
     // Between ShowAll and SetTitles, which hides the empty items itself.

@@ -50,6 +50,23 @@ bool LooksLikeMarkup(std::string_view head) {
     return false;
 }
 
+std::string OpenBookFilter() {
+    static const char* const kKinds[][2] = {
+        {"html files", "*.htm;*.html;*.xhtml;*.xht"},
+        {"Text files", "*.txt"},
+        {"EPUB books", "*.epub"},
+        {"Kindle books", "*.mobi;*.azw;*.azw3;*.prc"},
+        {"Comic books", "*.cbz"},
+        {"FictionBooks", "*.fb2;*.fb2.zip"},
+    };
+    std::string all, each;
+    for (const auto& kind : kKinds) {
+        all += (all.empty() ? "" : ";") + std::string(kind[1]);
+        each += std::string("|") + kind[0] + "|" + kind[1];
+    }
+    return "All books|" + all + each + "|all files|*.*";
+}
+
 TDocKind BookKindOf(const std::string& fileName) {
     const std::string path = SplitAnchor(fileName).File;
     const std::string e = UpperExtension(path);

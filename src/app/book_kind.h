@@ -14,6 +14,11 @@ namespace lectorn {
 // HTML, so that loading it reports why.
 TDocKind BookKindOf(const std::string& fileName);
 
+// The open dialog's filters ("Desc|pattern;pattern|..."): first "All books", every kind of
+// book the reader opens (HTML, text, EPUB, Kindle books, FictionBooks, comic books), then each
+// kind, then all files.
+std::string OpenBookFilter();
+
 // True when the start of a file looks like HTML mark-up.
 bool LooksLikeMarkup(std::string_view head);
 

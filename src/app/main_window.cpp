@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/annotations_controller.h"
 #include "app/background_sound.h"
+#include "app/book_details.h"
 #include "app/book_info.h"
 #include "app/book_kind.h"
 #include "app/comic_viewer_source.h"
@@ -15,6 +16,7 @@
 #include "app/library_data.h"
 #include "app/meta_refresh.h"
 #include "app/mobi_viewer_source.h"
+#include "app/link_status.h"
 #include "app/object_click.h"
 #include "app/picture_viewer.h"
 #include "app/reading_places.h"
@@ -104,6 +106,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
                QMessageBox::Yes;
     };
     RunFontDialog = [](TFontForm& form) { return form.exec(); };
+    FOpenFilter = OpenBookFilter();
 
     QFont font("Verdana");
     font.setPixelSize(13);
@@ -180,7 +183,15 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     // FormCreate: settings, caption, history items, drops, the marker cursor.
     const TReaderSettings s = ReadSettings(ini);
     LastBook = s.LastBook;
-    PlaceWindow(s.Left, s.Top, s.Width, s.Height);
+    if (ini.ReadString("form", "width", "").empty() ||
+        ini.ReadString("form", "height", "").empty()) {
+        // A first start: a good part of the screen, centred.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect r = FirstWindowPlace(screen ? screen->availableGeometry() : QRect());
+        PlaceWindow(r.left(), r.top(), r.width(), r.height());
+    } else {
+        PlaceWindow(s.Left, s.Top, s.Width, s.Height);
+    }
     mypos1->setText(QString::fromStdString(s.Position));
     Viewer->SetDefFontName(s.FontName);
     Viewer->SetDefFontColor(s.FontColor);
@@ -299,6 +310,8 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     connect(Last, &QAction::triggered, this, [this] { Guard([this] { GoToNotedPosition(); }); });
     Info1 = bar->addMenu("Info");
     BookInfo = std::make_unique<TBookInfo>(*Info1);
+    Info1->addSeparator();
+    DetailsItem = action(Info1, "&Details...", [this] { TBookDetails(this, *BookInfo).exec(); });
     About2 = bar->addAction("About");
     connect(About2, &QAction::triggered, this, [this] { TAboutBox(this).exec(); });
 
@@ -326,7 +339,8 @@ void TForm1::WireViewer() {
     Viewer->OnHotSpotCovered = [this](const std::string& src) {
         FLinkShown = !src.empty();
         if (FLinkShown)
-            Panel1->setText(QString::fromStdString(src));
+            Panel1->setText(
+                QString::fromStdString(LinkStatusText(*Viewer, Contents->Headings(), src)));
         else
             ShowProgress();
     };

@@ -131,6 +131,7 @@ public:
         *ShowImages, *Fonts, *Mypos, *MakerSiteItem, *About1, *Reload1, *Back1, *Forward1, *Last,
         *BookStyles, *About2, *LastPosition1, *SetColorsandFont1, *PopCopy, *Viewimage,
         *CopyImageToClipboard, *OpenInNewWindow;
+    QAction* DetailsItem; // Info ▸ Details…: the book's details in one dialog
     std::vector<QAction*> HistoryItems;
     // The image of the last right-click, while it shows a picture; its image windows.
     std::optional<TBitmap> RightClickPicture; // the picture of the menu on show
@@ -207,10 +208,7 @@ private:
     std::string FIniFileName;
     std::string FCommandLineBook;
     std::unique_ptr<TDesktopServices> FDesktop;
-    std::string FOpenFilter =
-        "html files|*.htm;*.html|EPUB books|*.epub|Kindle books|*.mobi;*.azw;*.azw3;*.prc|"
-        "Comic books|*.cbz|"
-        "FictionBooks|*.fb2;*.fb2.zip|all files|*.*";
+    std::string FOpenFilter; // the open dialog's filters, "All books" first (OpenBookFilter)
     bool FSaved = false;
     int FSavedFontSize = 12; // where Ctrl+0 returns
     bool FLinkShown = false;

@@ -33,6 +33,16 @@ QRect FitWindowToScreen(int left, int top, int width, int height, const QRect& a
                  FitStart(top, h, available.top(), available.height()), w, h);
 }
 
+QRect FirstWindowPlace(const QRect& available) {
+    if (available.isEmpty())
+        return QRect(0, 0, kDefaultWidth, kDefaultHeight);
+    const int w = std::max(available.width() * 2 / 3, std::min(kMinimumWidth, available.width()));
+    const int h =
+        std::max(available.height() * 2 / 3, std::min(kMinimumHeight, available.height()));
+    return QRect(available.left() + (available.width() - w) / 2,
+                 available.top() + (available.height() - h) / 2, w, h);
+}
+
 QRect PlaceBeside(const QRect& window, const QRect& avoid, const QRect& area) {
     if (!window.intersects(avoid))
         return window;

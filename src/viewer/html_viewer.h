@@ -31,6 +31,7 @@ class TGIFImage;
 class TPaintPanel;
 class T32ScrollBar;
 class TQtControlFactory;
+class TReadingText;
 class TSectionList;
 struct TMemoryStream;
 struct TParseHandlers;
@@ -170,6 +171,9 @@ public:
     TReadingPlace PlaceAtTop();
     // The top of the line that holds a cursor index, in the view's coordinates (ViewTop's).
     bool LineTopOfIndex(int index, int& lineTop);
+    // For assistive technology: the text as it is read out, with the map of its offsets to
+    // cursor indexes (viewer/reading_text.h); made when first asked for after each load.
+    const TReadingText& ReadingText();
     // Keyboard links: moves the focus frame to the next (previous) link in text order,
     // scrolling it into view; false when there is none further.
     bool FocusNextLink(bool forward);
@@ -351,6 +355,9 @@ private:
     };
 
     void SetProcessing(bool value);
+    // After a page scroll: a caret left out of view moves to the top of the page, so that a
+    // screen reader reads on from the page on screen (reading_text.cpp).
+    void KeepCaretInView();
     void ReapplyFontsKeepingPosition();
     void SetMargin(int& margin, int value);
     // Lays the document out again and returns to a place (else a position) read before it.
@@ -421,6 +428,8 @@ private:
     QScrollBar* HorzBar;
     QWidget* BorderBox;
     bool LayingOut = false;
+    std::shared_ptr<const TReadingText> FReadingText; // for FReadingTextSerial's document
+    unsigned FReadingTextSerial = 0;
 
     std::string FTitle;
     std::string FLinkURL, FLinkTarget;

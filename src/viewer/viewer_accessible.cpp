@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
+#include "viewer/reading_text.h"
 
 #include <algorithm>
 
@@ -51,11 +52,17 @@ QString TViewerAccessible::text(QAccessible::Text t) const {
     }
 }
 
+// Offsets are the reading text's (its line breaks and ALT texts counted); the caret, the
+// selection and the character boxes are in cursor indexes.
+const TReadingText& TViewerAccessible::Reading() const {
+    return Viewer()->ReadingText();
+}
+
 void TViewerAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     const ThtmlQuen::TSelection s = Viewer()->Selection();
     const bool has = selectionIndex == 0 && s.From < s.To;
-    *startOffset = has ? s.From : 0;
-    *endOffset = has ? s.To : 0;
+    *startOffset = has ? Reading().OffsetOf(s.From) : 0;
+    *endOffset = has ? Reading().OffsetOf(s.To) : 0;
 }
 
 int TViewerAccessible::selectionCount() const {
@@ -75,21 +82,27 @@ void TViewerAccessible::removeSelection(int selectionIndex) {
 void TViewerAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0)
         return;
-    Viewer()->SetSelection(startOffset, endOffset);
+    const TReadingText& reading = Reading();
+    Viewer()->SetSelection(reading.IndexOf(startOffset), endOffset > startOffset
+                                                             ? reading.IndexOf(endOffset - 1) + 1
+                                                             : reading.IndexOf(endOffset));
 }
 
 int TViewerAccessible::cursorPosition() const {
-    return Viewer()->CaretIndex();
+    return Reading().OffsetOf(Viewer()->CaretIndex());
 }
 
 void TViewerAccessible::setCursorPosition(int position) {
-    Viewer()->SetCaretIndex(position);
+    Viewer()->SetCaretIndex(Reading().IndexOf(position));
 }
 
 QString TViewerAccessible::text(int startOffset, int endOffset) const {
     startOffset = std::max(startOffset, 0);
     endOffset = std::min(endOffset, characterCount());
-    return QString::fromStdString(ToUtf8(Viewer()->TextOf(startOffset, endOffset)));
+    if (startOffset >= endOffset)
+        return {};
+    return QString::fromStdString(ToUtf8(
+        Reading().Text().substr(std::size_t(startOffset), std::size_t(endOffset - startOffset))));
 }
 
 QString TViewerAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -97,13 +110,13 @@ QString TViewerAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTyp
     if (boundaryType != QAccessible::LineBoundary)
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     int start = 0, end = 0;
-    if (!Viewer()->LineRange(offset, start, end)) {
+    if (!Viewer()->LineRange(Reading().IndexOf(offset), start, end)) {
         *startOffset = *endOffset = -1;
         return {};
     }
-    *startOffset = start;
-    *endOffset = end;
-    return text(start, end);
+    *startOffset = Reading().OffsetOf(start);
+    *endOffset = Reading().OffsetOf(end);
+    return text(*startOffset, *endOffset);
 }
 
 QString TViewerAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -112,11 +125,11 @@ QString TViewerAccessible::textBeforeOffset(int offset, QAccessible::TextBoundar
         return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
                                                           endOffset);
     int start = 0, end = 0;
-    if (!Viewer()->LineRange(offset, start, end) || start == 0) {
+    if (!Viewer()->LineRange(Reading().IndexOf(offset), start, end) || start == 0) {
         *startOffset = *endOffset = -1;
         return {};
     }
-    return textAtOffset(start - 1, boundaryType, startOffset, endOffset);
+    return textAtOffset(Reading().OffsetOf(start - 1), boundaryType, startOffset, endOffset);
 }
 
 QString TViewerAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -125,27 +138,29 @@ QString TViewerAccessible::textAfterOffset(int offset, QAccessible::TextBoundary
         return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
                                                          endOffset);
     int start = 0, end = 0;
-    if (!Viewer()->LineRange(offset, start, end) || end >= characterCount()) {
+    if (!Viewer()->LineRange(Reading().IndexOf(offset), start, end) ||
+        end >= Viewer()->IndexCount()) {
         *startOffset = *endOffset = -1;
         return {};
     }
-    return textAtOffset(end, boundaryType, startOffset, endOffset);
+    return textAtOffset(Reading().OffsetOf(end), boundaryType, startOffset, endOffset);
 }
 
 int TViewerAccessible::characterCount() const {
-    return Viewer()->IndexCount();
+    return int(Reading().Text().size());
 }
 
 QRect TViewerAccessible::characterRect(int offset) const {
-    return Viewer()->CharacterScreenRect(offset);
+    return Viewer()->CharacterScreenRect(Reading().IndexOf(offset));
 }
 
 int TViewerAccessible::offsetAtPoint(const QPoint& point) const {
-    return Viewer()->IndexAtScreenPoint(point);
+    const int index = Viewer()->IndexAtScreenPoint(point);
+    return index < 0 ? -1 : Reading().OffsetOf(index);
 }
 
 void TViewerAccessible::scrollToSubstring(int startIndex, int) {
-    Viewer()->SetReadingPlace({startIndex, 0});
+    Viewer()->SetReadingPlace({Reading().IndexOf(startIndex), 0});
 }
 
 QString TViewerAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

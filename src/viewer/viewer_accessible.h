@@ -1,5 +1,6 @@
-// The page as assistive technology sees it: a document with the book's text, the caret, the
-// selection, character extents and lines, and the name of the link the keyboard framed.
+// The page as assistive technology sees it: a document with the book's text as it is read out
+// (a line break after each paragraph, a picture's ALT text), the caret, the selection,
+// character extents and lines, and the name of the link the keyboard framed.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -7,6 +8,7 @@
 namespace lectorn {
 
 class ThtmlQuen;
+class TReadingText;
 
 class TViewerAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -39,6 +41,7 @@ public:
 
 private:
     ThtmlQuen* Viewer() const;
+    const TReadingText& Reading() const;
 };
 
 } // namespace lectorn

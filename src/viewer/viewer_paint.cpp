@@ -211,6 +211,8 @@ void ThtmlQuen::keyPressEvent(QKeyEvent* event) {
         ViewPanel->scroll(0, old - pos);
     else if (old != pos)
         ViewPanel->update();
+    if (std::abs(old - pos) > small)
+        KeepCaretInView();
 }
 
 void ThtmlQuen::wheelEvent(QWheelEvent* event) {

@@ -504,7 +504,8 @@ TEST_F(Reading, AScreenReaderReadsTheVisibleLines) {
     EXPECT_EQ(page->text(QAccessible::Name), "read");
     QAccessibleTextInterface* text = page->textInterface();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->characterCount(), w->Viewer->IndexCount());
+    // The text as read out: each paragraph's line break besides its characters.
+    EXPECT_GT(text->characterCount(), w->Viewer->IndexCount());
     // The top visible line, found by its place on the screen, and the lines after it.
     int offset = -1;
     for (int y = 1; y < 60 && offset < 0; ++y)
