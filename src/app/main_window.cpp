@@ -614,6 +614,7 @@ void TForm1::ReloadButtonClick() {
         if (const auto index = Epub->IndexOf(*spine))
             Viewer->SetReadingPlace({*index, place.LineOffset});
     ShowContents();
+    SearchPanel->DocumentChanged();
     Annotations->BookShown();
     ReloadButton->setEnabled(!Viewer->CurrentFileName().empty());
     Viewer->setFocus();

@@ -222,6 +222,17 @@ TEST_F(SearchPanel, ASearchStartsFromThePageOnScreen) {
     EXPECT_LT(matches[*w->SearchPanel->Current() - 1].From, quarter);
 }
 
+TEST_F(SearchPanel, AReloadedBookIsSearchedAgain) {
+    const std::string book = Write("again.htm", "<p>one two");
+    auto w = Open(book);
+    Type(*w, "one");
+    ASSERT_EQ(w->SearchPanel->Matches().size(), 1u);
+    Write("again.htm", "<p>two one and one");
+    w->ReloadButtonClick();
+    EXPECT_EQ(w->SearchPanel->CountLabel->text().toStdString(), "2 matches");
+    EXPECT_EQ(Selected(*w), "one");
+}
+
 TEST_F(SearchPanel, NoMatchIsSaidInThePanel) {
     auto w = Open(Write("zoo.htm", "<p>A lion and a tiger."));
     Type(*w, "zebra");
