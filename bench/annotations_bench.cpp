@@ -63,5 +63,14 @@ void PlaceHighlights(benchmark::State& state) {
 }
 BENCHMARK(PlaceHighlights)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The whole book's text with each character's index, which looking for quotes reads.
+void BookText(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto w = HighlightedWindow(dir, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w->Viewer->IndexedTextOf(0, w->Viewer->IndexCount()));
+}
+BENCHMARK(BookText)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace lectorn

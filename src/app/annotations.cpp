@@ -48,8 +48,11 @@ std::optional<TAnnotation> FromJson(const QJsonObject& o) {
     if (const std::string item = Text(o, "item"); !item.empty())
         a.Anchor.Spine = TSpinePlace{item, std::max(o.value("char").toInt(0), 0)};
     a.Anchor.Exact = Text(o, "exact");
-    a.Anchor.Prefix = Text(o, "prefix");
-    a.Anchor.Suffix = Text(o, "suffix");
+    // The context is compared around every place the quote occurs: no longer than written.
+    const std::u32string prefix = FromUtf8(Text(o, "prefix")), suffix = FromUtf8(Text(o, "suffix"));
+    a.Anchor.Prefix = ToUtf8(std::u32string_view(prefix).substr(
+        prefix.size() - std::min(prefix.size(), std::size_t(kQuoteContext))));
+    a.Anchor.Suffix = ToUtf8(std::u32string_view(suffix).substr(0, kQuoteContext));
     a.Name = Text(o, "name");
     a.Note = Text(o, "note");
     a.Colour = Text(o, "colour");

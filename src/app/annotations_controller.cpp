@@ -23,6 +23,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 
 namespace lectorn {
 namespace {
@@ -38,6 +39,24 @@ std::string Shortened(const std::string& text, std::size_t chars) {
     if (t.size() <= chars)
         return ToUtf8(t);
     return ToUtf8(std::u32string_view(t).substr(0, chars)) + "…";
+}
+
+// Calls found(k) for each place k the needle occurs in the text, until it returns false.
+// Horspool's skips, taken by a character's low byte: the skip a byte gives is the smallest of
+// the characters that share it, so no place is passed over.
+template <class Found>
+void ForEachPlaceOf(std::u32string_view needle, std::u32string_view text, Found&& found) {
+    const std::size_t m = needle.size();
+    if (m == 0 || m > text.size())
+        return;
+    std::array<std::size_t, 256> skip;
+    skip.fill(m);
+    for (std::size_t i = 0; i + 1 < m; ++i)
+        skip[needle[i] & 0xFF] = m - 1 - i;
+    for (std::size_t at = 0; at + m <= text.size(); at += skip[text[at + m - 1] & 0xFF])
+        if (text[at + m - 1] == needle[m - 1] && text.compare(at, m - 1, needle, 0, m - 1) == 0 &&
+            !found(at))
+            return;
 }
 
 // Shows a highlight's note as a tooltip while the mouse rests on it.
@@ -185,18 +204,28 @@ std::optional<TQuoteHit> TAnnotationsController::Place(const TAnnotationAnchor& 
         return TQuoteHit{at, at + anchor.Length};
     if (exact.empty())
         return std::nullopt;
-    // The text changed: the quote is looked for, as it is, the best placed of its occurrences.
+    // The text changed: the quote is looked for as it was written, in the book's text read
+    // once for all the entries of this showing, and the best placed of its occurrences wins.
+    if (!FText)
+        FText = v.IndexedTextOf(0, count);
+    const std::u32string& chars = FText->Chars;
+    const std::vector<int>& indexes = FText->Indexes;
     std::vector<TQuoteHit> hits;
-    for (const auto& r : v.SearchAll(exact, {true, true}, kMaxQuoteHits))
-        hits.push_back({r.From, r.To});
+    ForEachPlaceOf(exact, chars, [&](std::size_t k) {
+        hits.push_back({indexes[k], indexes[k + exact.size() - 1] + 1});
+        return hits.size() < std::size_t(kMaxQuoteHits);
+    });
     TAnnotationAnchor near = anchor;
     near.Index = at;
-    return BestQuoteHit(hits, near, [&v, count](int from, int to) {
-        return v.TextOf(std::clamp(from, 0, count), std::clamp(to, 0, count));
+    return BestQuoteHit(hits, near, [&](int from, int to) {
+        const auto a = std::lower_bound(indexes.begin(), indexes.end(), from);
+        const auto b = std::lower_bound(a, indexes.end(), to);
+        return chars.substr(std::size_t(a - indexes.begin()), std::size_t(b - a));
     });
 }
 
 void TAnnotationsController::BookShown() {
+    FText.reset();
     FBook = Book();
     FPlaced.clear();
     if (!FBook.empty())
@@ -204,6 +233,7 @@ void TAnnotationsController::BookShown() {
             const std::optional<TQuoteHit> at = Place(a.Anchor);
             FPlaced.push_back({std::move(a), at});
         }
+    FText.reset(); // a book's worth of text, not kept once every entry is placed
     Sort();
     Show();
 }

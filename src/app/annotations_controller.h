@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/annotations.h"
+#include "viewer/html_viewer.h"
 
 #include <QObject>
 
@@ -90,6 +91,8 @@ private:
     TAnnotations FStore;
     std::string FBook; // the book the entries are of
     std::vector<TPlaced> FPlaced;
+    // The book's text, read when the first entry of a showing must be looked for by its quote.
+    std::optional<ThtmlQuen::TIndexedText> FText;
     std::vector<TAnnotation> FDeleted; // for undo, the latest last
     std::string FLastColour = "yellow";
     int FMenuIndex = -1; // the cursor index the context menu was opened at

@@ -238,6 +238,13 @@ public:
     void SelectRange(int from, int to);
     // The characters at cursor indexes [from, to).
     std::u32string TextOf(int from, int to) const;
+    // The same characters with the cursor index of each: Indexes[k] is Chars[k]'s (indexes
+    // without a character are left out, as TextOf leaves them).
+    struct TIndexedText {
+        std::u32string Chars;
+        std::vector<int> Indexes;
+    };
+    TIndexedText IndexedTextOf(int from, int to) const;
     // Paints each mark's [From, To) under the text in its colour, in place of the layer's
     // marks before (none: the layer is cleared).
     void SetMarks(TMarkLayer layer, std::vector<TTextMark> marks);

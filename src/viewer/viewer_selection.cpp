@@ -126,25 +126,45 @@ void ThtmlQuen::SetSelection(int from, int to) {
     ViewPanel->update();
 }
 
-std::u32string ThtmlQuen::TextOf(int from, int to) const {
-    // Each index is asked of the blocks that reach it only, the first of them found by a
-    // binary search on their cursor starts: the document's own CharAtIndex walks every block
-    // before it, for each character.
-    const TSectionList& doc = Doc();
+namespace {
+
+// Calls add(index, character) for each character at cursor indexes [from, to). Each index is
+// asked of the blocks that reach it only, the first of them found by a binary search on their
+// cursor starts: the document's own CharAtIndex walks every block before it, for each
+// character.
+template <class Add> void ForEachChar(const TSectionList& doc, int from, int to, Add&& add) {
     auto block = std::upper_bound(doc.begin(), doc.end(), from,
                                   [](int i, const auto& b) { return i < b->CursorStart; });
     if (block != doc.begin())
         --block;
-    std::u32string text;
     for (int i = std::max(from, 0); i < to; ++i) {
         while (block != doc.end() && (*block)->CursorStart + (*block)->IndexCount < i)
             ++block;
         for (auto b = block; b != doc.end() && (*b)->CursorStart <= i; ++b)
             if (const auto hit = (*b)->CharAtIndex(i)) {
-                text += hit->Char;
+                add(i, hit->Char);
                 break;
             }
     }
+}
+
+} // namespace
+
+std::u32string ThtmlQuen::TextOf(int from, int to) const {
+    std::u32string text;
+    ForEachChar(Doc(), from, to, [&](int, char32_t c) { text += c; });
+    return text;
+}
+
+ThtmlQuen::TIndexedText ThtmlQuen::IndexedTextOf(int from, int to) const {
+    TIndexedText text;
+    const std::size_t most = std::size_t(std::max(std::min(to, IndexCount()) - from, 0));
+    text.Chars.reserve(most);
+    text.Indexes.reserve(most);
+    ForEachChar(Doc(), from, to, [&](int i, char32_t c) {
+        text.Chars += c;
+        text.Indexes.push_back(i);
+    });
     return text;
 }
 

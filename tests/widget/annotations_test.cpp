@@ -331,6 +331,11 @@ TEST_F(Annotations, AChangedEditionFindsTheHighlightByItsQuoteAndKeepsOneItLost)
         w->Annotations->Highlight("pink", true);
         Select(*w, "never mind how long precisely");
         w->Annotations->Highlight("blue", false);
+        // From one paragraph into the next, and longer than a search's words.
+        const auto from = Select(*w, "some length.").From;
+        const auto to = Select(*w, "Filler paragraph 9 ").To;
+        w->Viewer->SetSelection(from, to);
+        w->Annotations->Highlight("green", false);
     }
     // The new edition has a sentence before the first, and lost the second's words.
     std::string edited = BookHtml("A new first sentence, and the clocks were striking nine. ");
@@ -338,17 +343,21 @@ TEST_F(Annotations, AChangedEditionFindsTheHighlightByItsQuoteAndKeepsOneItLost)
     Write("book.htm", edited);
     auto w = Window(book);
     const auto& entries = w->Annotations->Entries();
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
     ASSERT_TRUE(entries[0].At);
     EXPECT_EQ(ToUtf8(w->Viewer->TextOf(entries[0].At->From, entries[0].At->To)),
               "the clocks were striking thirteen");
     EXPECT_EQ(entries[0].Entry.Note, "Ominous.");
-    EXPECT_FALSE(entries[1].At);
-    const std::string listed = w->Annotations->Panel->List->item(1)->text().toStdString();
+    ASSERT_TRUE(entries[1].At);
+    EXPECT_EQ(ToUtf8(w->Viewer->TextOf(entries[1].At->From, entries[1].At->To)),
+              entries[1].Entry.Anchor.Exact);
+    EXPECT_GT(entries[1].Entry.Anchor.Exact.size(), 255u);
+    EXPECT_FALSE(entries[2].At);
+    const std::string listed = w->Annotations->Panel->List->item(2)->text().toStdString();
     EXPECT_NE(listed.find("not found in this edition"), std::string::npos) << listed;
     // Kept in the file, and in the export, however often the book is opened.
     w->Annotations->Store().Save();
-    EXPECT_EQ(TAnnotations(File()).Of(book).size(), 2u);
+    EXPECT_EQ(TAnnotations(File()).Of(book).size(), 3u);
     ASSERT_TRUE(w->Annotations->ExportTo(Path("out.md"), false));
     EXPECT_NE(ReadAll(Path("out.md")).find("never mind how long precisely"), std::string::npos);
 }
