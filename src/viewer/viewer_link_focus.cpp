@@ -79,6 +79,8 @@ bool ThtmlQuen::FocusNextLink(bool forward) {
 bool ThtmlQuen::FollowFocusedLink() {
     if (!FFocusedLink || FProcessing)
         return false;
+    if (OpenNote(FFocusedLink->Link, FFocusedLink->From))
+        return true;
     FLinkURL = ToUtf8(FFocusedLink->Link.Url);
     FLinkTarget = ToUtf8(FFocusedLink->Link.Target);
     FFocusedLink.reset();

@@ -3,6 +3,7 @@
 // opened safely or refused with a message; the place kept as for every book.
 #include "app/book_info.h"
 #include "app/contents_panel.h"
+#include "app/footnote_popup.h"
 #include "app/main_window.h"
 #include "book_window.h"
 #include "document/section.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -189,10 +191,15 @@ TEST(Fb2Books, NoteLinksLeadToTheNotesAfterTheText) {
         ASSERT_TRUE(index);
         EXPECT_EQ(test::TextAt(v, *index, int(std::strlen(start))), start);
     }
-    // Followed from the text, a note link lands at its note.
+    // Followed from the text, a note link shows its note in place, and Enter there lands at
+    // the note.
     v.ScrollTo(0);
     ASSERT_TRUE(v.FocusNextLink(true));
     ASSERT_TRUE(v.FollowFocusedLink());
+    auto* popup = v.findChild<TFootnotePopup*>();
+    ASSERT_TRUE(popup && popup->isVisible());
+    EXPECT_EQ(v.VerticalPos(), 0);
+    QTest::keyClick(&popup->NoteView(), Qt::Key_Return);
     EXPECT_GT(v.VerticalPos(), 0);
 }
 
