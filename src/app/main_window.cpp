@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/annotations_controller.h"
 #include "app/background_sound.h"
+#include "app/book_details.h"
 #include "app/book_info.h"
 #include "app/book_kind.h"
 #include "app/comic_viewer_source.h"
@@ -16,7 +17,9 @@
 #include "app/library_data.h"
 #include "app/meta_refresh.h"
 #include "app/mobi_viewer_source.h"
+#include "app/link_status.h"
 #include "app/object_click.h"
+#include "app/picture_viewer.h"
 #include "app/reading_places.h"
 #include "app/search_panel.h"
 #include "app/recent_books.h"
@@ -104,6 +107,7 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
                QMessageBox::Yes;
     };
     RunFontDialog = [](TFontForm& form) { return form.exec(); };
+    FOpenFilter = OpenBookFilter();
 
     QFont font("Verdana");
     font.setPixelSize(13);
@@ -180,7 +184,15 @@ TForm1::TForm1(std::string iniFileName, std::string commandLineBook,
     // FormCreate: settings, caption, history items, drops, the marker cursor.
     const TReaderSettings s = ReadSettings(ini);
     LastBook = s.LastBook;
-    PlaceWindow(s.Left, s.Top, s.Width, s.Height);
+    if (ini.ReadString("form", "width", "").empty() ||
+        ini.ReadString("form", "height", "").empty()) {
+        // A first start: a good part of the screen, centred.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect r = FirstWindowPlace(screen ? screen->availableGeometry() : QRect());
+        PlaceWindow(r.left(), r.top(), r.width(), r.height());
+    } else {
+        PlaceWindow(s.Left, s.Top, s.Width, s.Height);
+    }
     mypos1->setText(QString::fromStdString(s.Position));
     Viewer->SetDefFontName(s.FontName);
     Viewer->SetDefFontColor(s.FontColor);
@@ -299,6 +311,8 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     connect(Last, &QAction::triggered, this, [this] { Guard([this] { GoToNotedPosition(); }); });
     Info1 = bar->addMenu("Info");
     BookInfo = std::make_unique<TBookInfo>(*Info1);
+    Info1->addSeparator();
+    DetailsItem = action(Info1, "&Details...", [this] { TBookDetails(this, *BookInfo).exec(); });
     About2 = bar->addAction("About");
     connect(About2, &QAction::triggered, this, [this] { TAboutBox(this).exec(); });
 
@@ -326,7 +340,8 @@ void TForm1::WireViewer() {
     Viewer->OnHotSpotCovered = [this](const std::string& src) {
         FLinkShown = !src.empty();
         if (FLinkShown)
-            Panel1->setText(QString::fromStdString(src));
+            Panel1->setText(
+                QString::fromStdString(LinkStatusText(*Viewer, Contents->Headings(), src)));
         else
             ShowProgress();
     };
@@ -350,6 +365,11 @@ void TForm1::WireViewer() {
             ViewerMouseDown();
     };
     Viewer->OnRightClick = [this](const TRightClickParameters& p) { RightClick(p); };
+    Viewer->OnPictureClick = [this](const TRightClickParameters& p) {
+        // A picture book is its picture: the click there is the reader's own.
+        if (p.Picture && Viewer->DocKind() != dkImage)
+            ShowPicture(*p.Picture, p.Animation);
+    };
     Viewer->OnSoundRequest = [this](const std::string& src, int loop, bool terminate) {
         Sound->SoundRequest(src, loop, terminate);
     };
@@ -596,6 +616,7 @@ void TForm1::ReloadButtonClick() {
         if (const auto index = Epub->IndexOf(*spine))
             Viewer->SetReadingPlace({*index, place.LineOffset});
     ShowContents();
+    SearchPanel->DocumentChanged();
     Annotations->BookShown();
     ReloadButton->setEnabled(!Viewer->CurrentFileName().empty());
     Viewer->setFocus();
@@ -787,6 +808,7 @@ void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     const QString saved = mypos1->text();
     // Only a picture that shows can be viewed or copied; placeholders have none.
     RightClickPicture = p.Picture;
+    RightClickAnimation = p.Animation;
     Viewimage->setEnabled(RightClickPicture.has_value());
     CopyImageToClipboard->setEnabled(RightClickPicture.has_value());
     if (!p.URL.empty()) {
@@ -800,15 +822,27 @@ void TForm1::RightClick(const TRightClickParameters& p, const QPoint& at) {
     }
     PopupMenu->exec(at);
     RightClickPicture.reset();
+    RightClickAnimation.reset();
     mypos1->setText(saved);
 }
 
 void TForm1::ViewImageClick() {
-    if (RightClickPicture) {
-        auto* form = new TImageForm(this, *RightClickPicture);
-        ImageForms.push_back(form);
-        form->show();
+    if (!RightClickPicture)
+        return;
+    // A picture book keeps its image window; a book's pictures go to the picture viewer.
+    if (Viewer->DocKind() != dkImage) {
+        ShowPicture(*RightClickPicture, RightClickAnimation);
+        return;
     }
+    auto* form = new TImageForm(this, *RightClickPicture);
+    ImageForms.push_back(form);
+    form->show();
+}
+
+void TForm1::ShowPicture(const TBitmap& picture, std::shared_ptr<TGIFImage> animation) {
+    if (!PictureViewer)
+        PictureViewer = new TPictureViewer(this);
+    PictureViewer->ShowPicture(picture, std::move(animation));
 }
 
 void TForm1::CopyImageClick() {

@@ -27,9 +27,11 @@ class QScrollBar;
 namespace lectorn {
 
 class TCanvas;
+class TGIFImage;
 class TPaintPanel;
 class T32ScrollBar;
 class TQtControlFactory;
+class TReadingText;
 class TSectionList;
 struct TMemoryStream;
 struct TParseHandlers;
@@ -47,6 +49,8 @@ constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 
 struct TRightClickParameters {
     std::string URL;
     std::string Target;
+    // When the picture below is an animated GIF: a copy of it playing on its own.
+    std::shared_ptr<TGIFImage> Animation;
     // The picture under the point as it shows, for viewing or copying; none over a
     // placeholder or where there is no picture.
     std::optional<TBitmap> Picture;
@@ -175,6 +179,9 @@ public:
     TReadingPlace PlaceAtTop();
     // The top of the line that holds a cursor index, in the view's coordinates (ViewTop's).
     bool LineTopOfIndex(int index, int& lineTop);
+    // For assistive technology: the text as it is read out, with the map of its offsets to
+    // cursor indexes (viewer/reading_text.h); made when first asked for after each load.
+    const TReadingText& ReadingText();
     // Keyboard links: moves the focus frame to the next (previous) link in text order,
     // scrolling it into view; false when there is none further.
     bool FocusNextLink(bool forward);
@@ -239,6 +246,13 @@ public:
     void SelectRange(int from, int to);
     // The characters at cursor indexes [from, to).
     std::u32string TextOf(int from, int to) const;
+    // The same characters with the cursor index of each: Indexes[k] is Chars[k]'s (indexes
+    // without a character are left out, as TextOf leaves them).
+    struct TIndexedText {
+        std::u32string Chars;
+        std::vector<int> Indexes;
+    };
+    TIndexedText IndexedTextOf(int from, int to) const;
     // Paints each mark's [From, To) under the text in its colour, in place of the layer's
     // marks before (none: the layer is cleared).
     void SetMarks(TMarkLayer layer, std::vector<TTextMark> marks);
@@ -261,6 +275,9 @@ public:
     std::function<void(const TInlineImage* Obj, TMouseButton Button, TShiftState Shift, int X,
                        int Y)>
         OnImageClick;
+    // A left click (no drag) on a picture that is no link and no form's button: the picture as
+    // the right click gives it, to look at.
+    std::function<void(const TRightClickParameters& Picture)> OnPictureClick;
     std::function<void(const TInlineImage* Obj, TShiftState Shift, int X, int Y)> OnImageOver;
     std::function<void(const TRightClickParameters& Parameters)> OnRightClick;
     // A click (without Shift) or Enter on a link to a note: the owner shows the note in place.
@@ -358,6 +375,9 @@ private:
     };
 
     void SetProcessing(bool value);
+    // After a page scroll: a caret left out of view moves to the top of the page, so that a
+    // screen reader reads on from the page on screen (reading_text.cpp).
+    void KeepCaretInView();
     void ReapplyFontsKeepingPosition();
     void SetMargin(int& margin, int value);
     // Lays the document out again and returns to a place (else a position) read before it.
@@ -432,6 +452,8 @@ private:
     QScrollBar* HorzBar;
     QWidget* BorderBox;
     bool LayingOut = false;
+    std::shared_ptr<const TReadingText> FReadingText; // for FReadingTextSerial's document
+    unsigned FReadingTextSerial = 0;
 
     std::string FTitle;
     std::string FLinkURL, FLinkTarget;

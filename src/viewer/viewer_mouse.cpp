@@ -5,6 +5,7 @@
 #include "viewer/shift_state.h"
 #include "viewer/viewer_engine.h"
 
+#include "images/gif_entry.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/qt_cursor.h"
@@ -111,6 +112,21 @@ void ThtmlQuen::PanelMouseMove(TShiftState shift, int x, int y) {
         ExtendSelection(x, y);
 }
 
+namespace {
+
+// The picture of an image as it shows, and a copy of its animation that plays on its own.
+void TakePicture(const TImageHit& image, TRightClickParameters& params) {
+    const TBitmap* picture = image.Image->GetViewBitmap();
+    if (!picture)
+        return;
+    params.Picture = *picture;
+    // The document's own image, which Animation() only looks at.
+    if (const TAnimatedPicture* a = const_cast<TInlineImage*>(image.Image)->Animation())
+        params.Animation = GifPlayingCopy(*a);
+}
+
+} // namespace
+
 void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (OnMouseUp)
         OnMouseUp(button, shift, x, y);
@@ -120,8 +136,8 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
             OnImageClick(image->Image, button, shift, image->X, image->Y);
         if (button == mbRight && OnRightClick) {
             TRightClickParameters params;
-            if (const TBitmap* picture = image ? image->Image->GetViewBitmap() : nullptr)
-                params.Picture = *picture;
+            if (image)
+                TakePicture(*image, params);
             if (const std::optional<TLinkHit> hit = GetLinkAt(x, y); hit && hit->Link) {
                 params.URL = ToUtf8(hit->Link->Url);
                 params.Target = ToUtf8(hit->Link->Target);
@@ -154,7 +170,14 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
         FollowHotSpot();
         return;
     }
-    FLinkPressed = false;
+    if (std::exchange(FLinkPressed, false) && Doc().SelTo <= Doc().SelFrom && !hit &&
+        OnPictureClick)
+        if (const std::optional<TImageHit> image = Doc().ImageObjAtPoint(x, DocY(y))) {
+            TRightClickParameters picture;
+            TakePicture(*image, picture);
+            if (picture.Picture)
+                OnPictureClick(picture);
+        }
 }
 
 bool ThtmlQuen::HotSpotClickHandled() {
