@@ -247,9 +247,17 @@ void TForm1::BuildMenus(const TIniFile& ini) {
     // The dialog is the menu's; Ctrl+F opens the search panel.
     Find1 = action(Edit2, "&Find", [this] { ShowFindDialog(); });
     Find1->setEnabled(false);
-    FindNextItem = action(Edit2, "Find &Next", [this] { FindAgain(false); });
+    // While the search panel is open, its matches are the ones stepped through (unless the
+    // find dialog is where the reader is).
+    auto findAgain = [this](bool backwards) {
+        if (SearchPanel->isVisible() && SearchPanel->HasQuery() && !FindDialog->isActiveWindow())
+            SearchPanel->Step(backwards);
+        else
+            FindAgain(backwards);
+    };
+    FindNextItem = action(Edit2, "Find &Next", [findAgain] { findAgain(false); });
     FindNextItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    FindPreviousItem = action(Edit2, "Find &Previous", [this] { FindAgain(true); });
+    FindPreviousItem = action(Edit2, "Find &Previous", [findAgain] { findAgain(true); });
     FindPreviousItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     for (QAction* a : {FindNextItem, FindPreviousItem}) {
         a->setEnabled(false);

@@ -281,13 +281,21 @@ TEST_F(SearchPanel, SoftHyphensAndLineEndsNeverBreakAMatch) {
 }
 
 TEST_F(SearchPanel, CtrlFOpensThePanelAndTheMenuTheFindDialog) {
-    auto w = Open(Write("menu.htm", "<p>words"));
+    auto w = Open(Write("menu.htm", "<p>words and more words"));
     w->Viewer->setFocus();
     QTest::keyClick(w->Viewer, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(w->SearchPanel->isVisible());
     EXPECT_FALSE(w->FindDialog->isVisible());
     w->Find1->trigger();
     EXPECT_TRUE(w->FindDialog->isVisible());
+    // The dialog finds its own text while the panel is open with another.
+    w->SearchPanel->Field->setText("more");
+    w->SearchPanel->Search();
+    w->FindDialog->TextEdit->setText("words");
+    w->Viewer->SetCaretIndex(0);
+    w->FindDialog->OnFind(false);
+    EXPECT_EQ(Selected(*w), "words");
+    EXPECT_EQ(w->Viewer->Selection().From, 0);
 }
 
 } // namespace
