@@ -157,9 +157,9 @@ void TLibraryModel::RemoveRow(const QString& path) {
     beginRemoveRows({}, row, row);
     FEntries.erase(FEntries.begin() + row);
     FRowOf.erase(it);
-    for (auto r = FRowOf.begin(); r != FRowOf.end(); ++r)
-        if (*r > row)
-            --*r;
+    for (int& r : FRowOf)
+        if (r > row)
+            --r;
     std::erase(FHeld, path);
     endRemoveRows();
 }

@@ -94,9 +94,7 @@ void TLibraryScan::Start(QStringList folders, QStringList books, TKnown known) {
     FCancel = std::make_shared<std::atomic<bool>>(false);
     FRunning = true;
     FThread = std::thread([this, folders = std::move(folders), books = std::move(books),
-                           known = std::move(known)]() mutable {
-        Run(std::move(folders), std::move(books), std::move(known));
-    });
+                           known = std::move(known)] { Run(folders, books, known); });
 }
 
 void TLibraryScan::Cancel() {
@@ -119,7 +117,7 @@ void TLibraryScan::Post(std::function<void()> step) {
         Qt::QueuedConnection);
 }
 
-void TLibraryScan::Run(QStringList folders, QStringList books, TKnown known) {
+void TLibraryScan::Run(const QStringList& folders, const QStringList& books, const TKnown& known) {
     const std::atomic<bool>& cancel = *FCancel;
     std::vector<TLibraryFile> files = FindLibraryFiles(folders, books, cancel);
     if (cancel)
@@ -130,9 +128,9 @@ void TLibraryScan::Run(QStringList folders, QStringList books, TKnown known) {
         if (it == known.end() || it->second != std::pair(f.Size, f.Modified))
             toRead.push_back(f);
     }
-    Post([this, files = std::move(files)]() mutable {
+    Post([this, files = std::move(files)] {
         if (OnListed)
-            OnListed(std::move(files));
+            OnListed(files);
     });
 
     const int total = int(toRead.size());
@@ -156,9 +154,9 @@ void TLibraryScan::Run(QStringList folders, QStringList books, TKnown known) {
             ready.swap(batch);
         }
         if (!ready.empty())
-            Post([this, ready = std::move(ready), d = int(done), total]() mutable {
+            Post([this, ready = std::move(ready), d = int(done), total] {
                 if (OnFacts)
-                    OnFacts(std::move(ready), d, total);
+                    OnFacts(ready, d, total);
             });
     };
     while (!cancel && done < total) {

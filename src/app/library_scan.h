@@ -52,13 +52,13 @@ public:
     void Cancel();
     bool Running() const { return FRunning; }
 
-    std::function<void(std::vector<TLibraryFile>)> OnListed;
+    std::function<void(const std::vector<TLibraryFile>&)> OnListed;
     // Facts of some of the listed files, and how many of those to read are done.
-    std::function<void(TFacts, int done, int total)> OnFacts;
+    std::function<void(const TFacts&, int done, int total)> OnFacts;
     std::function<void(bool cancelled)> OnDone;
 
 private:
-    void Run(QStringList folders, QStringList books, TKnown known);
+    void Run(const QStringList& folders, const QStringList& books, const TKnown& known);
     // Hands `step` to the owner's thread, unless this scan was cancelled meanwhile.
     void Post(std::function<void()> step);
 

@@ -238,13 +238,18 @@ TLibraryWindow::TLibraryWindow(TLibraryData& library, TReadingPlaces& places, QW
     View->addAction(remove);
     View->setContextMenuPolicy(Qt::ActionsContextMenu);
     View->installEventFilter(this);
+    // Escape puts the library away, as it does a dialog.
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(close, &QAction::triggered, this, [this] { hide(); });
+    addAction(close);
 
     ChooseFolder = [this] {
         return QFileDialog::getExistingDirectory(this, "Add Folder to the Library");
     };
-    FScan.OnListed = [this](std::vector<TLibraryFile> files) { Listed(std::move(files)); };
-    FScan.OnFacts = [this](TLibraryScan::TFacts facts, int done, int total) {
-        FactsRead(std::move(facts), done, total);
+    FScan.OnListed = [this](const std::vector<TLibraryFile>& files) { Listed(files); };
+    FScan.OnFacts = [this](const TLibraryScan::TFacts& facts, int done, int total) {
+        FactsRead(facts, done, total);
     };
     FScan.OnDone = [this](bool cancelled) { ScanDone(cancelled); };
 }
@@ -291,7 +296,7 @@ void TLibraryWindow::Rescan() {
     FScan.Start(folders, books, std::move(known));
 }
 
-void TLibraryWindow::Listed(std::vector<TLibraryFile> files) {
+void TLibraryWindow::Listed(const std::vector<TLibraryFile>& files) {
     std::vector<TLibraryRow> rows;
     rows.reserve(files.size());
     int pending = 0;
@@ -321,7 +326,7 @@ void TLibraryWindow::Listed(std::vector<TLibraryFile> files) {
     ShowCount();
 }
 
-void TLibraryWindow::FactsRead(TLibraryScan::TFacts facts, int done, int total) {
+void TLibraryWindow::FactsRead(const TLibraryScan::TFacts& facts, int done, int total) {
     for (const auto& [file, f] : facts) {
         FData.SetFacts(file.Path.toStdString(), f, file.Size, file.Modified);
         Model->SetFacts(file.Path, f);

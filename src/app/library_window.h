@@ -70,8 +70,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Listed(std::vector<TLibraryFile> files);
-    void FactsRead(TLibraryScan::TFacts facts, int done, int total);
+    void Listed(const std::vector<TLibraryFile>& files);
+    void FactsRead(const TLibraryScan::TFacts& facts, int done, int total);
     void ScanDone(bool cancelled);
     void ShowCount();
 

@@ -254,6 +254,12 @@ TEST_F(Library, EnterAndADoubleClickOpenABookInTheWindow) {
     QTest::keyClick(l.Filter, Qt::Key_Return);
     EXPECT_EQ(w->Viewer->CurrentFileName(), Book("moby-dick.epub").toStdString());
     EXPECT_TRUE(Errors.empty()) << Errors.front();
+    // Escape puts it away.
+    Open(*w);
+    l.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l));
+    QTest::keyClick(l.View, Qt::Key_Escape);
+    EXPECT_FALSE(l.isVisible());
 }
 
 TEST_F(Library, DeleteTakesABookOffTheLibraryAndLeavesItsFile) {
