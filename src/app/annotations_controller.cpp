@@ -148,20 +148,27 @@ TAnnotationsController::TAnnotationsController(TForm1& window, const std::string
                 [this, name = std::string(c.Name)] { Highlight(name, false); });
     HighlightNoteItem =
         guarded(new QAction("Highlight with &Note…", popup), [this] { Highlight({}, true); });
+    // On a highlight: its note, or the highlight itself, away.
     auto* editNote = guarded(new QAction("&Edit Note…", popup), [this] {
-        if (const TPlaced* p = NoteAt(FMenuIndex))
+        if (const TPlaced* p = HighlightAt(FMenuIndex))
             Edit(p->Entry.Id);
     });
+    auto* remove = guarded(new QAction("&Remove Highlight", popup), [this] {
+        if (const TPlaced* p = HighlightAt(FMenuIndex))
+            Delete(p->Entry.Id);
+    });
     popup->insertMenu(first, HighlightMenu);
-    popup->insertActions(first, {HighlightNoteItem, editNote});
+    popup->insertActions(first, {HighlightNoteItem, editNote, remove});
     popup->insertSeparator(first);
-    connect(popup, &QMenu::aboutToShow, this, [this, popup, editNote] {
+    connect(popup, &QMenu::aboutToShow, this, [this, editNote, remove] {
         const bool selected = FWindow.Viewer->SelectionLength() > 0 && !Book().empty();
         HighlightMenu->setEnabled(selected);
         HighlightNoteItem->setEnabled(selected);
-        // The menu opens where the click was.
-        FMenuIndex = FWindow.Viewer->IndexAtScreenPoint(popup->pos());
-        editNote->setVisible(NoteAt(FMenuIndex) != nullptr);
+        // The pointer is where the click was (the menu is not placed yet).
+        FMenuIndex = FWindow.Viewer->IndexAtScreenPoint(QCursor::pos());
+        const bool on = HighlightAt(FMenuIndex) != nullptr;
+        editNote->setVisible(on);
+        remove->setVisible(on);
     });
 
     // The page's tooltip events the page leaves alone reach the viewer.
@@ -290,14 +297,21 @@ TAnnotationsController::TPlaced* TAnnotationsController::Find(const std::string&
     return nullptr;
 }
 
-const TAnnotationsController::TPlaced* TAnnotationsController::NoteAt(int index) const {
+const TAnnotationsController::TPlaced* TAnnotationsController::HighlightAt(int index) const {
     if (index < 0)
         return nullptr;
+    // The last one painted over the index is the one on top.
+    const TPlaced* on = nullptr;
     for (const TPlaced& p : FPlaced)
-        if (p.At && !p.Entry.Note.empty() && p.Entry.Kind == TAnnotationKind::Highlight &&
-            p.At->From <= index && index < p.At->To)
-            return &p;
-    return nullptr;
+        if (p.At && p.Entry.Kind == TAnnotationKind::Highlight && p.At->From <= index &&
+            index < p.At->To)
+            on = &p;
+    return on;
+}
+
+const TAnnotationsController::TPlaced* TAnnotationsController::NoteAt(int index) const {
+    const TPlaced* p = HighlightAt(index);
+    return p && !p->Entry.Note.empty() ? p : nullptr;
 }
 
 void TAnnotationsController::Keep(TAnnotation entry) {

@@ -58,7 +58,8 @@ public:
     // In book order, those not found last.
     const std::vector<TPlaced>& Entries() const { return FPlaced; }
     TAnnotations& Store() { return FStore; }
-    // The highlight with a note under a cursor index, if any.
+    // The highlight at a cursor index (the one on top), and the same when it has a note.
+    const TPlaced* HighlightAt(int index) const;
     const TPlaced* NoteAt(int index) const;
 
     TAnnotationsPanel* Panel;

@@ -16,13 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -262,6 +265,53 @@ TEST_F(Annotations, ThePanelJumpsEditsDeletesAndUndoes) {
     EXPECT_EQ(w->Annotations->Entries()[1].Entry.Note, "First words.");
     EXPECT_FALSE(w->Annotations->UndoDeleteItem->isEnabled());
     EXPECT_EQ(TAnnotations(File()).Of(book).size(), 2u);
+}
+
+TEST_F(Annotations, TheContextMenuOnAHighlightEditsOrRemovesIt) {
+    const std::string book = Write("book.htm", BookHtml());
+    auto w = Window(book);
+    const auto range = Select(*w, "Call me Ishmael.");
+    w->Annotations->Highlight("pink", false);
+    w->Viewer->SetReadingPlace({range.From, 0});
+    QApplication::processEvents();
+    QWidget* panel = TViewerProbe::Panel(*w->Viewer);
+    auto item = [&](const char* text) {
+        for (QAction* a : w->PopupMenu->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no item " << text;
+        return new QAction(w.get());
+    };
+    // Right clicks on the highlight, then beside it: the menu offers what is under the pointer.
+    struct TCase {
+        int Index;
+        bool On;
+    } cases[] = {{range.From + 4, true}, {range.To + 20, false}};
+    for (const TCase& c : cases) {
+        const QPoint at = w->Viewer->CharacterScreenRect(c.Index).center();
+        QCursor::setPos(at);
+        bool shown = !c.On;
+        QTimer::singleShot(0, [&] {
+            shown = item("&Edit Note…")->isVisible();
+            EXPECT_EQ(item("&Remove Highlight")->isVisible(), shown);
+            EXPECT_FALSE(item("Highlight with &Note…")->isEnabled()); // nothing selected
+            if (shown) {
+                Answer = "Added later.";
+                item("&Edit Note…")->trigger();
+            }
+            w->PopupMenu->close();
+        });
+        QTest::mouseClick(panel, Qt::RightButton, {}, panel->mapFromGlobal(at));
+        EXPECT_EQ(shown, c.On) << c.Index;
+    }
+    EXPECT_EQ(Only(*w).Entry.Note, "Added later.");
+    QCursor::setPos(w->Viewer->CharacterScreenRect(range.From + 2).center());
+    QTimer::singleShot(0, [&] {
+        item("&Remove Highlight")->trigger();
+        w->PopupMenu->close();
+    });
+    QTest::mouseClick(panel, Qt::RightButton, {}, panel->mapFromGlobal(QCursor::pos()));
+    EXPECT_TRUE(w->Annotations->Entries().empty());
 }
 
 TEST_F(Annotations, TwoWindowsMergeTheirChangesAndLoseNone) {
