@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -105,6 +107,13 @@ bool WriteDataFile(const std::string& fileName, std::string_view data, std::stri
         ::close(dirFd);
     }
     return true;
+}
+
+std::int64_t TChangeClock::Now() {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    FLast = std::max(FLast + 1, std::int64_t(ms));
+    return FLast;
 }
 
 void KeepDamagedCopy(const std::string& path, int copies) {

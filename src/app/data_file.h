@@ -3,6 +3,7 @@
 // at all, so that a full disk, a crash or a FIFO in the file's place never costs what is kept.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,16 @@ TDataFileRead ReadDataFile(const std::string& path, long maxBytes, std::string& 
 // and no temporary file is left. A path where something other than a regular file stands is
 // never replaced.
 bool WriteDataFile(const std::string& path, std::string_view data, std::string* reason = nullptr);
+
+// When a change to a data file was made, in ms since the epoch: strictly increasing, so that
+// two changes within a millisecond keep their order when windows' changes are merged.
+class TChangeClock {
+public:
+    std::int64_t Now();
+
+private:
+    std::int64_t FLast = 0;
+};
 
 // Moves a damaged file aside as PATH.damaged, the copies kept before it moving up a number
 // (PATH.damaged.1, ...); the oldest of `copies` goes.

@@ -5,7 +5,6 @@
 #include "util/limits.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,12 +28,6 @@ std::string LibraryFileName(const std::string& positionsFileName) {
 
 TLibraryData::TLibraryData(std::string fileName) : FFileName(std::move(fileName)) {
     Load();
-}
-
-std::int64_t TLibraryData::Now() {
-    // Strictly increasing, so that two changes within a millisecond keep their order.
-    FLastTime = std::max(FLastTime + 1, std::int64_t(QDateTime::currentMSecsSinceEpoch()));
-    return FLastTime;
 }
 
 TLibraryData::TContents TLibraryData::ReadFile() const {
@@ -106,7 +99,7 @@ void TLibraryData::AddFolder(const std::string& folder) {
     const auto it = FView.Folders.find(folder);
     if (it != FView.Folders.end() && !it->second.Gone)
         return;
-    const std::int64_t now = Now();
+    const std::int64_t now = FClock.Now();
     FOwn.Folders[folder] = FView.Folders[folder] = {false, now, now};
 }
 
@@ -115,7 +108,7 @@ void TLibraryData::RemoveFolder(const std::string& folder) {
     if (it == FView.Folders.end() || it->second.Gone)
         return;
     it->second.Gone = true;
-    it->second.Time = Now();
+    it->second.Time = FClock.Now();
     FOwn.Folders[folder] = it->second;
 }
 
@@ -126,7 +119,7 @@ const TLibraryBook* TLibraryData::Find(const std::string& book) const {
 
 TLibraryBook& TLibraryData::Change(const std::string& book) {
     TLibraryBook& b = FView.Books[book];
-    b.Time = Now();
+    b.Time = FClock.Now();
     return b;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/book_facts.h"
+#include "app/data_file.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,12 +76,11 @@ private:
     TContents ReadFile() const;
     // The entry of a book in both this window's changes and the view, to change.
     TLibraryBook& Change(const std::string& book);
-    std::int64_t Now();
 
     std::string FFileName;
     TContents FView; // the file as last read, with this window's changes laid over it
     TContents FOwn;  // this window's changes since its last save
-    std::int64_t FLastTime = 0;
+    TChangeClock FClock;
     bool FFailureTold = false;
 };
 

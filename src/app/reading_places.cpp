@@ -4,7 +4,6 @@
 #include "app/json_data_file.h"
 #include "util/limits.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,12 +37,6 @@ std::string PositionsFileName(const std::string& iniFileName) {
 }
 
 TReadingPlaces::TReadingPlaces(std::string fileName) : FFileName(std::move(fileName)) {}
-
-std::int64_t TReadingPlaces::Now() {
-    // Strictly increasing, so that two changes within a millisecond keep their order.
-    FLastTime = std::max(FLastTime + 1, std::int64_t(QDateTime::currentMSecsSinceEpoch()));
-    return FLastTime;
-}
 
 TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
     TContents c;
@@ -109,18 +102,18 @@ void TReadingPlaces::SetPlace(const std::string& book, const TReadingPlace& plac
                               const std::optional<TSpinePlace>& spine) {
     if (book.empty() || !place.Valid())
         return;
-    FPlaces[book] = {place, spine, {}, Now()};
+    FPlaces[book] = {place, spine, {}, FClock.Now()};
 }
 
 void TReadingPlaces::NoteOpened(const std::string& book, const std::string& title) {
     if (book.empty())
         return;
-    FRecent[book] = {{}, {}, title, Now()};
+    FRecent[book] = {{}, {}, title, FClock.Now()};
 }
 
 void TReadingPlaces::ForgetRecent(const std::string& book) {
     FRecent.erase(book);
-    FForgotten[book] = Now();
+    FForgotten[book] = FClock.Now();
 }
 
 std::vector<TRecentBook> TReadingPlaces::RecentBooks() {

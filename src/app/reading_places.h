@@ -3,6 +3,7 @@
 // is on disk, so two windows never overwrite each other's books.
 #pragma once
 
+#include "app/data_file.h"
 #include "viewer/html_viewer.h"
 
 #include <cstdint>
@@ -87,13 +88,12 @@ private:
     TContents ReadFile() const;
     // The file's contents with this window's changes laid over them (the later one wins).
     TContents Merged() const;
-    std::int64_t Now();
 
     std::string FFileName;
     TEntries FPlaces;                               // set by this window
     TEntries FRecent;                               // opened by this window
     std::map<std::string, std::int64_t> FForgotten; // taken off by this window, and when
-    std::int64_t FLastTime = 0;
+    TChangeClock FClock;
     bool FFailureTold = false;
 };
 
