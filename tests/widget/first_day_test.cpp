@@ -3,7 +3,9 @@
 // a screen reader reads (line breaks, ALT texts, the caret after a page scroll).
 #include "app/book_details.h"
 #include "app/book_info.h"
+#include "app/contents_panel.h"
 #include "book_window.h"
+#include "unit/epub/epub_fixture.h"
 #include "unit/images/image_fixtures.h"
 #include "viewer/paint_panel.h"
 #include "viewer/reading_text.h"
@@ -136,6 +138,36 @@ TEST_F(FirstDay, TheStatusLineNamesTheChapterALinkInsideTheBookLeadsTo) {
             said << text;
     }
     EXPECT_EQ(said, (QStringList{"Chapter Two", "Chapter One", "http://example.org/", "#gone"}));
+}
+
+// In an EPUB the contents entries name the parts: a link to a part without a heading says the
+// entry's name.
+TEST_F(FirstDay, TheStatusLineNamesTheContentsEntryOfAnEpubLink) {
+    const std::string nav =
+        "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\" "
+        "xmlns:epub=\"http://www.idpf.org/2007/ops\"><body><nav epub:type=\"toc\"><ol>"
+        "<li><a href=\"a.xhtml\">First Part</a></li><li><a href=\"b.xhtml\">Second Part</a>"
+        "</li></ol></nav></body></html>";
+    const std::string book = Write(
+        "parts.epub",
+        test::MakeEpub({{"a.xhtml", test::Xhtml("<p><a href=\"b.xhtml\">on</a></p>")},
+                        {"b.xhtml", test::Xhtml("<p>Where the second part begins.</p>")}},
+                       {{"OEBPS/nav.xhtml", nav}},
+                       "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
+                       "properties=\"nav\"/>"));
+    auto w = test::Window(Dir, book);
+    w->FormShow();
+    ASSERT_EQ(w->Contents->Headings().size(), 2u);
+    QWidget* panel = TViewerProbe::Panel(*w->Viewer);
+    panel->repaint();
+    QStringList said;
+    for (int y = 2; y < 60; y += 2) {
+        QTest::mouseMove(panel, QPoint(14, y));
+        if (!w->Panel1->text().isEmpty() && !w->Panel1->text().endsWith("%"))
+            said << w->Panel1->text();
+    }
+    said.removeDuplicates();
+    EXPECT_EQ(said, QStringList{"Second Part"});
 }
 
 class ReadOut : public FirstDay {
