@@ -3,6 +3,7 @@
 #include "util/limits.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -288,7 +289,8 @@ void TMemoEdit::ScrollTo(int at) {
 }
 
 void TMemoEdit::Follow() {
-    if (!FPieced || FLoading || FAllSelected)
+    // A selection being dragged holds the document's places until the button is let go.
+    if (!FPieced || FLoading || FAllSelected || QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
     const int chars = document()->characterCount() - 1;
     const int margin = chars / 4;
@@ -376,6 +378,11 @@ QMimeData* TMemoEdit::createMimeDataFromSelection() const {
     auto* mime = new QMimeData;
     mime->setText(QString::fromStdString(TextUtf8()));
     return mime;
+}
+
+void TMemoEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    FollowLater();
 }
 
 void TMemoEdit::resizeEvent(QResizeEvent* event) {
