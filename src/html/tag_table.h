@@ -1,6 +1,6 @@
 // Every tag the reader knows, once: its word, its symbols and the facts the tokenizer, the
-// builder and the style step read about it. A new element is a row here (and its look in
-// the default sheet).
+// builder and the style step read about it. A new tag is a row here; the look of one the
+// builder presents is in the default sheet (css/cascade.cpp).
 #pragma once
 
 #include "html/symbols.h"
@@ -171,6 +171,18 @@ constexpr bool RowsInOrder() {
     return true;
 }
 static_assert(RowsInOrder(), "the tokenizer's tags, with their symbols, come first");
+
+// The tokenizer and the builder act on a tag by its symbol: a tag without one can be none of
+// what they make of it (a style sheet's display: block may make it a block).
+constexpr std::uint16_t kBySymbolOnly =
+    tfBlock | tfHeading | tfListLevel | tfAttributes | tfFontSwitch | tfContent;
+constexpr bool UnlistedRowsClaimOnlyTheirs() {
+    for (int i = kListedTagCount; i < kTagRowCount; ++i)
+        if (kTagTable[i].Facts.Flags & kBySymbolOnly)
+            return false;
+    return true;
+}
+static_assert(UnlistedRowsClaimOnlyTheirs(), "a tag without a symbol is read past by the builder");
 
 // The facts of each start symbol (none for symbols no tag starts with).
 constexpr std::array<TTagFacts, kSymbolCount> kByStart = [] {
