@@ -235,11 +235,18 @@ void TAnnotationsController::BookShown() {
     FText.reset();
     FBook = Book();
     FPlaced.clear();
-    if (!FBook.empty())
-        for (TAnnotation& a : FStore.Of(FBook)) {
-            const std::optional<TQuoteHit> at = Place(a.Anchor);
-            FPlaced.push_back({std::move(a), at});
-        }
+    std::vector<TAnnotation> entries =
+        FBook.empty() ? std::vector<TAnnotation>() : FStore.Of(FBook);
+    if (entries.size() > std::size_t(kMaxBookAnnotations)) {
+        FWindow.Panel1->setText(QString("Only the first %1 of this book's %2 annotations are shown")
+                                    .arg(kMaxBookAnnotations)
+                                    .arg(entries.size()));
+        entries.resize(std::size_t(kMaxBookAnnotations));
+    }
+    for (TAnnotation& a : entries) {
+        const std::optional<TQuoteHit> at = Place(a.Anchor);
+        FPlaced.push_back({std::move(a), at});
+    }
     FText.reset(); // a book's worth of text, not kept once every entry is placed
     Sort();
     Show();

@@ -36,6 +36,9 @@ constexpr int kMaxDamagedCopies = 3;
 constexpr long kMaxAnnotationsFileSize = 64L << 20;
 constexpr int kMaxAnnotationChars = 1 << 16;
 constexpr int kMaxQuoteHits = 1000;
+// Annotations of one book that are placed and shown: each may cost a look through the whole
+// book, so a file made to hold more would keep the book from opening. The rest stay in the file.
+constexpr int kMaxBookAnnotations = 2000;
 // Bytes of the library's file that are read (a larger one is kept aside as damaged), and the
 // books it lists and a scan of its folders finds: far beyond any reader's shelves.
 constexpr long kMaxLibraryFileSize = 64L << 20;

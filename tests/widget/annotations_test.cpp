@@ -10,6 +10,7 @@
 #include "book_window.h"
 #include "platform/encoding.h"
 #include "testdata.h"
+#include "util/limits.h"
 #include "viewer/html_viewer.h"
 #include "viewer/paint_panel.h"
 #include "viewer_probe.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -410,6 +412,26 @@ TEST_F(Annotations, AChangedEditionFindsTheHighlightByItsQuoteAndKeepsOneItLost)
     EXPECT_EQ(TAnnotations(File()).Of(book).size(), 3u);
     ASSERT_TRUE(w->Annotations->ExportTo(Path("out.md"), false));
     EXPECT_NE(ReadAll(Path("out.md")).find("never mind how long precisely"), std::string::npos);
+}
+
+TEST_F(Annotations, AFileOfTooManyForABookShowsTheFirstAndKeepsTheRest) {
+    // Entries whose text is nowhere, each a look through the whole book: a bounded number.
+    const std::string book = Write("book.htm", BookHtml());
+    std::string json = "{\"annotations\": [";
+    for (int i = 0; i <= kMaxBookAnnotations; ++i)
+        json += std::string(i ? "," : "") + "{\"id\": \"" + std::to_string(i) + "\", \"book\": \"" +
+                book + "\", \"index\": " + std::to_string(i) +
+                ", \"length\": 3, \"exact\": \"zzz\", \"modified\": 1}";
+    std::filesystem::create_directories(Path("config"));
+    Write("config/annotations.json", json + "]}");
+    auto w = Window(book);
+    EXPECT_EQ(w->Annotations->Entries().size(), std::size_t(kMaxBookAnnotations));
+    EXPECT_FALSE(w->Annotations->Entries().front().At);
+    EXPECT_NE(w->Panel1->text().toStdString().find("Only the first 2000"), std::string::npos);
+    // Nothing is lost by showing fewer.
+    w->Viewer->SetSelection(0, 4);
+    w->Annotations->Highlight("green", false);
+    EXPECT_EQ(TAnnotations(File()).Of(book).size(), std::size_t(kMaxBookAnnotations) + 2);
 }
 
 TEST(QuoteHit, TheOccurrenceWhoseSurroundingsAgreeWinsThenTheNearest) {
