@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -180,6 +181,23 @@ TLibraryWindow::TLibraryWindow(TLibraryData& library, TReadingPlaces& places, QW
     ListToggle->setCheckable(true);
     ListToggle->setToolTip("Show the books as a list");
     AddFolderButton = new QPushButton("Add Folder…", this);
+    FoldersButton = new QToolButton(this);
+    FoldersButton->setText("Folders");
+    FoldersButton->setPopupMode(QToolButton::InstantPopup);
+    auto* folders = new QMenu(FoldersButton);
+    FoldersButton->setMenu(folders);
+    // The menu lists the folders as the file has them when it opens.
+    connect(folders, &QMenu::aboutToShow, this, [this, folders] {
+        folders->clear();
+        FData.Load();
+        for (const std::string& f : FData.Folders()) {
+            const QString folder = QString::fromStdString(f);
+            connect(folders->addAction("Remove " + folder), &QAction::triggered, this,
+                    [this, folder] { RemoveFolder(folder); });
+        }
+        if (folders->isEmpty())
+            folders->addAction("No folders added")->setEnabled(false);
+    });
     View = new QListView(this);
     View->setUniformItemSizes(true);
     View->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -207,6 +225,7 @@ TLibraryWindow::TLibraryWindow(TLibraryData& library, TReadingPlaces& places, QW
     top->addWidget(Sort);
     top->addWidget(ListToggle);
     top->addWidget(AddFolderButton);
+    top->addWidget(FoldersButton);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Count, 1);
     bottom->addWidget(Progress, 2);
@@ -358,6 +377,13 @@ void TLibraryWindow::AddFolder(const QString& folder) {
     const QString path = QFileInfo(folder).absoluteFilePath();
     FData.Load();
     FData.AddFolder(path.toStdString());
+    FData.Save();
+    Rescan();
+}
+
+void TLibraryWindow::RemoveFolder(const QString& folder) {
+    FData.Load();
+    FData.RemoveFolder(folder.toStdString());
     FData.Save();
     Rescan();
 }

@@ -41,6 +41,8 @@ public:
     void Rescan();
     // Adds a folder (and scans); the one ChooseFolder gives for "Add Folder…".
     void AddFolder(const QString& folder);
+    // The folder's books leave the library, but those read (and the files) stay.
+    void RemoveFolder(const QString& folder);
     // The book under the cursor, or the first one shown, is opened (through OnOpen).
     void OpenCurrent();
     // Takes the selected books off the library.
@@ -59,6 +61,8 @@ public:
     QComboBox* Sort;
     QToolButton* ListToggle;
     QPushButton* AddFolderButton;
+    // The folders added, each to be removed from the library (its files stay).
+    QToolButton* FoldersButton;
     QListView* View;
     QProgressBar* Progress;
     QPushButton* CancelButton;

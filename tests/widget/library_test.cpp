@@ -282,6 +282,24 @@ TEST_F(Library, DeleteTakesABookOffTheLibraryAndLeavesItsFile) {
     EXPECT_EQ(Shown(Open(*other)), kByTitle);
 }
 
+TEST_F(Library, AFolderRemovedTakesItsUnreadBooksAlong) {
+    auto w = Window();
+    TLibraryWindow& l = AddBooks(*w);
+    w->OpenAsWhatItIs(Book("notes-sample.fb2").toStdString());
+    w->SavePlace();
+    QMenu* menu = l.FoldersButton->menu();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Remove " + Books);
+    menu->actions()[0]->trigger();
+    Settle(l);
+    EXPECT_EQ(Shown(l), TTitles{"Notes on a Small River"}); // read: still listed
+    EXPECT_TRUE(QFile::exists(Book("moby-dick.epub")));
+    EXPECT_TRUE(TLibraryData(Config("library")).Folders().empty());
+    emit menu->aboutToShow();
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+}
+
 TEST_F(Library, TheListViewShowsTheSameBooks) {
     auto w = Window();
     TLibraryWindow& l = AddBooks(*w);
