@@ -46,8 +46,8 @@ tally "$build/ctest-sanitized.log"
 # The tree's own checks: clang-format over the C++ files, clang-tidy over src/.
 "$root/scripts/lint.sh" || failed=$((failed + 1))
 
-# The code that runs threads (the EPUB item readers, the line planner) under ThreadSanitizer:
-# a data race fails the run.
+# The code that runs threads (the EPUB item readers, the line planner, the cover cache) under
+# ThreadSanitizer: a data race fails the run.
 "$root/scripts/tsan-tests.sh" || failed=$((failed + 1))
 
 # A short fuzzing run catches crashes the unit tests do not think of; the time is shared

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the tests of the code that runs threads (the EPUB item readers, the line planner) with
-# ThreadSanitizer into build-tsan/ (or $LECTORN_TSAN_BUILD_DIR) and runs them: a data race
-# fails the run. Only those programs and the libraries below them are built.
+# Builds the tests of the code that runs threads (the EPUB item readers, the line planner, the
+# cover cache) with ThreadSanitizer into build-tsan/ (or $LECTORN_TSAN_BUILD_DIR) and runs
+# them: a data race fails the run. Only those programs and the libraries below them are built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LECTORN_TSAN_BUILD_DIR:-$root/build-tsan}
-programs=(epub_tests document_tests)
+programs=(epub_tests document_tests covers_tests)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DLECTORN_BUILD_TESTS=ON \
   -DLECTORN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" >/dev/null

@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -31,14 +30,29 @@ QSize Bounded(QSize size) {
     return size.expandedTo(QSize(1, 1)).boundedTo(QSize(kMaxThumbnailSide, kMaxThumbnailSide));
 }
 
+// A file's modification time in nanoseconds and its bytes, read without a time zone (a local
+// time would be converted under the C library's lock on every call, from every thread).
+struct TStat {
+    std::int64_t Modified = 0;
+    std::int64_t Bytes = 0;
+    bool Regular = false;
+};
+
+TStat StatOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            std::int64_t(st.st_size), S_ISREG(st.st_mode)};
+}
+
 // The file's name: a hash of the book's path, the thumbnail's size and the book's modification
 // time (and byte size, which a copy over it with its time kept still changes).
-QString KeyOf(const QFileInfo& book, QSize size) {
-    const QByteArray key = book.absoluteFilePath().toUtf8() + '\n' +
-                           QByteArray::number(size.width()) + 'x' +
-                           QByteArray::number(size.height()) + '\n' +
-                           QByteArray::number(book.lastModified().toMSecsSinceEpoch()) + '\n' +
-                           QByteArray::number(book.size());
+QString KeyOf(const QString& book, const TStat& stat, QSize size) {
+    const QByteArray key =
+        QFileInfo(book).absoluteFilePath().toUtf8() + '\n' + QByteArray::number(size.width()) +
+        'x' + QByteArray::number(size.height()) + '\n' + QByteArray::number(qint64(stat.Modified)) +
+        '\n' + QByteArray::number(qint64(stat.Bytes));
     return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) +
            QStringLiteral(".png");
 }
@@ -66,8 +80,8 @@ TCoverCache::TCoverCache(QString folder, std::int64_t budget)
 
 QImage TCoverCache::Cover(const QString& path, QSize size, const TBookFacts& facts) {
     size = Bounded(size);
-    const QFileInfo book(path);
-    const QString file = FFolder + QLatin1Char('/') + KeyOf(book, size);
+    const TStat book = StatOf(path);
+    const QString file = FFolder + QLatin1Char('/') + KeyOf(path, book, size);
     if (QImage stored = StoredThumbnail(file, size); !stored.isNull()) {
         Touch(file);
         return stored;
@@ -80,7 +94,7 @@ QImage TCoverCache::Cover(const QString& path, QSize size, const TBookFacts& fac
     buffer.open(QIODevice::WriteOnly);
     // A cache that cannot be written (a full disk, a read-only home) only costs the next read;
     // a book that is gone leaves nothing behind.
-    if (book.isFile() && cover.save(&buffer, "PNG") && QDir().mkpath(FFolder) &&
+    if (book.Regular && cover.save(&buffer, "PNG") && QDir().mkpath(FFolder) &&
         WriteDataFile(file.toStdString(),
                       std::string_view(png.constData(), std::size_t(png.size()))))
         Counted(std::int64_t(png.size()));
@@ -104,11 +118,13 @@ void TCoverCache::Trim() {
     };
     std::vector<TFile> files;
     std::int64_t total = 0;
-    const QFileInfoList entries =
-        QDir(FFolder).entryInfoList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& entry : entries) {
-        files.push_back({entry.filePath(), entry.size(), entry.lastModified().toMSecsSinceEpoch()});
-        total += entry.size();
+    const QStringList names =
+        QDir(FFolder).entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString path = FFolder + QLatin1Char('/') + name;
+        const TStat stat = StatOf(path);
+        files.push_back({path, stat.Bytes, stat.Modified});
+        total += stat.Bytes;
     }
     if (total > FBudget) {
         std::sort(files.begin(), files.end(),

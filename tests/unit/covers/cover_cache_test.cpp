@@ -2,6 +2,8 @@
 // one, and the folder is trimmed to its budget, the least lately used first.
 #include "app/cover_cache.h"
 
+#include "platform/clock.h"
+
 #include "testdata.h"
 
 #include <QDateTime>
@@ -144,6 +146,9 @@ TEST_F(CoverCache, ServesSeveralThreadsAtOnce) {
         Write(QStringLiteral("plain.txt"), "words"),
     };
     const TBookFacts facts{QStringLiteral("A Book"), {}, {}};
+    // As the program does first: libzip converts the entries' times to local time, which
+    // without TZ set reads the zone again on every call.
+    ReadTimeZoneOnce();
     constexpr std::int64_t kBudget = 40000;
     TCoverCache cache(Folder(), kBudget);
     std::atomic<int> nulls = 0;
