@@ -42,6 +42,9 @@ TLibraryData::TContents TLibraryData::ReadFile() const {
         if (!folder.empty() && int(c.Folders.size()) < kMaxLibraryBooks)
             c.Folders[folder] = {o.value("gone").toBool(), Integer(o, "added"), Integer(o, "time")};
     }
+    const QJsonObject view = root.value("view").toObject();
+    c.View = {std::clamp(view.value("sort").toInt(0), 0, 3), view.value("list").toBool(),
+              Integer(view, "time")};
     for (const QJsonValue v : root.value("books").toArray()) {
         if (int(c.Books.size()) >= kMaxLibraryBooks)
             break;
@@ -77,6 +80,8 @@ void TLibraryData::Load() {
     for (const auto& [book, b] : FOwn.Books)
         if (auto it = c.Books.find(book); it == c.Books.end() || it->second.Time <= b.Time)
             c.Books[book] = b;
+    if (FOwn.View.Time > c.View.Time)
+        c.View = FOwn.View;
     FView = std::move(c);
 }
 
@@ -146,6 +151,12 @@ bool TLibraryData::NotePercent(const std::string& book, int percent) {
     return true;
 }
 
+void TLibraryData::SetView(int sort, bool list) {
+    if (sort == FView.View.Sort && list == FView.View.List)
+        return;
+    FOwn.View = FView.View = {sort, list, FClock.Now()};
+}
+
 void TLibraryData::Remove(const std::string& book) {
     TLibraryBook& b = Change(book);
     b.Removed = b.Time;
@@ -189,7 +200,12 @@ bool TLibraryData::Save() {
     }
     std::string reason = "it is not a regular file";
     const QByteArray json =
-        QJsonDocument(QJsonObject{{"folders", folders}, {"books", books}}).toJson();
+        QJsonDocument(QJsonObject{{"folders", folders},
+                                  {"books", books},
+                                  {"view", QJsonObject{{"sort", FView.View.Sort},
+                                                       {"list", FView.View.List},
+                                                       {"time", double(FView.View.Time)}}}})
+            .toJson();
     const bool ok = !FView.NotRegular &&
                     WriteDataFile(FFileName, std::string_view(json.data(), json.size()), &reason);
     lock.reset();

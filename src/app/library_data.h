@@ -17,6 +17,13 @@
 
 namespace lectorn {
 
+// How the reader last had the library shown.
+struct TLibraryView {
+    int Sort = 0; // TLibraryWindow::TSortKey
+    bool List = false;
+    std::int64_t Time = 0; // 0: never set
+};
+
 // What the library knows of one book file.
 struct TLibraryBook {
     std::optional<TBookFacts> Facts; // as read of the file of Size bytes modified at Modified
@@ -47,6 +54,8 @@ public:
                   std::int64_t modified);
     // Notes how far the reader is; true when that changed what is kept.
     bool NotePercent(const std::string& book, int percent);
+    const TLibraryView& View() const { return FView.View; }
+    void SetView(int sort, bool list);
     // Takes a book off the library (its file stays); it comes back when it is read again.
     void Remove(const std::string& book);
     // Whether the book is off the library, read last at lastRead (ms since the epoch; the
@@ -70,6 +79,7 @@ private:
     struct TContents {
         std::map<std::string, TFolder> Folders;
         std::map<std::string, TLibraryBook> Books;
+        TLibraryView View;
         bool Damaged = false;
         bool NotRegular = false; // a FIFO or a device: neither read nor replaced
     };

@@ -217,7 +217,9 @@ TLibraryWindow::TLibraryWindow(TLibraryData& library, TReadingPlaces& places, QW
     Order->setDynamicSortFilter(true);
     Order->sort(0);
     View->setModel(Order);
+    FRestoring = true;
     SetListView(false);
+    FRestoring = false;
 
     auto* top = new QHBoxLayout;
     top->addWidget(Filter, 1);
@@ -293,6 +295,11 @@ bool TLibraryWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TLibraryWindow::Rescan() {
     FData.Load();
+    // As the reader last had it, in this window or another.
+    FRestoring = true;
+    SetSortKey(TSortKey(FData.View().Sort));
+    SetListView(FData.View().List);
+    FRestoring = false;
     FPlaced.clear();
     QStringList books;
     for (const TPlacedBook& b : FPlaces.Books()) {
@@ -420,6 +427,7 @@ void TLibraryWindow::SetSortKey(TSortKey key) {
     FOrder->Key = key;
     Order->invalidate();
     Order->sort(0);
+    KeepView();
 }
 
 void TLibraryWindow::SetListView(bool list) {
@@ -432,6 +440,14 @@ void TLibraryWindow::SetListView(bool list) {
     View->setMovement(QListView::Static);
     View->setResizeMode(QListView::Adjust);
     View->doItemsLayout();
+    KeepView();
+}
+
+void TLibraryWindow::KeepView() {
+    if (FRestoring)
+        return;
+    FData.SetView(FOrder->Key, ListToggle->isChecked());
+    FData.Save();
 }
 
 void TLibraryWindow::NoteRead(const std::string& book, int percent, std::int64_t time) {

@@ -78,6 +78,8 @@ private:
     void FactsRead(const TLibraryScan::TFacts& facts, int done, int total);
     void ScanDone(bool cancelled);
     void ShowCount();
+    // The order and the view go to the library's file.
+    void KeepView();
 
     TLibraryOrder* FOrder;
     TLibraryData& FData;
@@ -85,7 +87,8 @@ private:
     TCoverCache FCovers;
     std::unordered_map<QString, std::int64_t> FPlaced; // each book read, and when
     bool FFactsChanged = false;
-    TLibraryScan FScan; // last: its threads end before what they reach goes
+    bool FRestoring = false; // the view set from the file, not by the reader
+    TLibraryScan FScan;      // last: its threads end before what they reach goes
 };
 
 } // namespace lectorn

@@ -300,7 +300,7 @@ TEST_F(Library, AFolderRemovedTakesItsUnreadBooksAlong) {
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
 }
 
-TEST_F(Library, TheListViewShowsTheSameBooks) {
+TEST_F(Library, TheListViewShowsTheSameBooksAndTheChoiceIsKept) {
     auto w = Window();
     TLibraryWindow& l = AddBooks(*w);
     QTest::mouseClick(l.ListToggle, Qt::LeftButton);
@@ -313,6 +313,14 @@ TEST_F(Library, TheListViewShowsTheSameBooks) {
     EXPECT_EQ(l.View->viewMode(), QListView::IconMode);
     EXPECT_EQ(l.View->visualRect(l.Order->index(1, 0)).top(),
               l.View->visualRect(l.Order->index(0, 0)).top()); // side by side
+    // The order and the view chosen come back, in another window too.
+    l.Sort->setCurrentIndex(TLibraryWindow::skAuthor);
+    QTest::mouseClick(l.ListToggle, Qt::LeftButton);
+    auto other = Window();
+    TLibraryWindow& again = Open(*other);
+    EXPECT_EQ(again.Sort->currentIndex(), TLibraryWindow::skAuthor);
+    EXPECT_EQ(again.View->viewMode(), QListView::ListMode);
+    EXPECT_EQ(Shown(again, 1), TTitles{"Moby-Dick"});
 }
 
 TEST_F(Library, AScanCanBeCancelled) {
