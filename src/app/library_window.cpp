@@ -173,6 +173,7 @@ TLibraryWindow::TLibraryWindow(TLibraryData& library, TReadingPlaces& places, QW
     Filter = new QLineEdit(this);
     Filter->setPlaceholderText("Filter by title, author or file name");
     Filter->setClearButtonEnabled(true);
+    Filter->setAccessibleName("Filter");
     Sort = new QComboBox(this);
     Sort->addItems({"Title", "Author", "Last read", "Progress"});
     Sort->setAccessibleName("Sort by");

@@ -33,12 +33,18 @@ export program work
   library=$(wait_window "^Library$" 100) || fail "Ctrl+L showed no library"
   sleep 1
   xdotool windowfocus --sync "$library"
-  xdotool type --delay 30 "war of"
+  # Its title or its file name, whichever the scan has read by now.
+  xdotool type --delay 30 "war"
   sleep 0.3
   xdotool key --clearmodifiers Return
   book=$(wait_window "War of the Worlds" 150) ||
     fail "the book did not open: \"$(xdotool getwindowname "$win")\""
   echo "e2e: opened \"$(xdotool getwindowname "$book")\" from the library"
+  # Once the scan is done (it goes on behind the book), the facts it read are kept.
+  for _ in $(seq 1 100); do
+    grep -q "\"title\": \"Notes on a Small River\"" "$work/config/library" && break
+    sleep 0.1
+  done
   grep -q "\"title\": \"Notes on a Small River\"" "$work/config/library" ||
     fail "the facts read were not kept: $(cat "$work/config/library")"
   quit_program "$win" "$pid"
