@@ -945,16 +945,28 @@ std::optional<int> ThtmlTable::SearchFrom(int from, std::u32string_view toFind,
 std::optional<TPoint> ThtmlTable::IndexToPoint(TCanvas& canvas, int cursor) const {
     if (IndexCount == 0 || cursor > CursorStart + IndexCount)
         return std::nullopt;
+    // A cell answers in its own coordinates; the table's holding cell is asking: X moves by
+    // where the cell's content is drawn in the table (as Draw places it).
+    auto moved = [](std::optional<TPoint> p, int dx) {
+        if (p)
+            p->X += dx;
+        return p;
+    };
     if (CaptionAbove)
         if (std::optional<TPoint> p = Caption.Cell.IndexToPoint(canvas, cursor))
-            return p;
-    for (const auto& row : Rows)
-        for (const auto& cell : *row)
-            if (HoldsBlocks(*cell))
-                if (std::optional<TPoint> p = cell->Cell.IndexToPoint(canvas, cursor))
-                    return p;
+            return moved(p, Indent);
+    for (const auto& row : Rows) {
+        int x = GridX + CellSpacing + CellPadding;
+        for (std::size_t i = 0; i < row->Count(); ++i) {
+            const TCellObj& cell = *(*row)[i];
+            if (HoldsBlocks(cell))
+                if (std::optional<TPoint> p = cell.Cell.IndexToPoint(canvas, cursor))
+                    return moved(p, x);
+            x += ColWidths[std::min(i, std::size_t(kMaxTableColumns))];
+        }
+    }
     if (!CaptionAbove)
-        return Caption.Cell.IndexToPoint(canvas, cursor);
+        return moved(Caption.Cell.IndexToPoint(canvas, cursor), Indent);
     return std::nullopt;
 }
 

@@ -488,6 +488,10 @@ TEST_F(Tables, CopyFindAndCaretRunThroughCaptionAndCellsInOrder) {
     EXPECT_EQ(Doc.CharAtIndex(gamma->CursorStart + 1)->Char, U'a');
 
     Paint(600, 400);
+    // A cell's text has its X where it is drawn, in the coordinates of the table's own cell
+    // (the body, drawn at 0 here): the caption's, a second column's.
+    for (const TSection* s : {dynamic_cast<const TSection*>(t.Caption.Cell[0]), gamma, delta})
+        EXPECT_EQ(Doc.IndexToPoint(Canvas, s->CursorStart)->X, s->LineList[0].DrawX);
     // A point on delta, relative to the document's top: its link and its caret.
     const int x = delta->LineList[0].DrawX + 5;
     const int y = delta->DocTop + 5;
