@@ -1,7 +1,8 @@
 // The search panel's search against QTextDocument's find loop, on the same book: every "the"
 // of War and Peace, and the first 100. The viewer's first search of a document gathers and
 // folds its text ("first"); later ones read the folded text again ("again"). The panel's own
-// search adds the list of the first 1000 with their context and chapters, and the marks.
+// search adds the list of the first 1000 with their context and chapters, and the marks; a
+// screen's repaint with every match marked, beside the same without marks.
 #include "app/search_panel.h"
 #include "testdata.h"
 #include "viewer/html_viewer.h"
@@ -84,6 +85,31 @@ void SearchPanelEveryThe(benchmark::State& state) {
     state.counters["matches"] = double(found);
 }
 BENCHMARK(SearchPanelEveryThe)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A full repaint of a screen in the middle of the book, with every "the" marked and without.
+void FullRepaint(benchmark::State& state, bool marked) {
+    auto v = ShownBook();
+    if (marked) {
+        std::vector<TTextMark> marks;
+        for (const ThtmlQuen::TTextRange& m : v->SearchAll(U"the", {}))
+            marks.push_back({m.From, m.To, RGB(255, 226, 110)});
+        v->SetMarks(TMarkLayer::Search, std::move(marks));
+    }
+    v->SetVerticalPos(v->DocHeight() / 2);
+    QWidget* panel = TViewerProbe::Panel(*v);
+    for (auto _ : state)
+        panel->repaint();
+}
+
+void ViewerRepaintMarked(benchmark::State& state) {
+    FullRepaint(state, true);
+}
+BENCHMARK(ViewerRepaintMarked)->Unit(benchmark::kMicrosecond);
+
+void ViewerRepaintUnmarked(benchmark::State& state) {
+    FullRepaint(state, false);
+}
+BENCHMARK(ViewerRepaintUnmarked)->Unit(benchmark::kMicrosecond);
 
 void TextDocumentFind(benchmark::State& state, std::size_t limit) {
     QFile file(QString::fromStdString(kBook));

@@ -13,8 +13,10 @@ namespace {
 
 // Right of every line: a caret query there gives the line's end.
 constexpr int kFarRight = 1 << 24;
-// How far a paint looks for a line in a clip that begins or ends in a gap between lines.
-constexpr int kLineSearchStep = 4;
+// Blocks above a clip looked at for one reaching into it (a float, a tall block).
+constexpr std::size_t kBlocksLookedBack = 64;
+// How far past a character's left edge its right edge is looked for.
+constexpr int kMaxCharWidth = 512;
 
 } // namespace
 
@@ -44,24 +46,41 @@ void ThtmlQuen::SetMarks(TMarkLayer layer, std::vector<TTextMark> marks) {
 void ThtmlQuen::DrawMarks(TCanvas& canvas, const TRect& clip) {
     if (std::all_of(FMarks.begin(), FMarks.end(), [](const TMarkList& l) { return l.Empty(); }))
         return;
-    // The cursor indexes the clip shows: the first of its top line, the last of its bottom
-    // line (looking inward past gaps without text).
-    auto lineHit = [&](int panelY, int x) {
-        return Doc().IndexAtPoint(MeasureCanvas(), x, DocY(panelY));
-    };
-    std::optional<TCaretHit> top, bottom;
-    for (int y = clip.Top; y < clip.Bottom && !top; y += kLineSearchStep)
-        top = lineHit(y, -1);
-    for (int y = clip.Bottom - 1; y >= clip.Top && !bottom; y -= kLineSearchStep)
-        bottom = lineHit(y, kFarRight);
-    if (!top || !bottom)
+    // The cursor indexes of the blocks the clip meets (a table whole): the blocks stand in
+    // the order of their tops, and one starting above the clip may reach into it.
+    const int viewTop = clip.Top + Doc().ViewTop, viewBottom = clip.Bottom + Doc().ViewTop;
+    const std::size_t count = Doc().Count();
+    std::size_t i = 0;
+    for (std::size_t low = 0, high = count; low < high;) {
+        const std::size_t mid = (low + high) / 2;
+        if (Doc()[mid]->DocTop < viewTop)
+            low = i = mid + 1;
+        else
+            high = mid;
+    }
+    for (std::size_t back = 0; i > 0 && back < kBlocksLookedBack; ++back) {
+        const TSectionBase* b = Doc()[i - 1];
+        --i;
+        if (b->DocTop + std::max(b->FlowHeight, b->CoverHeight) <= viewTop && back > 0)
+            break;
+    }
+    int first = -1, last = -1;
+    for (; i < count && Doc()[i]->DocTop < viewBottom; ++i) {
+        const TSectionBase* b = Doc()[i];
+        if (b->IndexCount == 0)
+            continue;
+        if (first < 0)
+            first = b->CursorStart;
+        last = std::max(last, b->CursorStart + b->IndexCount);
+    }
+    if (first < 0)
         return;
-    const int first = top->Index, last = bottom->Index + 1;
     const int dx = FMarginWidth - HorzBar->value();
     const int dy = FMarginHeight - Doc().ViewTop;
+    TCanvas& measure = MeasureCanvas();
     canvas.Brush.Style = TBrushStyle::Solid;
     // A mark is painted a line at a time: from its first index to the end of that line (or
-    // the mark), then on from the next line's start.
+    // of the mark), then on from the next line's start.
     auto paint = [&](const TTextMark& mark) {
         canvas.Brush.Color = mark.Colour;
         int a = std::max(mark.From, first);
@@ -70,17 +89,45 @@ void ThtmlQuen::DrawMarks(TCanvas& canvas, const TRect& clip) {
             const std::optional<TPoint> at = PointOfIndex(a);
             if (!at)
                 return;
-            const std::optional<TCaretHit> end =
-                Doc().IndexAtPoint(MeasureCanvas(), kFarRight, at->Y - FMarginHeight);
-            if (!end)
+            const int left = at->X + dx, y = at->Y - FMarginHeight;
+            // The line's band, from the caret there (in a table cell too).
+            const std::optional<TCaretHit> on = Doc().IndexAtPoint(measure, left + 1, y);
+            if (!on)
                 return;
-            int e = b, right = end->CaretX;
-            if (end->Index > a && end->Index < b)
-                e = end->Index;
-            else if (const std::optional<TPoint> to = PointOfIndex(b); to && to->Y == at->Y)
+            auto onLine = [&](int index) {
+                std::optional<TPoint> p = PointOfIndex(index);
+                return p && p->Y == at->Y ? p : std::nullopt;
+            };
+            int e = b, right = left + 1;
+            if (const std::optional<TPoint> to = onLine(b)) {
                 right = to->X + dx;
-            const TRect r{at->X + dx, end->CaretY + dy, std::max(right, at->X + dx + 1),
-                          end->CaretY + dy + end->CaretHeight};
+            } else {
+                // The first index off the line, by halving; then the right edge of the
+                // line's last character: the line's end where nothing stands beside it,
+                // else where a caret goes behind that character.
+                int on1 = a;
+                while (e - on1 > 1) {
+                    const int mid = on1 + (e - on1) / 2;
+                    (onLine(mid) ? on1 : e) = mid;
+                }
+                const std::optional<TCaretHit> far = Doc().IndexAtPoint(measure, kFarRight, y);
+                if (far && far->Cell == on->Cell && far->Index > on1) {
+                    right = far->CaretX;
+                } else if (const std::optional<TPoint> p = PointOfIndex(on1)) {
+                    // Past the middle of the character a caret goes behind it; the cell's edge
+                    // may come soon after, so the step grows from one pixel.
+                    for (int step = 1; step <= kMaxCharWidth; step *= 2) {
+                        const std::optional<TCaretHit> hit =
+                            Doc().IndexAtPoint(measure, p->X + dx + step, y);
+                        if (hit && hit->Index > on1) {
+                            right = hit->CaretX;
+                            break;
+                        }
+                    }
+                }
+            }
+            const TRect r{left, on->CaretY + dy, std::max(right, left + 1),
+                          on->CaretY + dy + on->CaretHeight};
             const TRect shown{std::max(r.Left, clip.Left), std::max(r.Top, clip.Top),
                               std::min(r.Right, clip.Right), std::min(r.Bottom, clip.Bottom)};
             if (!shown.IsEmpty())

@@ -104,6 +104,43 @@ TEST_F(SearchPanel, TypingListsTheMatchesWithTheirCountContextAndChapter) {
     EXPECT_TRUE(Messages.empty());
 }
 
+// Where a mark is painted, the text under it is a match's: in the body, across a wrap, in a
+// table's cells and its caption.
+TEST_F(SearchPanel, MatchesAreMarkedWhereTheirTextIs) {
+    std::string words;
+    for (int i = 0; i < 60; ++i)
+        words += "some words then ";
+    auto w = Open(Write("marks.htm", "<p>" + words +
+                                         "<table border=1><caption>the caption</caption><tr><td>"
+                                         "the one<td>and then the two</table>"));
+    Type(*w, "the");
+    ThtmlQuen& v = *w->Viewer;
+    v.SetSelection(0, 0);
+    QWidget* panel = TViewerProbe::Panel(v);
+    v.SetVerticalPos(v.DocHeight());
+    const QImage shot = panel->grab().toImage();
+    const auto& matches = w->SearchPanel->Matches();
+    std::vector<int> marked(matches.size());
+    int astray = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) {
+            if (shot.pixelColor(x, y) != QColor(255, 226, 110))
+                continue;
+            const int at = v.IndexAtScreenPoint(panel->mapToGlobal(QPoint(x, y)));
+            const auto m = std::find_if(matches.begin(), matches.end(),
+                                        [&](const auto& r) { return at >= r.From && at <= r.To; });
+            if (m == matches.end())
+                ++astray;
+            else
+                ++marked[std::size_t(m - matches.begin())];
+        }
+    EXPECT_EQ(astray, 0);
+    // The paragraph's last lines, the caption's match and the three in the cells.
+    ASSERT_EQ(matches.size(), 64u);
+    for (std::size_t i = 55; i < matches.size(); ++i)
+        EXPECT_GT(marked[i], 5) << "match " << i << " is not marked";
+}
+
 TEST_F(SearchPanel, ALongListSaysHowManyItLeavesOut) {
     std::string body;
     for (int i = 0; i < 1234; ++i)
