@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 namespace lectorn {
 namespace {
@@ -37,9 +38,11 @@ using TTitles = std::vector<std::string>;
 class Library : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+            FormerCache = qgetenv("XDG_CACHE_HOME");
         LECTORN_NEEDS_TESTDATA();
         ASSERT_TRUE(Dir.isValid());
-        // The covers go to a cache of the test's own.
+        // The covers go to a cache of the test's own, for this test only.
         qputenv("XDG_CACHE_HOME", Dir.filePath("cache").toUtf8());
         Books = Dir.filePath("books");
         ASSERT_TRUE(QDir().mkpath(Books + "/shelf/deep"));
@@ -53,6 +56,12 @@ protected:
         // Not books: left out.
         Write("shelf/readme.md", "# notes\n");
         Write("shelf/.txt", "a name that is all extension\n");
+    }
+    void TearDown() override {
+        if (FormerCache)
+            qputenv("XDG_CACHE_HOME", *FormerCache);
+        else
+            qunsetenv("XDG_CACHE_HOME");
     }
     void Write(const QString& name, const std::string& text) {
         std::ofstream(QDir(Books).filePath(name).toStdString()) << text;
@@ -103,6 +112,7 @@ protected:
     }
 
     QTemporaryDir Dir;
+    std::optional<QByteArray> FormerCache;
     QString Books;
     std::vector<std::string> Errors;
 };
