@@ -745,11 +745,6 @@ void TForm1::ShowFindDialog() {
 }
 
 void TForm1::FindAgain(bool backwards) {
-    // While the search panel is open, its matches are the ones stepped through.
-    if (SearchPanel->isVisible() && SearchPanel->HasQuery()) {
-        SearchPanel->Step(backwards);
-        return;
-    }
     const std::u32string text = FromUtf8(FindDialog->FindText().toStdString());
     if (text.empty()) {
         ShowFindDialog();
