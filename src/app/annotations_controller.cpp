@@ -119,9 +119,10 @@ TAnnotationsController::TAnnotationsController(TForm1& window, const std::string
     AnnotationsItem = Panel->toggleViewAction();
     AnnotationsItem->setText("&Annotations");
     AnnotationsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    FWindow.View1->insertAction(FWindow.ContentsItem, AnnotationsItem);
-    FWindow.View1->removeAction(FWindow.ContentsItem);
-    FWindow.View1->insertAction(AnnotationsItem, FWindow.ContentsItem);
+    // Below Contents.
+    const QList<QAction*> view = FWindow.View1->actions();
+    FWindow.View1->insertAction(view.value(view.indexOf(FWindow.ContentsItem) + 1),
+                                AnnotationsItem);
 
     QAction* exit = FWindow.Exit1;
     AddBookmarkItem = guarded(new QAction("Add &Bookmark", this), [this] { AddBookmark(); });
