@@ -32,7 +32,8 @@ class TLibraryWindow : public QWidget {
 public:
     enum TSortKey { skTitle, skAuthor, skLastRead, skProgress };
 
-    // `coverFolder` empty: the cover cache's own folder.
+    // `library` and `places` outlive the window. `coverFolder` empty: the cover cache's own
+    // folder.
     TLibraryWindow(TLibraryData& library, TReadingPlaces& places, QWidget* parent,
                    const QString& coverFolder = {});
     ~TLibraryWindow() override;

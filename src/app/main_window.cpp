@@ -15,6 +15,7 @@
 #include "app/image_form.h"
 #include "app/includes.h"
 #include "app/library_data.h"
+#include "app/library_window.h"
 #include "app/meta_refresh.h"
 #include "app/mobi_viewer_source.h"
 #include "app/link_status.h"
@@ -219,6 +220,9 @@ TForm1::~TForm1() {
     Viewer->OnViewMoved = nullptr;
     Viewer->OnDocumentLeave = nullptr;
     Viewer->OnDocumentShown = nullptr;
+    // The library's window (a scan may be under way) reaches the library's data and the
+    // places, members that go before the window's children do.
+    delete Library;
 }
 
 void TForm1::BuildMenus(const TIniFile& ini) {

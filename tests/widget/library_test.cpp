@@ -346,6 +346,21 @@ TEST_F(Library, AScanCanBeCancelled) {
     EXPECT_EQ(Shown(l), kByTitle);
 }
 
+// The window closes in the middle of a scan, after some facts came: the scan stops, and
+// nothing it reaches is gone before it (the sanitizer build tells).
+TEST_F(Library, AWindowClosedWhileItsLibraryScansClosesCleanly) {
+    const QString shelf = Dir.filePath("many");
+    ASSERT_TRUE(QDir().mkpath(shelf));
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(QFile::link(Book("moby-dick.epub"), shelf + QString("/%1.epub").arg(i)));
+    auto w = Window();
+    w->LibraryItem->trigger();
+    w->Library->AddFolder(shelf);
+    QTRY_VERIFY_WITH_TIMEOUT(w->Library->Progress->value() > 0 || !w->Library->Scanning(), 20000);
+    ASSERT_TRUE(w->Library->Scanning()) << "the scan was done before the window closed";
+    w.reset();
+}
+
 TEST_F(Library, ADamagedFileIsKeptAsideAndAnUnwritableOneSaid) {
     QDir().mkpath(Dir.filePath("config"));
     std::ofstream(Config("library")) << "{ not the library";
