@@ -89,8 +89,8 @@ TSearchPanel::TSearchPanel(QWidget* parent, ThtmlQuen& viewer)
     };
     connect(List, &QListWidget::itemActivated, this, choose);
     connect(List, &QListWidget::itemClicked, this, choose);
-    // The marks are there while the panel is.
-    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    // The marks are there while the panel is (the connection goes with the viewer).
+    connect(this, &QDockWidget::visibilityChanged, &FViewer, [this](bool visible) {
         if (!visible && !isVisible())
             FViewer.SetMarks(TMarkLayer::Search, {});
         else if (visible && FSearched)
