@@ -255,11 +255,15 @@ TLibraryWindow::TLibraryWindow(TLibraryData& library, TReadingPlaces& places, QW
     connect(View, &QListView::activated, this, [this] { OpenCurrent(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { FScan.Cancel(); });
     auto* remove = new QAction("Remove from Library", View);
-    remove->setShortcut(QKeySequence::Delete); // shown in the menu; the key is taken below
+    // In the view only; where the platform gives the view the key itself, the filter below
+    // takes it.
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
     connect(remove, &QAction::triggered, this, [this] { RemoveSelected(); });
     View->addAction(remove);
     View->setContextMenuPolicy(Qt::ActionsContextMenu);
     View->installEventFilter(this);
+    Filter->installEventFilter(this);
     // Escape puts the library away, as it does a dialog.
     auto* close = new QAction(this);
     close->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -285,16 +289,27 @@ TLibraryWindow::~TLibraryWindow() {
 }
 
 bool TLibraryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
     // Delete in the view, whichever window is active.
-    if (watched == View && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+    if (watched == View && key->matches(QKeySequence::Delete)) {
         RemoveSelected();
+        return true;
+    }
+    // Down from the filter goes on to the books it leaves, the first of them current.
+    if (watched == Filter && key->key() == Qt::Key_Down && Order->rowCount() > 0) {
+        View->setFocus();
+        if (!View->selectionModel()->hasSelection())
+            View->setCurrentIndex(Order->index(0, 0));
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TLibraryWindow::Rescan() {
+    // A scan under way keeps what it read before this one starts.
+    FScan.Cancel();
     FData.Load();
     // As the reader last had it, in this window or another.
     FRestoring = true;

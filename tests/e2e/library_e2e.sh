@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The library in the real program under Xvfb: a folder of test books named in the library's
 # file beside the settings, Ctrl+L, the filter typed, Enter, and the book open in the window
-# (its caption). The facts the scan read are kept in the file. Skipped without the shared test
-# books. Usage: library_e2e.sh PATH/TO/lectorn
+# (its caption). The facts the scan read are kept in the file; Down and Delete take a book off.
+# Skipped without the shared test books. Usage: library_e2e.sh PATH/TO/lectorn
 set -euo pipefail
 program=$(readlink -f "$1")
 here=$(dirname "$(readlink -f "$0")")
@@ -47,5 +47,27 @@ export program work
   done
   grep -q "\"title\": \"Notes on a Small River\"" "$work/config/library" ||
     fail "the facts read were not kept: $(cat "$work/config/library")"
+  # Down from the filter to the book it leaves, Delete: it is off the library, its file kept.
+  xdotool windowfocus --sync "$win"
+  xdotool key --clearmodifiers ctrl+l
+  library=$(wait_window "^Library$" 100) || fail "Ctrl+L showed no library again"
+  sleep 1
+  xdotool windowfocus --sync "$library"
+  xdotool type --delay 30 "notes"
+  xdotool key --clearmodifiers Down Delete
+  removed() { # whether the library file has the book off the library
+    python3 -c "import json, sys
+books = json.load(open(sys.argv[1]))[\"books\"]
+sys.exit(0 if any(b[\"book\"].endswith(sys.argv[2]) and b.get(\"removed\") for b in books) else 1)" \
+      "$work/config/library" "$1"
+  }
+  for _ in $(seq 1 50); do
+    removed /notes-sample.fb2 && break
+    sleep 0.1
+  done
+  removed /notes-sample.fb2 ||
+    fail "Delete did not take the book off: $(cat "$work/config/library")"
+  [ -f "$work/books/notes-sample.fb2" ] || fail "Delete took the file"
+  echo "e2e: Delete took a book off the library and left its file"
   quit_program "$win" "$pid"
 '
