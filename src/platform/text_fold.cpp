@@ -130,8 +130,24 @@ void TFoldedText::EmitMany(std::string_view bytes, int source) {
 }
 
 void TFoldedText::Append(std::u32string_view text, int first, TFoldOptions options) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
+    AppendUnits(text.data(), text.size(), first, options);
+}
+
+void TFoldedText::Append(const unsigned char* units, std::size_t count, int first,
+                         TFoldOptions options) {
+    AppendUnits(units, count, first, options);
+}
+
+void TFoldedText::Append(const char16_t* units, std::size_t count, int first,
+                         TFoldOptions options) {
+    AppendUnits(units, count, first, options);
+}
+
+template <class Unit>
+void TFoldedText::AppendUnits(const Unit* units, std::size_t count, int first,
+                              TFoldOptions options) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char32_t c = units[i];
         const int source = first + int(i);
         if (c >= U'!' && c < 0x7F) {
             Emit(char(!options.MatchCase && c >= U'A' && c <= U'Z' ? c + 32 : c), source);

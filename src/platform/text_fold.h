@@ -27,8 +27,14 @@ public:
     // Whether a combining mark starts at byte i: a match ending there would split a letter
     // from its accent.
     bool MarkAt(std::size_t i) const;
-    // Appends text, its first character numbered first.
+    // Appends text, its first character numbered first; the text may come in any of the
+    // widths a block holds its characters in (one code point a unit).
     void Append(std::u32string_view text, int first, TFoldOptions options);
+    void Append(const unsigned char* units, std::size_t count, int first, TFoldOptions options);
+    void Append(const char16_t* units, std::size_t count, int first, TFoldOptions options);
+    void Append(const char32_t* units, std::size_t count, int first, TFoldOptions options) {
+        Append(std::u32string_view(units, count), first, options);
+    }
     // A break between two blocks of text: a blank, numbered at.
     void AppendBreak(int at);
     void Reserve(std::size_t bytes) { FText.reserve(bytes); }
@@ -41,6 +47,8 @@ private:
         int Source;
         bool Linear;
     };
+    template <class Unit>
+    void AppendUnits(const Unit* units, std::size_t count, int first, TFoldOptions options);
     void Emit(char byte, int source);
     void EmitMany(std::string_view bytes, int source);
 

@@ -4,6 +4,7 @@
 
 #include "builder/builder.h"
 #include "document/section_list.h"
+#include "document/section_text.h"
 #include "platform/text_fold.h"
 #include "viewer/html_viewer.h"
 
@@ -14,14 +15,15 @@ namespace lectorn {
 // The document's text as a search reads it: gathered at the first search of a document,
 // folded once for each set of options in turn (viewer_search.cpp).
 struct TSearchText {
-    // Each block's text in text order, where it stands in Chars.
+    // Each block's text in text order, copied in the units it is held in (a re-layout may
+    // drop a block it cannot lay out).
     struct TPiece {
         int Cursor = 0;
-        std::size_t Offset = 0, Length = 0;
+        std::unique_ptr<TSectionText> Text;
     };
     std::optional<unsigned> Document; // the viewer's document serial it was gathered from
-    std::u32string Chars;
     std::vector<TPiece> Pieces;
+    std::size_t Chars = 0; // in all the pieces
     std::optional<TFoldOptions> FoldedWith;
     TFoldedText Folded;
 };

@@ -26,8 +26,10 @@ TSearchText& GatheredText(TSearchText& search, const TSectionList& doc, unsigned
     doc.VisitText([&](int cursor, const TSectionText& text) {
         if (text.empty())
             return;
-        search.Pieces.push_back({cursor, search.Chars.size(), text.size()});
-        search.Chars += text.str();
+        auto copy = std::make_unique<TSectionText>();
+        copy->assign(text);
+        search.Chars += text.size();
+        search.Pieces.push_back({cursor, std::move(copy)});
     });
     // A table's caption below it may come last in text order while its indexes come first.
     std::stable_sort(search.Pieces.begin(), search.Pieces.end(),
@@ -41,25 +43,26 @@ TSearchText& GatheredText(TSearchText& search, const TSectionList& doc, unsigned
 const TSearchText::TPiece* PieceOf(const TSearchText& search, int cursor) {
     auto it = std::upper_bound(search.Pieces.begin(), search.Pieces.end(), cursor,
                                [](int v, const TSearchText::TPiece& p) { return v < p.Cursor; });
-    if (it == search.Pieces.begin() || cursor - (--it)->Cursor >= int(it->Length))
+    if (it == search.Pieces.begin() || cursor - (--it)->Cursor >= int(it->Text->size()))
         return nullptr;
     return &*it;
 }
 
 char32_t CharAt(const TSearchText& search, int cursor) {
     const TSearchText::TPiece* piece = PieceOf(search, cursor);
-    return piece ? search.Chars[piece->Offset + std::size_t(cursor - piece->Cursor)] : U' ';
+    return piece ? (*piece->Text)[std::size_t(cursor - piece->Cursor)] : U' ';
 }
 
 const TFoldedText& FoldedFor(TSearchText& search, TFoldOptions options) {
     if (search.FoldedWith == options)
         return search.Folded;
     search.Folded = TFoldedText();
-    search.Folded.Reserve(search.Chars.size() + search.Chars.size() / 8);
-    const std::u32string_view chars = search.Chars;
+    search.Folded.Reserve(search.Chars + search.Chars / 8);
     for (const TSearchText::TPiece& piece : search.Pieces) {
         search.Folded.AppendBreak(piece.Cursor);
-        search.Folded.Append(chars.substr(piece.Offset, piece.Length), piece.Cursor, options);
+        piece.Text->Visit([&](const auto* units) {
+            search.Folded.Append(units, piece.Text->size(), piece.Cursor, options);
+        });
     }
     search.FoldedWith = options;
     return search.Folded;
@@ -118,14 +121,14 @@ std::u32string ThtmlQuen::ContextOf(TTextRange range, int before, int length) {
     if (!found)
         return {};
     const TSearchText::TPiece& piece = *found;
-    const int at = range.From - piece.Cursor, count = int(piece.Length);
+    const int at = range.From - piece.Cursor, count = int(piece.Text->size());
     const int from = std::max(0, at - before);
     const int to = std::min(count, from + std::max(length, range.To - range.From));
     std::u32string out;
     if (from > 0)
         out += U'\u2026';
     for (int i = from; i < to; ++i) {
-        char32_t c = search.Chars[piece.Offset + std::size_t(i)];
+        char32_t c = (*piece.Text)[std::size_t(i)];
         if (c == 0xAD)
             continue;
         if (c < U' ' || c == 0xA0)
