@@ -4,6 +4,7 @@
 // match; the matches marked under the text while the panel is open.
 #include "app/find_dialog.h"
 #include "app/main_window.h"
+#include "app/schemes.h"
 #include "app/search_panel.h"
 #include "platform/encoding.h"
 #include "util/limits.h"
@@ -65,13 +66,13 @@ protected:
             items.push_back(w.SearchPanel->List->item(i)->text().toStdString());
         return items;
     }
-    // Pixels of the page in the search's mark colour (on the default light page).
-    static int MarkedPixels(TForm1& w) {
+    // Pixels of the page in the search's mark colour (on a light page, else on a dark one).
+    static int MarkedPixels(TForm1& w, QColor colour = QColor(255, 226, 110)) {
         const QImage shot = TViewerProbe::Panel(*w.Viewer)->grab().toImage();
         int n = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x)
-                n += shot.pixelColor(x, y) == QColor(255, 226, 110);
+                n += shot.pixelColor(x, y) == colour;
         return n;
     }
 
@@ -96,8 +97,11 @@ TEST_F(SearchPanel, TypingListsTheMatchesWithTheirCountContextAndChapter) {
     EXPECT_EQ(Selected(*w), "the");
     EXPECT_EQ(w->Viewer->TextOf(w->Viewer->Selection().From - 10, w->Viewer->Selection().From),
               U"barked at ");
-    // Every match is marked under the text until the panel closes.
+    // Every match is marked under the text until the panel closes, dark on a dark page.
     EXPECT_GT(MarkedPixels(*w), 0);
+    w->ApplyScheme(Schemes()[2]);
+    EXPECT_EQ(MarkedPixels(*w), 0);
+    EXPECT_GT(MarkedPixels(*w, QColor(120, 92, 0)), 0);
     QTest::keyClick(w->SearchPanel->Field, Qt::Key_Escape);
     EXPECT_FALSE(w->SearchPanel->isVisible());
     EXPECT_EQ(MarkedPixels(*w), 0);
