@@ -2,8 +2,8 @@
 
 #include "util/limits.h"
 
-#include <QDateTime>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace lectorn {
 namespace {
@@ -22,8 +24,14 @@ int FactsThreads() {
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
+// The time straight from the file system: QFileInfo's is a local time, and each conversion
+// back would read the time zone, on every file of the scan.
 TLibraryFile FileOf(const QFileInfo& info) {
-    return {info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
+    TLibraryFile f{info.absoluteFilePath(), info.size(), 0};
+    struct stat st {};
+    if (::stat(QFile::encodeName(f.Path).constData(), &st) == 0)
+        f.Modified = std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return f;
 }
 
 struct TWalk {
