@@ -48,7 +48,10 @@ public:
     // Cancels a scan under way and waits for its threads.
     ~TLibraryScan();
 
+    // Scans the folders and the books (a scan under way is cancelled first).
     void Start(QStringList folders, QStringList books, TKnown known);
+    // Stops a scan under way, waits for its threads and tells OnDone(true) at once; what it
+    // had not handed on yet is dropped.
     void Cancel();
     bool Running() const { return FRunning; }
 
