@@ -85,7 +85,27 @@ void BytesPerBlock(benchmark::State& state, const std::string& name) {
     state.counters["bytes_per_block"] = perBlock;
 }
 
+// Footnote ASIDEs whose ends the builder's search cannot find (a script inside opens another):
+// each is looked for once over a note's length, so 40 000 of them (2.4 MB) cost what any
+// document of that size does rather than 40 000 searches.
+void BuildUnendingAsides(benchmark::State& state) {
+    std::string html = "<p>x</p>";
+    for (int i = 0; i < 40000; ++i)
+        html += "<aside epub:type=\"footnote\"><script><aside></script></aside>";
+    for (auto _ : state) {
+        auto doc = std::make_unique<TSectionList>();
+        TAnchorList anchors;
+        ParseHtmlBuffer(*doc, anchors, html);
+        benchmark::DoNotOptimize(doc.get());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
 const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("BuildBlocks/unending-footnote-asides", BuildUnendingAsides)
+        ->Unit(benchmark::kMillisecond);
     for (const char* book : kBooks) {
         benchmark::RegisterBenchmark((std::string("BuildBlocks/") + book).c_str(), BuildBlocks,
                                      std::string(book), true)

@@ -4,6 +4,8 @@
 #include "util/limits.h"
 #include "util/string_helpers.h"
 
+#include <algorithm>
+
 namespace lectorn {
 namespace {
 
@@ -56,13 +58,23 @@ std::size_t AfterTag(std::string_view s, std::size_t open) {
     return kNone;
 }
 
-// The last tag of that name starting before `before`, looked for a note's length back.
+// The tag just read, of that name: among the last few '<' before `before` (a value may
+// hold one, and the tokenizer may have read one past it), within a note's length. Each tag
+// looks back over at most the few tags before it, so a book is read through a few times at
+// most however its tags are written.
+constexpr int kTagStartsLookedAt = 4;
+
 std::size_t LastTagBefore(std::string_view s, std::size_t before, std::u32string_view name,
                           bool closing) {
     const std::size_t stop = before > std::size_t(kMaxNoteBytes) ? before - kMaxNoteBytes : 0;
-    for (std::size_t i = before; i-- > stop;)
+    int starts = 0;
+    for (std::size_t i = before; i-- > stop && starts < kTagStartsLookedAt;) {
+        if (s[i] != '<')
+            continue;
         if (TagAt(s, i, name, closing))
             return i;
+        ++starts;
+    }
     return kNone;
 }
 
@@ -170,10 +182,16 @@ bool TNoteCapture::LeaveOut(TTokenizer& t, const void* block, int length) {
     const std::size_t pos = Pos(t);
     const std::size_t tag = LastTagBefore(FSource, pos, t.TagName, false);
     const std::size_t start = tag == kNone ? kNone : AfterTag(FSource, tag);
-    const std::size_t end = start == kNone ? kNone : MatchingEnd(FSource, start, t.TagName);
+    // Where an earlier search found no end, none is looked for again: the search covers each
+    // part of the book once.
+    const std::size_t end =
+        start == kNone || start < FSearchedTo ? kNone : MatchingEnd(FSource, start, t.TagName);
     // An aside whose end is not found within a note's length stays in the flow.
-    if (end == kNone)
+    if (end == kNone) {
+        if (start != kNone)
+            FSearchedTo = std::max(FSearchedTo, start + std::size_t(kMaxNoteBytes));
         return false;
+    }
     FLeftOutId = t.TagId;
     Keep(FSource.substr(start, end - start), NamesAt(t, block, length));
     // Read past it up to its end tag, found where the search found it.

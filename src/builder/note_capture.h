@@ -59,6 +59,8 @@ private:
     const void* FRecentBlock = nullptr;
     int FRecentLength = -1;
     std::u32string FLeftOutId;
+    // How far a search for an ASIDE's end that found none went.
+    std::size_t FSearchedTo = 0;
 };
 
 } // namespace lectorn
