@@ -53,6 +53,8 @@ void TForm1::ShowLibrary() {
 }
 
 void TForm1::NoteLibraryProgress(const std::string& file, const TReadingPlace& place) {
+    if (!IsReadersBook(file))
+        return;
     const int percent = ReadPercent(*Viewer, place);
     if (LibraryData->NotePercent(file, percent))
         LibraryData->Save();

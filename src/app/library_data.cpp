@@ -2,6 +2,7 @@
 
 #include "app/data_file.h"
 #include "app/json_data_file.h"
+#include "app/settings.h"
 #include "util/limits.h"
 
 #include <QByteArray>
@@ -20,6 +21,11 @@ std::int64_t Integer(const QJsonObject& o, const char* key) {
 }
 
 } // namespace
+
+bool IsReadersBook(const std::string& file) {
+    static const std::string welcome = ProgramDataFile("license.html");
+    return file != welcome;
+}
 
 std::string LibraryFileName(const std::string& positionsFileName) {
     return (QFileInfo(QString::fromStdString(positionsFileName)).absolutePath() + "/library")

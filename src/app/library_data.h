@@ -94,6 +94,10 @@ private:
     bool FFailureTold = false;
 };
 
+// Whether the library keeps a file the reader opened: the welcome page shown at the first
+// start is the program's, not a book of the reader's.
+bool IsReadersBook(const std::string& file);
+
 // "library" beside the reading places file.
 std::string LibraryFileName(const std::string& positionsFileName);
 

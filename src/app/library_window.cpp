@@ -319,6 +319,8 @@ void TLibraryWindow::Rescan() {
     FPlaced.clear();
     QStringList books;
     for (const TPlacedBook& b : FPlaces.Books()) {
+        if (!IsReadersBook(b.File))
+            continue;
         const QString path = QString::fromStdString(b.File);
         books << path;
         FPlaced[path] = b.Time;

@@ -47,6 +47,9 @@ export program work
   done
   grep -q "\"title\": \"Notes on a Small River\"" "$work/config/library" ||
     fail "the facts read were not kept: $(cat "$work/config/library")"
+  # The welcome page the first start showed is no book of the library.
+  ! grep -q "license.html" "$work/config/library" ||
+    fail "the welcome page is in the library: $(cat "$work/config/library")"
   # Down from the filter to the book it leaves, Delete: it is off the library, its file kept.
   xdotool windowfocus --sync "$win"
   xdotool key --clearmodifiers ctrl+l
