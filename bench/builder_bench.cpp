@@ -85,13 +85,28 @@ void BytesPerBlock(benchmark::State& state, const std::string& name) {
     state.counters["bytes_per_block"] = perBlock;
 }
 
-// Footnote ASIDEs whose ends the builder's search cannot find (a script inside opens another):
-// each is looked for once over a note's length, so 40 000 of them (2.4 MB) cost what any
-// document of that size does rather than 40 000 searches.
-void BuildUnendingAsides(benchmark::State& state) {
+// Hostile notes. Footnote ASIDEs whose ends the builder's search cannot find (a script inside
+// opens another): each is looked for once over a note's length, so 40 000 of them (2.4 MB)
+// cost what any document of that size does rather than 40 000 searches. And 50 000 anchors
+// before 50 000 inline notes at the same place: each anchor names one note, not each of them.
+std::string UnendingAsides() {
     std::string html = "<p>x</p>";
     for (int i = 0; i < 40000; ++i)
         html += "<aside epub:type=\"footnote\"><script><aside></script></aside>";
+    return html;
+}
+
+std::string AnchorsBeforeNotes() {
+    std::string html = "<p>x</p>";
+    for (int i = 0; i < 50000; ++i)
+        html += "<a name=\"a" + std::to_string(i) + "\"></a>";
+    for (int i = 0; i < 50000; ++i)
+        html += "<span epub:type=\"endnote\"></span>";
+    return html;
+}
+
+void BuildGenerated(benchmark::State& state, std::string (*make)()) {
+    const std::string html = make();
     for (auto _ : state) {
         auto doc = std::make_unique<TSectionList>();
         TAnchorList anchors;
@@ -104,7 +119,11 @@ void BuildUnendingAsides(benchmark::State& state) {
 }
 
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("BuildBlocks/unending-footnote-asides", BuildUnendingAsides)
+    benchmark::RegisterBenchmark("BuildBlocks/unending-footnote-asides", BuildGenerated,
+                                 UnendingAsides)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BuildBlocks/anchors-before-notes", BuildGenerated,
+                                 AnchorsBeforeNotes)
         ->Unit(benchmark::kMillisecond);
     for (const char* book : kBooks) {
         benchmark::RegisterBenchmark((std::string("BuildBlocks/") + book).c_str(), BuildBlocks,

@@ -150,13 +150,16 @@ bool TNoteCapture::TagRead(TTokenizer& t, const void* block, int length) {
 }
 
 std::vector<std::u32string> TNoteCapture::NamesAt(const TTokenizer& t, const void* block,
-                                                  int length) const {
+                                                  int length) {
     std::vector<std::u32string> names;
     if (!t.TagId.empty())
         names.push_back(UpperAscii(t.TagId));
-    // The anchors written just before the element (a book's converter puts its ids there).
-    if (block == FRecentBlock && length == FRecentLength)
+    // The anchors written just before the element (a book's converter puts its ids there),
+    // each the name of one note only.
+    if (block == FRecentBlock && length == FRecentLength) {
         names.insert(names.end(), FRecent.begin(), FRecent.end());
+        FRecent.clear();
+    }
     return names;
 }
 

@@ -37,7 +37,7 @@ private:
     // Where the tokenizer is in the input.
     std::size_t Pos(const TTokenizer& t) const;
     // The names of a note starting at the tag: its id and the anchors just before it.
-    std::vector<std::u32string> NamesAt(const TTokenizer& t, const void* block, int length) const;
+    std::vector<std::u32string> NamesAt(const TTokenizer& t, const void* block, int length);
     void Open(TTokenizer& t, const void* block, int length);
     // The open note ends at end (where its end tag starts); kept when it was found.
     void Close(std::size_t end);
