@@ -258,6 +258,21 @@ TEST(FootnoteBooks, NotesOfTheTestBooksOpenInPlace) {
         EXPECT_EQ(v.VerticalPos(), top);
         popup->close();
     }
+    // War and Peace marks its notes with asterisks that link nowhere, its notes in a PRE
+    // after the paragraph: its links are its contents', and each still jumps to its chapter.
+    {
+        QTemporaryDir dir;
+        auto w = test::Window(dir, test::TestData("books/war-and-peace_2600-h.htm"));
+        w->FormShow();
+        ThtmlQuen& v = *w->Viewer;
+        const std::vector<TLinkSpan> links = Links(v);
+        ASSERT_GT(links.size(), 300u);
+        v.SetReadingPlace({links[1].From, 0});
+        const int top = v.VerticalPos();
+        Click(v, links[1]);
+        EXPECT_FALSE(v.findChild<TFootnotePopup*>()->isVisible());
+        EXPECT_GT(v.VerticalPos(), top);
+    }
     // Moby-Dick's footnote is an ASIDE: it is not in the flow.
     QTemporaryDir dir;
     auto w = test::Window(dir, test::TestData("epub/moby-dick.epub"));
