@@ -72,8 +72,12 @@ QString HeadText(const QString& text) {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        const qsizetype semi = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
-        if (semi < 0 || semi - i > 10) {
+        // A reference is short: its ';' is looked for in the next few characters only, so that
+        // a run of '&' costs no search to the end each.
+        const qsizetype found =
+            c == QLatin1Char('&') ? QStringView(text).mid(i, 11).indexOf(QLatin1Char(';')) : -1;
+        const qsizetype semi = found < 0 ? -1 : i + found;
+        if (semi < 0) {
             out += c;
             continue;
         }
@@ -114,10 +118,11 @@ void ReadHtmlFacts(const std::string& path, TBookFacts& facts) {
     // The declared character set, for 8-bit titles; UTF-8 is recognised by its bytes.
     int codePage = 0;
     std::string author;
-    for (std::size_t at = lower.find("<meta"); at != std::string::npos;
-         at = lower.find("<meta", at + 5)) {
-        const std::string_view tag =
-            std::string_view(head).substr(at, std::min(lower.find('>', at), head.size()) - at);
+    // The next META is looked for after the tag's end, so that a long tag is read once.
+    for (std::size_t at = lower.find("<meta"), end = 0; at != std::string::npos;
+         at = lower.find("<meta", end)) {
+        end = std::min(lower.find('>', at), head.size());
+        const std::string_view tag = std::string_view(head).substr(at, end - at);
         if (Lowered(TagAttribute(tag, "name")) == "author" && author.empty())
             author = TagAttribute(tag, "content");
         std::string charset = TagAttribute(tag, "charset");

@@ -147,10 +147,12 @@ TTitleInfo TitleInfoOf(const THeadReader& read) {
     return info;
 }
 
+// The next binary is looked for after the tag's end: a "<binary" inside a tag is none, and
+// searching from each one again would make a long tag's cost its length squared.
 std::optional<std::string> BinaryOf(std::string_view xml, std::string_view id) {
-    for (std::size_t at = xml.find("<binary"); at != std::string_view::npos;
-         at = xml.find("<binary", at + 7)) {
-        const std::size_t close = xml.find('>', at);
+    for (std::size_t at = xml.find("<binary"), close = 0; at != std::string_view::npos;
+         at = xml.find("<binary", close)) {
+        close = xml.find('>', at);
         if (close == std::string_view::npos)
             break;
         if (TagAttribute(xml.substr(at, close - at), "id") != id)

@@ -178,6 +178,24 @@ TEST(BookFacts, HtmlHeadsAndTextFiles) {
     }
 }
 
+// A FictionBook whose coverpage names a binary, then megabytes of "<binary" with one '>' at
+// the end: each start is looked at once (searched again from every one, this took hours).
+TEST(BookFacts, LongBinaryTagsAreSearchedOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray book = "<?xml version=\"1.0\"?><FictionBook "
+                      "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
+                      "<book-title>Long tags</book-title><coverpage><image l:href=\"#c\"/>"
+                      "</coverpage></title-info></description><body/>";
+    book += QByteArray("<binary").repeated(600'000) + ">";
+    QFile file(dir.filePath(QStringLiteral("long-tags.fb2")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(book);
+    file.close();
+    EXPECT_EQ(ReadBookFacts(file.fileName()).Title, QStringLiteral("Long tags"));
+    EXPECT_TRUE(ReadBookCover(file.fileName(), QSize(32, 32)).isNull());
+}
+
 // Files that are no book: their name, a reason, and no cover. A pipe is never opened (a reader
 // would wait there for a writer).
 TEST(BookFacts, FilesThatAreNoBooksAreNeverOpened) {
