@@ -2,7 +2,7 @@
 
 #include "util/url_path.h"
 
-#include <zip.h>
+#include "epub/zip_module_loader.h"
 
 #include <sys/stat.h>
 
@@ -13,21 +13,6 @@
 
 namespace lectorn {
 namespace {
-
-std::string ZipErrorText(zip_error_t& error) {
-    // libzip finds two entries of one name while it opens.
-    if (zip_error_code_zip(&error) == ZIP_ER_EXISTS)
-        return "it holds two entries of one name";
-    return zip_error_strerror(&error);
-}
-
-std::string ZipErrorText(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = ZipErrorText(error);
-    zip_error_fini(&error);
-    return text;
-}
 
 // A name that, written out below a folder, would land outside it.
 bool ReachesOutside(const std::string& name) {
@@ -47,12 +32,22 @@ bool ReachesOutside(const std::string& name) {
     return false;
 }
 
-bool IsSymbolicLink(zip* archive, zip_uint64_t index) {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
-        return false;
-    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+// The mode a Unix zip keeps in the upper half of an entry's external attributes.
+bool IsSymbolicLink(const TLectornZipEntry& entry) {
+    constexpr int kZipSystemUnix = 3;
+    return entry.System == kZipSystemUnix && ((entry.ExternalAttrs >> 16) & S_IFMT) == S_IFLNK;
+}
+
+EEpubError ZipModuleMissing(const TZipModuleLoad& load, const std::string& kind) {
+    return EEpubError("The " + kind + " cannot be read: the zip reader " + load.Error);
+}
+
+// The zip reader, or why a book in a zip cannot be read without it.
+const TLectornZipModule& Zip(const std::string& kind) {
+    const TZipModuleLoad& load = ZipModule();
+    if (!load.Module)
+        throw ZipModuleMissing(load, kind);
+    return *load.Module;
 }
 
 std::string Quoted(const std::string& name) {
@@ -66,45 +61,32 @@ EEpubError BombError(const std::string& kind) {
 
 } // namespace
 
-TEpubContainer::TEpubContainer(zip* archive, std::shared_ptr<const std::string> bytes,
-                               std::string path, TContainerRules rules)
-    : FArchive(archive), FBytes(std::move(bytes)), FPath(std::move(path)),
+TEpubContainer::TEpubContainer(const TLectornZipModule& zip, void* archive,
+                               std::shared_ptr<const std::string> bytes, std::string path,
+                               TContainerRules rules)
+    : FZip(zip), FArchive(archive), FBytes(std::move(bytes)), FPath(std::move(path)),
       FRules(std::move(rules)) {}
 
 TEpubContainer::~TEpubContainer() {
-    if (FArchive)
-        zip_discard(FArchive);
+    FZip.Close(FArchive);
 }
 
-zip* TEpubContainer::OpenArchive(const std::shared_ptr<const std::string>& bytes,
-                                 const std::string& path, bool check, const std::string& kind) {
-    const int flags = ZIP_RDONLY | (check ? ZIP_CHECKCONS : 0);
-    if (!bytes) {
-        int code = 0;
-        zip* archive = zip_open(path.c_str(), flags, &code);
-        if (!archive)
-            throw EEpubError("The " + kind + " " + path + " cannot be read: " + ZipErrorText(code));
-        return archive;
-    }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes->data(), bytes->size(), 0, &error);
-    zip* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
-    if (!archive) {
-        const std::string text = ZipErrorText(error);
-        zip_error_fini(&error);
-        if (source)
-            zip_source_free(source);
-        throw EEpubError("The " + kind + " cannot be read: " + text);
-    }
-    zip_error_fini(&error);
+void* TEpubContainer::OpenArchive(const TLectornZipModule& zip,
+                                  const std::shared_ptr<const std::string>& bytes,
+                                  const std::string& path, bool check, const std::string& kind) {
+    char error[512];
+    void* archive = bytes ? zip.OpenMemory(bytes->data(), bytes->size(), check, error, sizeof error)
+                          : zip.OpenFile(path.c_str(), check, error, sizeof error);
+    if (!archive)
+        throw EEpubError("The " + kind + (bytes ? "" : " " + path) + " cannot be read: " + error);
     return archive;
 }
 
 std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path,
                                                          const TContainerRules& rules) {
-    std::unique_ptr<TEpubContainer> container(
-        new TEpubContainer(OpenArchive(nullptr, path, true, rules.Kind), nullptr, path, rules));
+    const TLectornZipModule& zip = Zip(rules.Kind);
+    std::unique_ptr<TEpubContainer> container(new TEpubContainer(
+        zip, OpenArchive(zip, nullptr, path, true, rules.Kind), nullptr, path, rules));
     container->CheckEntries();
     return container;
 }
@@ -112,49 +94,47 @@ std::unique_ptr<TEpubContainer> TEpubContainer::OpenFile(const std::string& path
 std::unique_ptr<TEpubContainer> TEpubContainer::OpenMemory(std::string_view bytes,
                                                            const TContainerRules& rules) {
     auto copy = std::make_shared<const std::string>(bytes);
+    const TLectornZipModule& zip = Zip(rules.Kind);
     std::unique_ptr<TEpubContainer> container(
-        new TEpubContainer(OpenArchive(copy, {}, true, rules.Kind), copy, {}, rules));
+        new TEpubContainer(zip, OpenArchive(zip, copy, {}, true, rules.Kind), copy, {}, rules));
     container->CheckEntries();
     return container;
 }
 
 std::unique_ptr<TEpubContainer> TEpubContainer::Reopen() const {
     // Checked once already: the same entries, the same limits.
-    std::unique_ptr<TEpubContainer> other(
-        new TEpubContainer(OpenArchive(FBytes, FPath, false, FRules.Kind), FBytes, FPath, FRules));
+    std::unique_ptr<TEpubContainer> other(new TEpubContainer(
+        FZip, OpenArchive(FZip, FBytes, FPath, false, FRules.Kind), FBytes, FPath, FRules));
     other->FEntries = FEntries;
     return other;
 }
 
 void TEpubContainer::CheckEntries() {
-    const zip_int64_t count = zip_get_num_entries(FArchive, 0);
+    const std::int64_t count = FZip.Count(FArchive);
     if (count <= 0)
         throw EEpubError("The " + FRules.Kind + " cannot be read: it is empty");
     std::uint64_t expanded = 0, compressed = 0;
     std::unordered_set<std::string> names;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(FArchive, zip_uint64_t(i), 0, &st) != 0 || !st.name)
+    for (std::int64_t i = 0; i < count; ++i) {
+        TLectornZipEntry st{};
+        if (FZip.Stat(FArchive, std::uint64_t(i), &st) != 0 || !st.Name)
             throw EEpubError("The " + FRules.Kind + " is damaged: an entry cannot be read");
-        const std::string name = st.name;
+        const std::string name = st.Name;
         if (ReachesOutside(name))
             throw EEpubError("The " + FRules.Kind + " is refused: its entry " + Quoted(name) +
                              " would reach outside the book");
-        if (IsSymbolicLink(FArchive, zip_uint64_t(i)))
+        if (IsSymbolicLink(st))
             throw EEpubError("The " + FRules.Kind + " is refused: its entry " + Quoted(name) +
                              " is a symbolic link");
         if (!names.insert(name).second)
             throw EEpubError("The " + FRules.Kind + " cannot be read: it holds two entries named " +
                              Quoted(name));
-        expanded += st.size;
-        compressed += st.comp_size;
+        expanded += st.Size;
+        compressed += st.PackedSize;
         if (expanded > FRules.MaxExpandedBytes)
             throw BombError(FRules.Kind);
-        const bool encrypted =
-            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-        if (!encrypted && !name.empty() && name.back() != '/')
-            FEntries.emplace(name, TEntry{zip_uint64_t(i), st.size});
+        if (!st.Encrypted && !name.empty() && name.back() != '/')
+            FEntries.emplace(name, TEntry{std::uint64_t(i), st.Size});
     }
     // The few kilobytes let a tiny container of short, repetitive files through.
     if (FRules.MaxExpansionRatio > 0 && expanded > FRules.MaxExpansionRatio * compressed + 4096)
@@ -170,7 +150,7 @@ std::optional<std::string> TEpubContainer::Read(const std::string& name,
     const auto it = FEntries.find(name);
     if (it == FEntries.end() || it->second.Size > maxBytes)
         return std::nullopt;
-    zip_file_t* file = zip_fopen_index(FArchive, it->second.Index, 0);
+    void* file = FZip.OpenEntry(FArchive, it->second.Index);
     if (!file)
         return std::nullopt;
     // Never more than the directory declared: that is what the size checks counted.
@@ -178,7 +158,7 @@ std::optional<std::string> TEpubContainer::Read(const std::string& name,
     std::size_t done = 0;
     bool failed = false;
     while (done < bytes.size()) {
-        const zip_int64_t n = zip_fread(file, bytes.data() + done, bytes.size() - done);
+        const std::int64_t n = FZip.Read(file, bytes.data() + done, bytes.size() - done);
         if (n <= 0) {
             failed = true;
             break;
@@ -187,9 +167,9 @@ std::optional<std::string> TEpubContainer::Read(const std::string& name,
     }
     char extra;
     // A stream longer than declared, or one whose check sum fails, is damaged.
-    if (!failed && zip_fread(file, &extra, 1) != 0)
+    if (!failed && FZip.Read(file, &extra, 1) != 0)
         failed = true;
-    zip_fclose(file);
+    FZip.CloseEntry(file);
     if (failed)
         return std::nullopt;
     return bytes;
@@ -200,18 +180,18 @@ std::optional<std::string> TEpubContainer::ReadStart(const std::string& name,
     const auto it = FEntries.find(name);
     if (it == FEntries.end())
         return std::nullopt;
-    zip_file_t* file = zip_fopen_index(FArchive, it->second.Index, 0);
+    void* file = FZip.OpenEntry(FArchive, it->second.Index);
     if (!file)
         return std::nullopt;
     std::string start(std::size_t(std::min<std::uint64_t>(bytes, it->second.Size)), '\0');
     std::size_t done = 0;
     while (done < start.size()) {
-        const zip_int64_t n = zip_fread(file, start.data() + done, start.size() - done);
+        const std::int64_t n = FZip.Read(file, start.data() + done, start.size() - done);
         if (n <= 0)
             break;
         done += std::size_t(n);
     }
-    zip_fclose(file);
+    FZip.CloseEntry(file);
     start.resize(done);
     return start;
 }

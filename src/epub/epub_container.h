@@ -1,4 +1,5 @@
-// The zip container of an EPUB publication, read through libzip. Opening checks the whole
+// The zip container of an EPUB publication, read through the zip reader module (loaded on the
+// first container, zip_module_loader.h). Opening checks the whole
 // directory first: a container that could reach outside itself (names with "..", absolute
 // names, symbolic links, duplicate names) or that would expand beyond reason (a zip bomb) is
 // refused with a message. Entries are read on demand, from memory; nothing is written to disk.
@@ -14,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct zip;
+struct TLectornZipModule;
 
 namespace lectorn {
 
@@ -62,13 +63,16 @@ public:
     std::vector<std::string> Names() const;
 
 private:
-    TEpubContainer(zip* archive, std::shared_ptr<const std::string> bytes, std::string path,
+    TEpubContainer(const TLectornZipModule& zip, void* archive,
+                   std::shared_ptr<const std::string> bytes, std::string path,
                    TContainerRules rules);
-    static zip* OpenArchive(const std::shared_ptr<const std::string>& bytes,
-                            const std::string& path, bool check, const std::string& kind);
+    static void* OpenArchive(const TLectornZipModule& zip,
+                             const std::shared_ptr<const std::string>& bytes,
+                             const std::string& path, bool check, const std::string& kind);
     void CheckEntries();
 
-    zip* FArchive = nullptr;
+    const TLectornZipModule& FZip;
+    void* FArchive;                            // the module's, never null
     std::shared_ptr<const std::string> FBytes; // OpenMemory's container, read in place
     std::string FPath;                         // OpenFile's
     TContainerRules FRules;

@@ -1,11 +1,13 @@
 #include "epub/epub_book.h"
 #include "epub/epub_paths.h"
+#include "epub/zip_module_loader.h"
 #include "epub_fixture.h"
 #include "util/limits.h"
 #include "util/url_path.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace lectorn {
@@ -297,6 +299,34 @@ TEST(EpubContainer, EpubFilesAreKnownByNameOrContent) {
     EXPECT_FALSE(IsEpubFile(write("plain.zip", MakeZip({{"a.txt", "x"}}))));
     EXPECT_FALSE(IsEpubFile(write("page.htm", "<html>")));
     EXPECT_FALSE(IsEpubFile(dir + "missing.bin"));
+}
+
+// The zip reader is looked for where the program is: an empty folder, or one holding a file of
+// its name that is no library, is passed over with the reason, never a crash.
+TEST(ZipModule, LookedForInOrderAndMissedWithAReason) {
+    const std::string empty = ::testing::TempDir() + "zip-module-empty";
+    const std::string broken = ::testing::TempDir() + "zip-module-broken";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken + "/" + kZipModuleName) << "not a library";
+
+    TZipModuleLoad missing = LoadZipModuleFrom({empty});
+    EXPECT_EQ(missing.Module, nullptr);
+    EXPECT_NE(missing.Error.find(std::string(kZipModuleName) +
+                                 " is nowhere to be found (looked in " + empty + ")"),
+              std::string::npos)
+        << missing.Error;
+    TZipModuleLoad unloadable = LoadZipModuleFrom({empty, broken});
+    EXPECT_EQ(unloadable.Module, nullptr);
+    EXPECT_NE(unloadable.Error.find("cannot be loaded"), std::string::npos) << unloadable.Error;
+
+    // The tests sit in the build tree, so they find the module built there, after the others.
+    std::vector<std::string> dirs = ZipModuleDirs();
+    dirs.insert(dirs.begin(), {empty, broken});
+    const TZipModuleLoad found = LoadZipModuleFrom(dirs);
+    ASSERT_NE(found.Module, nullptr) << found.Error;
+    EXPECT_EQ(found.Module->Version, kZipModuleVersion);
+    EXPECT_TRUE(found.Error.empty());
 }
 
 } // namespace
