@@ -6,6 +6,7 @@
 #include "app/epub_viewer_source.h"
 #include "app/fb2_viewer_source.h"
 #include "app/mobi_viewer_source.h"
+#include "app/settings.h"
 
 #include "builder/builder.h"
 #include "comic/comic_book.h"
@@ -51,6 +52,11 @@ private:
     std::u32string FFolder;
 };
 
+// The reader's own style from the settings file (its line spacing), as the window gives it.
+std::string SettingsReaderStyle() {
+    return ReaderStyle(ReadSettings(TIniFile(SettingsFileName())));
+}
+
 } // namespace
 
 int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err) {
@@ -61,19 +67,21 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
     document.SetHost(&host);
     document.SetDefaultFonts("Times New Roman", "Courier New", 12, clBlack, clBlue, clWhite);
     TAnchorList anchors;
+    TParseHandlers handlers;
+    handlers.ReaderStyle = SettingsReaderStyle();
     try {
         if (cmd.PlainText)
-            ParseTextFile(document, anchors, cmd.BookPath);
+            ParseTextFile(document, anchors, cmd.BookPath, handlers.ReaderStyle);
         else if (const auto epub = EpubBookSource(cmd.BookPath))
-            ParseHtmlBuffer(document, anchors, *epub);
+            ParseHtmlBuffer(document, anchors, *epub, handlers);
         else if (const auto comic = ComicBookSource(cmd.BookPath))
-            ParseHtmlBuffer(document, anchors, *comic);
+            ParseHtmlBuffer(document, anchors, *comic, handlers);
         else if (const auto mobi = MobiBookSource(cmd.BookPath))
-            ParseHtmlBuffer(document, anchors, *mobi);
+            ParseHtmlBuffer(document, anchors, *mobi, handlers);
         else if (const auto fb2 = Fb2BookSource(cmd.BookPath))
-            ParseHtmlBuffer(document, anchors, *fb2);
+            ParseHtmlBuffer(document, anchors, *fb2, handlers);
         else
-            ParseHtmlFile(document, anchors, cmd.BookPath);
+            ParseHtmlFile(document, anchors, cmd.BookPath, handlers);
     } catch (const Exception& e) {
         err << e.Message << "\n";
         return 1;
@@ -91,9 +99,10 @@ int RunDumpLayout(const TCommandLine& cmd, std::ostream& out, std::ostream& err)
 namespace lectorn {
 namespace {
 
-// A viewer as the reader sets it up: Verdana 12, black on white.
+// A viewer as the reader sets it up: Verdana 12, black on white, the settings' line spacing.
 std::unique_ptr<ThtmlQuen> ReaderViewer(const TCommandLine& cmd, int width, int height) {
     auto viewer = std::make_unique<ThtmlQuen>();
+    viewer->SetReaderStyle(SettingsReaderStyle());
     viewer->SetDefFontName("Verdana");
     viewer->SetDefFontSize(12);
     viewer->SetDefFontColor(clBlack);

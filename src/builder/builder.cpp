@@ -1253,10 +1253,12 @@ private:
     // A plain-text book: no tags or entities, only the comment handling of the reader.
     // Its lines are light blocks (TTextLine), made once a line is read whole; a line longer
     // than kMostLightLine, or holding a marker character, is read into a TPreFormated as in
-    // PRE, a piece at a time.
+    // PRE, a piece at a time. The reader's line height is the document's for the light
+    // lines, and each TPreFormated line's own.
     void ReadPlainText() {
         BeginPre(0);
         CurrentSection.reset();
+        CurrentLineHeight = Doc.TextLineHeight = Styles.ReaderStyle().LineHeight;
         TMyFont font(Top());
         font.SetStyle(font.Style() | ActiveStyle);
         PlainFont = &TFontSet::Intern(font);
@@ -1374,6 +1376,13 @@ void TrimBlockList(TSectionList& document) {
     document.ShrinkToFit();
 }
 
+// A plain-text book has no includes: its comments are only skipped.
+TParseHandlers TextHandlers(const std::string& readerStyle) {
+    TParseHandlers handlers;
+    handlers.ReaderStyle = readerStyle;
+    return handlers;
+}
+
 std::string ReadBook(const std::string& fileName) {
     auto bytes = ReadFileBytes(fileName);
     if (!bytes)
@@ -1402,16 +1411,17 @@ TParseResult ParseHtmlBuffer(TSectionList& document, TAnchorList& anchors, std::
 }
 
 TParseResult ParseTextFile(TSectionList& document, TAnchorList& anchors,
-                           const std::string& fileName) {
-    TParseResult result =
-        RunParse(document, anchors, ReadBook(fileName), TSourceKind::File, TInput::Text, {}, false);
+                           const std::string& fileName, const std::string& readerStyle) {
+    TParseResult result = RunParse(document, anchors, ReadBook(fileName), TSourceKind::File,
+                                   TInput::Text, TextHandlers(readerStyle), false);
     TrimBlockList(document);
     return result;
 }
 
-TParseResult ParseTextBuffer(TSectionList& document, TAnchorList& anchors, std::string_view text) {
-    TParseResult result =
-        RunParse(document, anchors, text, TSourceKind::Buffer, TInput::Text, {}, false);
+TParseResult ParseTextBuffer(TSectionList& document, TAnchorList& anchors, std::string_view text,
+                             const std::string& readerStyle) {
+    TParseResult result = RunParse(document, anchors, text, TSourceKind::Buffer, TInput::Text,
+                                   TextHandlers(readerStyle), false);
     TrimBlockList(document);
     return result;
 }

@@ -47,9 +47,11 @@ TParseResult ParseHtmlFile(TSectionList& document, TAnchorList& anchors,
                            const std::string& fileName, const TParseHandlers& handlers = {});
 TParseResult ParseHtmlBuffer(TSectionList& document, TAnchorList& anchors, std::string_view buffer,
                              const TParseHandlers& handlers = {});
+// readerStyle is TParseHandlers::ReaderStyle: of it, a plain-text book takes the line height.
 TParseResult ParseTextFile(TSectionList& document, TAnchorList& anchors,
-                           const std::string& fileName);
+                           const std::string& fileName, const std::string& readerStyle = {});
 // A plain-text book held in memory.
-TParseResult ParseTextBuffer(TSectionList& document, TAnchorList& anchors, std::string_view text);
+TParseResult ParseTextBuffer(TSectionList& document, TAnchorList& anchors, std::string_view text,
+                             const std::string& readerStyle = {});
 
 } // namespace lectorn

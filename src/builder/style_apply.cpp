@@ -89,6 +89,11 @@ TStyleApplier::TStyleApplier(TStyleTarget& target, const TSectionList& document,
     root.Stamp = ++FLastStamp;
 }
 
+TComputedStyle TStyleApplier::ReaderStyle() const {
+    const TStyleBase base{12, &FDocument.FontName, &FDocument.PreFontName};
+    return ComputeStyle(FCascade.ReaderStyle(), *FComputed.front().Style, base, TCssDisplay::Block);
+}
+
 TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
     // A listed tag's symbol names it, except a heading's (one symbol for six names).
     const Symbol sym = t.CurrentSymbol;

@@ -84,6 +84,10 @@ public:
     void SymbolDone(TTokenizer& t) override;
     bool TagRead(TTokenizer& t) override;
 
+    // The reader's style over the document's own: what text no element holds (a plain-text
+    // book's) takes.
+    TComputedStyle ReaderStyle() const;
+
     // text-align of the element whose start tag is being built, if the cascade gives one.
     std::optional<TJustify> PendingAlign() const {
         if (FPending < 0)

@@ -29,6 +29,7 @@ public:
     // The reader's declarations (as a STYLE attribute writes them), for every element.
     void SetReaderStyle(std::u32string_view declarations);
     bool HasReaderStyle() const { return !FReader.Empty(); }
+    const TCssStyle& ReaderStyle() const { return FReader; }
     // Whether any rule above the attributes may apply to an element without a STYLE attribute.
     bool HasRules() const { return !FBook.Empty() || HasReaderStyle(); }
     // Whether a rule may apply to an element of any tag (without a STYLE attribute, id or

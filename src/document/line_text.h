@@ -23,6 +23,20 @@ class SelTextCount;
 // is negative: outline fonts have no overhang).
 inline constexpr int kUnmeasured = -1;
 
+// The band a line of text in font takes at lineHeight: its height, and how far its baseline
+// is above the band's bottom. What the line height adds to the font's own (or takes from it)
+// is shared above and below the text, the odd pixel below.
+struct TTextBand {
+    int Height;
+    int Descent;
+};
+inline TTextBand TextBand(const TRunFont& font, TLineHeight lineHeight) {
+    if (lineHeight.IsNormal())
+        return {font.Height, font.Descent};
+    const int extra = lineHeight.Pitch(font.PixelSize(), font.Height) - font.Height;
+    return {font.Height + extra, font.Descent + extra - extra / 2};
+}
+
 // How many of the m characters of chars from start, all in font, fit into avail pixels (the
 // font's overhang allowed), and their width. While planning nothing is measured: the count is
 // kUnmeasured when a character is not measured yet.
@@ -134,6 +148,8 @@ std::optional<int> FindInText(const TSectionText& chars, int cursorStart, int fr
 void CopyLines(SelTextCount& sink, const TSectionText& chars, std::span<const LineRec> lines,
                int indentLevels, int selFrom, int selTo);
 
+// The dump's words for a block's level, alignment and line height (none when normal).
+void DumpBlockStyle(std::string& out, int level, TJustify justify, TLineHeight lineHeight);
 // The dump's line of a font run and the lines of a block at docTop.
 void DumpRun(std::string& out, int depth, int pos, const TRunFont& font, int scriptShift,
              const TUrlTarget* link);

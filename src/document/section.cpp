@@ -415,18 +415,10 @@ LineRec TSection::LineBands(int p, int n, int& descent) const {
         FontRuns.RunAtIndex(p, first);
         FontRuns.RunAtIndex(p + n - 1, last);
         for (int i = first; i <= last; ++i) {
-            const TFontObj* run = FontRuns[std::size_t(i)];
-            int height = run->FontHeight(), below = 0;
-            if (!LineHeight.IsNormal()) {
-                // What the line height adds to the font's own (or takes from it) is shared
-                // above and below the text, the odd pixel below.
-                const int extra = LineHeight.Pitch(run->RunFont.PixelSize(), height) - height;
-                height += extra;
-                below = extra - extra / 2;
-            }
-            line.BandHeight = std::max(line.BandHeight, height);
-            line.Descent = std::max(line.Descent, run->Descent() + below);
-            descent = run->Descent() + below;
+            const TTextBand band = TextBand(FontRuns[std::size_t(i)]->RunFont, LineHeight);
+            line.BandHeight = std::max(line.BandHeight, band.Height);
+            line.Descent = std::max(line.Descent, band.Descent);
+            descent = band.Descent;
         }
     }
     return line;
@@ -748,11 +740,15 @@ void DumpLines(std::string& out, int depth, int docTop, const TSectionText& char
     }
 }
 
+void DumpBlockStyle(std::string& out, int level, TJustify justify, TLineHeight lineHeight) {
+    out += " level=" + std::to_string(level) + " justify=" + std::to_string(int(justify));
+    if (!lineHeight.IsNormal())
+        out.append(" line-height=").append(lineHeight.Text());
+}
+
 void TSection::Dump(std::string& out, int depth) const {
     DumpHeader(out, depth);
-    out += " level=" + std::to_string(Level) + " justify=" + std::to_string(int(Justify));
-    if (!LineHeight.IsNormal())
-        out.append(" line-height=").append(LineHeight.Text());
+    DumpBlockStyle(out, Level, Justify, LineHeight);
     if (ListType != TListType::Paragraph)
         out +=
             " list=" + std::to_string(int(ListType)) + " item=" + std::to_string(ListItemNumber());

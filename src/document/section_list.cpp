@@ -36,6 +36,7 @@ void TSectionList::Clear() {
     Notes.Clear();
     SelFrom = SelTo = 0;
     FitPictures = false;
+    TextLineHeight = TLineHeight();
     TCell::Clear();
 }
 

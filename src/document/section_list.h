@@ -112,6 +112,8 @@ public:
     bool ShowImages = true;
     // The document's pictures fit its column (see FitsPictures); until it is cleared.
     bool FitPictures = false;
+    // The height of a plain-text book's lines (TTextLine), one for them all; until cleared.
+    TLineHeight TextLineHeight;
     int ViewTop = 0;
     bool ViewTopChanged = false;
     int SelFrom = 0;

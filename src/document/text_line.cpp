@@ -28,11 +28,16 @@ int TTextLine::Indent() const {
     return Level * kListIndentStep;
 }
 
+TLineHeight TTextLine::LineHeight() const {
+    return OwnerDocument ? OwnerDocument->TextLineHeight : TLineHeight();
+}
+
 LineRec TTextLine::Line() const {
     LineRec line;
     line.LineLen = IndexCount;
-    line.BandHeight = FFont->Height;
-    line.Descent = FFont->Descent;
+    const TTextBand band = TextBand(*FFont, LineHeight());
+    line.BandHeight = band.Height;
+    line.Descent = band.Descent;
     line.LineIndent = LineIndent;
     line.DrawX = DrawX;
     return line;
@@ -58,6 +63,7 @@ TArranged TTextLine::Arrange(TCanvas& canvas, int y, IndentManager& indenter, in
             FWide->Chars.assign(Chars);
             FWide->IndexCount = IndexCount;
         }
+        FWide->LineHeight = LineHeight();
         const TArranged result = Wide().Arrange(canvas, y, indenter, cursorStart);
         DocTop = FWide->DocTop;
         CursorStart = FWide->CursorStart;
@@ -74,7 +80,7 @@ TArranged TTextLine::Arrange(TCanvas& canvas, int y, IndentManager& indenter, in
     // A new line record, as a section's layout makes: no paint has drawn it yet.
     DrawX = 0;
     LaidOut = true;
-    FlowHeight = FFont->Height;
+    FlowHeight = TextBand(*FFont, LineHeight()).Height;
     if (Level > 0)
         FlowHeight = std::max(FlowHeight, indenter.DeeperBottom() - DocTop);
     CoverHeight = std::max(FlowHeight, indenter.FloatsBottom() - DocTop);
@@ -111,14 +117,15 @@ int TTextLine::Draw(TCanvas& canvas, const TPaintArea& area, IndentManager& inde
         return result;
     // Hits measure from where the line was drawn.
     DrawX = x + LineIndent;
-    const int bottom = top + FFont->Height;
+    const TTextBand band = TextBand(*FFont, LineHeight());
+    const int bottom = top + band.Height;
     if (bottom < area.Clip.Top || top >= area.Clip.Bottom)
         return result;
     const TLinePaint line(canvas, {x, top, x + indenter.PaintClipWidth, bottom}, true, true,
                           doc.SelFrom - CursorStart, doc.SelTo - CursorStart, IndexCount,
                           doc.Background);
     TOneFontText{Chars, *FFont}.DrawStretch(canvas, line, 0, IndexCount, DrawX,
-                                            bottom - FFont->Descent);
+                                            bottom - band.Descent);
     return result;
 }
 
@@ -131,9 +138,12 @@ std::optional<TCaretHit> TTextLine::IndexAtPoint(TCanvas& canvas, int x, int y) 
     if (FWide)
         return Wide().IndexAtPoint(canvas, x, y);
     // The one line takes every point above its bottom, as a section's last line does.
-    if (!LaidOut || y >= FFont->Height)
+    if (!LaidOut)
         return std::nullopt;
-    return CaretInLine(TOneFontText{Chars, *FFont}, Line(), CursorStart, x);
+    const LineRec line = Line();
+    if (y >= line.BandHeight)
+        return std::nullopt;
+    return CaretInLine(TOneFontText{Chars, *FFont}, line, CursorStart, x);
 }
 
 std::optional<TPoint> TTextLine::IndexToPoint(TCanvas& canvas, int cursor) const {
@@ -171,8 +181,8 @@ void TTextLine::Dump(std::string& out, int depth) const {
         return;
     }
     DumpHeader(out, depth);
-    out += " level=" + std::to_string(Level) + " justify=" + std::to_string(int(TJustify::Left)) +
-           '\n';
+    DumpBlockStyle(out, Level, TJustify::Left, LineHeight());
+    out += '\n';
     DumpRun(out, depth, 0, *FFont, 0, nullptr);
     const LineRec line = Line();
     DumpLines(out, depth, DocTop, Chars, std::span(&line, LaidOut ? 1 : 0));

@@ -2,8 +2,9 @@
 // little of what a preformatted line can hold (more fonts, links, images, controls, several
 // lines): this kind keeps its text, its one font and where its one line went, in a 96-byte
 // malloc chunk instead of a section's 160. It lays out, paints, answers every query and dumps
-// (under its own kind name) exactly as a TPreFormated line of the same text and font does, by
-// the same measuring and drawing code, reading its text in place (line_text.h).
+// (under its own kind name) exactly as a TPreFormated line of the same text, font and line
+// height does, by the same measuring and drawing code, reading its text in place
+// (line_text.h); its line height is the document's (TSectionList::TextLineHeight).
 #pragma once
 
 #include "document/block_elements.h"
@@ -48,6 +49,9 @@ public:
 
 private:
     int Indent() const;
+    // The document's line height for plain-text lines: one for all of them, so that a line
+    // keeps no field for it.
+    TLineHeight LineHeight() const;
     // The line of the last layout, as a section records it.
     LineRec Line() const;
     // The TPreFormated standing for this line while its text needs more than one line, put

@@ -374,7 +374,7 @@ void ThtmlQuen::LoadDocument(const std::string& name, TDocKind kind) {
                                : ParseHtmlFile(Doc(), FEngine->Anchors, *found, Handlers());
             break;
         case dkText:
-            result = ParseTextFile(Doc(), FEngine->Anchors, *found);
+            result = ParseTextFile(Doc(), FEngine->Anchors, *found, FReaderStyle);
             break;
         case dkImage: {
             TParseHandlers h;

@@ -7,6 +7,7 @@
 #include "app/search_panel.h"
 #include "app/picture_viewer.h"
 #include "app/window_placement.h"
+#include "document/text_line.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
 #include "testdata.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include <fstream>
 
@@ -152,6 +154,48 @@ TEST_F(MainWindow, ALineSpacingIsTheBooksOwnOrWithinOneToTwo) {
         w->SaveSettings();
     }
     EXPECT_EQ(ReadSettings(TIniFile(Path("config/lectorn.ini"))).LineSpacing, 1.5);
+}
+
+// The window gives the line spacing to the viewer as it starts, for a plain-text book as for
+// an HTML one: the book reopens at its place, its lines that far apart.
+TEST_F(MainWindow, ATextBookTakesTheLineSpacingAtItsPlace) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "Line " + std::to_string(i) + " of a plain-text book\n";
+    const std::string book = Write("book.txt", text);
+    // The pitch and font size in pixels of the book's lines: one pair, as they share a font.
+    const auto pitches = [](TForm1& w) {
+        const TSectionList& doc = TViewerProbe::Document(*w.Viewer);
+        std::set<std::pair<int, int>> seen;
+        for (std::size_t i = 0; i < doc.Count(); ++i)
+            if (const auto* line = dynamic_cast<const TTextLine*>(doc[i]))
+                seen.emplace(line->FlowHeight, line->Font().PixelSize());
+        return seen;
+    };
+    int index = 0, own = 0;
+    {
+        auto w = Window(book);
+        w->FormShow();
+        const auto seen = pitches(*w);
+        ASSERT_EQ(seen.size(), 1u);
+        own = seen.begin()->first;
+        w->Viewer->SetReadingPlace({w->Viewer->IndexCount() / 2, 0});
+        index = w->Viewer->PlaceAtTop().Index;
+        ASSERT_GT(index, 0);
+        w->SaveSettings();
+    }
+    TIniFile ini(Path("config/lectorn.ini"));
+    ini.WriteString("view", "linespacing", "1.5");
+    ASSERT_TRUE(ini.UpdateFile());
+    auto w = Window();
+    w->FormShow();
+    EXPECT_EQ(w->Viewer->CurrentFileName(), book);
+    const auto seen = pitches(*w);
+    ASSERT_EQ(seen.size(), 1u);
+    const auto [pitch, pixels] = *seen.begin();
+    EXPECT_EQ(pitch, (pixels * 3 + 1) / 2);
+    EXPECT_NE(pitch, own);
+    EXPECT_EQ(w->Viewer->PlaceAtTop().Index, index);
 }
 
 TEST_F(MainWindow, WrittenSettingsReadBackTheSame) {

@@ -61,7 +61,11 @@ protected:
             f.Fixed = true;
             return f;
         }
-        void Build(bool light) {
+        // A plain-text book's line height is the document's; a preformatted line's its own.
+        void Build(bool light, TLineHeight lineHeight = {}) {
+            Doc.Clear();
+            if (light)
+                Doc.TextLineHeight = lineHeight;
             for (const auto& [level, text] : Lines()) {
                 if (light) {
                     AddBlock<TTextLine>(level, TFontSet::Intern(PreFont()), text);
@@ -69,6 +73,7 @@ protected:
                     auto pre =
                         std::make_unique<TPreFormated>(level, PreFont(), nullptr, TJustify::Left);
                     pre->AppendText(text);
+                    pre->LineHeight = lineHeight;
                     Doc.Add(std::move(pre));
                 }
             }
@@ -199,6 +204,18 @@ TEST_F(PlainTextLines, FollowTheReadersFontsAndColours) {
     for (auto* book : {&Old, &New})
         book->Doc.SetDefaultFonts("Arial", "Courier New", 12, clBlack, clBlue, clWhite);
     ExpectAlike(500, 0);
+}
+
+TEST_F(PlainTextLines, TakeTheDocumentsLineHeightAsPreformattedLinesTheirOwn) {
+    // Looser and tighter than the font's own: the odd pixel of what is added goes below.
+    for (const TLineHeight lineHeight :
+         {TLineHeight::Factor(1.5), TLineHeight::Factor(2), TLineHeight::Factor(0.8)}) {
+        SCOPED_TRACE(lineHeight.Text());
+        Old.Build(false, lineHeight);
+        New.Build(true, lineHeight);
+        ExpectAlike(600, 0);
+        ExpectAlike(250, 40);
+    }
 }
 
 TEST_F(PlainTextLines, KeepMarkerCharactersOutOfTheLightKind) {
