@@ -1,5 +1,7 @@
 #include "app/annotation_export.h"
 
+#include "util/html_escape.h"
+
 #include <QDateTime>
 
 #include <sstream>
@@ -40,28 +42,16 @@ std::string Lines(const std::string& text, const std::string& lead) {
     return out;
 }
 
+// Text as HTML, its line ends as line breaks.
 std::string Html(const std::string& text) {
     std::string out;
-    for (const char c : text)
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\n':
-            out += "<br>";
-            break;
-        default:
-            out += c;
-        }
+    std::string_view rest = text;
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;
+         rest.remove_prefix(end + 1)) {
+        AppendHtmlEscaped(out, rest.substr(0, end), true);
+        out += "<br>";
+    }
+    AppendHtmlEscaped(out, rest, true);
     return out;
 }
 

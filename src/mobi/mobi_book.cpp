@@ -4,6 +4,7 @@
 #include "mobi/mobi_markup.h"
 #include "mobi/mobi_records.h"
 #include "platform/encoding.h"
+#include "util/html_escape.h"
 #include "util/limits.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
@@ -502,9 +503,9 @@ private:
             authors += (authors.empty() ? "" : ", ") + author;
         std::string html = "<html><head><meta http-equiv=\"Content-Type\" "
                            "content=\"text/html; charset=utf-8\">\n<title>";
-        AppendEscaped(html,
-                      meta.Title + (meta.Title.empty() || authors.empty() ? "" : " - ") + authors,
-                      false);
+        AppendHtmlEscaped(
+            html, meta.Title + (meta.Title.empty() || authors.empty() ? "" : " - ") + authors,
+            false);
         html += "</title>\n";
         auto line = [&](const char* name, const std::string& content) {
             if (content.empty())
@@ -512,7 +513,7 @@ private:
             html += "<meta name=\"";
             html += name;
             html += "\" content=\"";
-            AppendEscaped(html, content, true);
+            AppendHtmlEscaped(html, content, true);
             html += "\">\n";
         };
         line("title", meta.Title);

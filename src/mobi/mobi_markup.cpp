@@ -1,6 +1,7 @@
 #include "mobi/mobi_markup.h"
 
 #include "platform/encoding.h"
+#include "util/html_escape.h"
 #include "util/string_helpers.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ private:
 
     void WriteAnchor(const std::string& name) {
         FOut += "<a name=\"";
-        AppendEscaped(FOut, name, true);
+        AppendHtmlEscaped(FOut, name, true);
         FOut += "\"></a>";
     }
 
@@ -348,7 +349,7 @@ private:
         FOut += ' ';
         FOut += name;
         FOut += "=\"";
-        AppendEscaped(FOut, value, true);
+        AppendHtmlEscaped(FOut, value, true);
         FOut += '"';
     }
 
@@ -376,27 +377,6 @@ private:
 };
 
 } // namespace
-
-void AppendEscaped(std::string& out, std::string_view utf8, bool attribute) {
-    for (char c : utf8) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += attribute ? "&quot;" : "\"";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
 
 void WriteMarkup(std::string_view text, const TMarkupHooks& hooks, TMarkupPart& part) {
     TWriter(text, hooks, part).Run();

@@ -41,7 +41,4 @@ struct TMarkupPart {
 // Appends the part of text's body (and its sheets) to part. Linear in the text's size.
 void WriteMarkup(std::string_view text, const TMarkupHooks& hooks, TMarkupPart& part);
 
-// Text as HTML character data (or a double-quoted attribute value): &, < and > (and ") escaped.
-void AppendEscaped(std::string& out, std::string_view utf8, bool attribute);
-
 } // namespace lectorn
