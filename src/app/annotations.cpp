@@ -95,12 +95,6 @@ QJsonObject ToJson(const TAnnotation& a) {
 
 TAnnotations::TAnnotations(std::string fileName) : FFileName(std::move(fileName)) {}
 
-std::int64_t TAnnotations::Now() {
-    // Strictly increasing, so that two changes within a millisecond keep their order.
-    FLastTime = std::max(FLastTime + 1, std::int64_t(QDateTime::currentMSecsSinceEpoch()));
-    return FLastTime;
-}
-
 TAnnotations::TContents TAnnotations::ReadFile() const {
     TContents c;
     const TJsonDataFile file = ReadJsonDataFile(FFileName, kMaxAnnotationsFileSize);
@@ -155,7 +149,7 @@ std::vector<TAnnotation> TAnnotations::Of(const std::string& book) {
 TAnnotation TAnnotations::Put(TAnnotation entry) {
     if (entry.Id.empty())
         entry.Id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    entry.Modified = Now();
+    entry.Modified = FClock.Now();
     if (entry.Created == 0)
         entry.Created = entry.Modified;
     entry.Deleted = false;
@@ -170,7 +164,7 @@ void TAnnotations::Remove(const TAnnotation& entry) {
     tomb.Id = entry.Id;
     tomb.Book = entry.Book;
     tomb.Deleted = true;
-    tomb.Modified = Now();
+    tomb.Modified = FClock.Now();
     FOwn[entry.Id] = tomb;
 }
 

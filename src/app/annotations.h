@@ -5,6 +5,7 @@
 // is kept as a tombstone so that another window's copy does not bring the entry back.
 #pragma once
 
+#include "app/data_file.h"
 #include "app/reading_places.h"
 #include "platform/colors.h"
 
@@ -81,11 +82,10 @@ private:
     // them, the later of two versions of an entry winning; `locked` when the caller holds the
     // file's lock.
     TContents Merged(bool locked);
-    std::int64_t Now();
 
     std::string FFileName;
     TEntries FOwn; // changed by this window and not yet saved
-    std::int64_t FLastTime = 0;
+    TChangeClock FClock;
     bool FFailureTold = false;
 };
 
