@@ -2,8 +2,8 @@
 // War and Peace, each checked against the text at its place; and the same after the book's
 // text moved, each found again by its quote.
 #include "app/annotations_controller.h"
-#include "app/desktop_services.h"
 #include "app/main_window.h"
+#include "no_desktop.h"
 #include "testdata.h"
 #include "viewer/html_viewer.h"
 
@@ -18,19 +18,11 @@ namespace {
 constexpr int kHighlights = 100;
 constexpr int kLength = 200;
 
-struct TNoDesktop : TDesktopServices {
-    bool OpenUrl(const std::string&) override { return true; }
-    void PlaySound(const std::string&) override {}
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void PlayMedia(const std::string&) override {}
-    void StartSelf(const std::string&, int, int) override {}
-};
-
 // A window on War and Peace with its highlights; moved: every entry's place is off.
 std::unique_ptr<TForm1> HighlightedWindow(const QTemporaryDir& dir, bool moved) {
     auto w = std::make_unique<TForm1>(dir.filePath("lectorn.ini").toStdString(),
                                       test::TestData("books/war-and-peace_2600-h.htm"),
-                                      std::make_unique<TNoDesktop>());
+                                      std::make_unique<test::TNoDesktop>());
     w->ShowError = [](const std::string&) {};
     w->resize(800, 600);
     w->show();

@@ -38,6 +38,8 @@
 namespace lectorn {
 namespace {
 
+using test::Key;
+
 const std::string kFirst = "It was a bright cold day in April, and the clocks were striking "
                            "thirteen.";
 const std::string kSecond = "Call me Ishmael. Some years ago, never mind how long precisely, "
@@ -59,16 +61,8 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-class Annotations : public ::testing::Test {
+class Annotations : public test::TFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
-    std::string Path(const std::string& name) const {
-        return Dir.filePath(QString::fromStdString(name)).toStdString();
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(Path(name)) << text;
-        return Path(name);
-    }
     std::unique_ptr<TForm1> Window(const std::string& book) {
         auto w = std::make_unique<TForm1>(Path("config/lectorn.ini"), book,
                                           std::make_unique<test::TNoDesktop>());
@@ -83,14 +77,6 @@ protected:
         w->show();
         w->FormShow();
         return w;
-    }
-    // A key pressed in the page of the active window.
-    static void Key(TForm1& w, int key, Qt::KeyboardModifiers modifiers = {}) {
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.Viewer->setFocus();
-        QTest::keyClick(w.Viewer, Qt::Key(key), modifiers);
-        QApplication::processEvents();
     }
     // Selects the first occurrence of text in the book shown.
     static ThtmlQuen::TTextRange Select(TForm1& w, const std::string& text) {
@@ -107,7 +93,6 @@ protected:
     }
     std::string File() const { return Path("config/annotations.json"); }
 
-    QTemporaryDir Dir;
     std::vector<std::string> Messages, Asked;
     std::optional<std::string> Answer;
 };

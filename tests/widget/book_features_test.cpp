@@ -5,6 +5,7 @@
 #include "app/book_info.h"
 #include "app/main_window.h"
 #include "app/meta_refresh.h"
+#include "no_desktop.h"
 #include "viewer/html_viewer.h"
 
 #include <QAction>
@@ -23,14 +24,6 @@
 
 namespace lectorn {
 namespace {
-
-struct TQuietDesktop : TDesktopServices {
-    bool OpenUrl(const std::string&) override { return true; }
-    void PlaySound(const std::string&) override {}
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void PlayMedia(const std::string&) override {}
-    void StartSelf(const std::string&, int, int) override {}
-};
 
 // Records what the reader asks of the player; the test reports the ends of opens and plays.
 struct TRecordedPlayer : TMediaPlayer {
@@ -59,7 +52,7 @@ protected:
     }
     std::unique_ptr<TForm1> Window() {
         auto w = std::make_unique<TForm1>(Books.filePath("config/lectorn.ini").toStdString(), "",
-                                          std::make_unique<TQuietDesktop>());
+                                          std::make_unique<test::TNoDesktop>());
         w->ShowError = [this](const std::string& m) { Messages.push_back(m); };
         w->ShowInformation = [this](const std::string& m) { Messages.push_back(m); };
         TForm1* window = w.get();

@@ -28,12 +28,8 @@
 namespace lectorn {
 namespace {
 
-class FirstDay : public ::testing::Test {
+class FirstDay : public test::TFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        return test::WriteFile(Dir, name, bytes);
-    }
     // Runs what while the next modal dialog shows (it closes the dialog).
     static void WhenModal(std::function<void(QWidget&)> what) {
         auto* timer = new QTimer;
@@ -46,7 +42,6 @@ protected:
         });
         timer->start(10);
     }
-    QTemporaryDir Dir;
 };
 
 TEST_F(FirstDay, TheOpenDialogOffersAllBooksFirstWithEveryKind) {

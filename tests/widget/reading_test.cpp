@@ -1,11 +1,11 @@
 // A reader's day: every book's place (kept over re-layouts, saved per book, merged between
 // windows), recent books, the contents panel, zoom, schemes and progress.
 #include "app/contents_panel.h"
-#include "app/desktop_services.h"
 #include "app/main_window.h"
 #include "app/reading_places.h"
 #include "app/recent_books.h"
 #include "app/schemes.h"
+#include "book_window.h"
 #include "testdata.h"
 #include "util/limits.h"
 #include "viewer/html_viewer.h"
@@ -39,16 +39,10 @@
 namespace lectorn {
 namespace {
 
+using test::Key;
+
 const std::string kUlysses = test::TestData("html/html-gutenberg/ulysses-4300/old/ulyss10h.htm");
 const std::string kWarAndPeace = test::TestData("books/war-and-peace_2600-h.htm");
-
-struct TQuietDesktop : TDesktopServices {
-    bool OpenUrl(const std::string&) override { return true; }
-    void PlaySound(const std::string&) override {}
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void PlayMedia(const std::string&) override {}
-    void StartSelf(const std::string&, int, int) override {}
-};
 
 // The line at the top of the view is the one that holds the character.
 ::testing::AssertionResult ShowsAtTop(ThtmlQuen& v, int index) {
@@ -63,19 +57,11 @@ struct TQuietDesktop : TDesktopServices {
     return ::testing::AssertionSuccess();
 }
 
-class Reading : public ::testing::Test {
+class Reading : public test::TFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
-    std::string Path(const std::string& name) const {
-        return Dir.filePath(QString::fromStdString(name)).toStdString();
-    }
-    std::string Write(const std::string& name, const std::string& html) {
-        std::ofstream(Path(name)) << html;
-        return Path(name);
-    }
     std::unique_ptr<TForm1> Window(const std::string& book = "") {
         auto w = std::make_unique<TForm1>(Path("config/lectorn.ini"), book,
-                                          std::make_unique<TQuietDesktop>());
+                                          std::make_unique<test::TNoDesktop>());
         w->ShowError = [this](const std::string& m) { Messages.push_back("error " + m); };
         w->ShowInformation = [this](const std::string& m) { Messages.push_back("info " + m); };
         w->AskQuestion = [this](const std::string& m) {
@@ -87,14 +73,6 @@ protected:
         w->FormShow();
         return w;
     }
-    // A key pressed in the page of the active window.
-    static void Key(TForm1& w, int key, Qt::KeyboardModifiers modifiers = {}) {
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        w.Viewer->setFocus();
-        QTest::keyClick(w.Viewer, Qt::Key(key), modifiers);
-        QApplication::processEvents();
-    }
     // A book of many short paragraphs, long enough to scroll far.
     std::string LongBook(const std::string& name) {
         std::string body = "<title>" + name + "</title>";
@@ -104,7 +82,6 @@ protected:
         return Write(name + ".htm", body);
     }
 
-    QTemporaryDir Dir;
     std::vector<std::string> Messages;
 };
 

@@ -21,19 +21,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace lectorn {
 namespace {
 
-class SearchPanel : public ::testing::Test {
+class SearchPanel : public test::TFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = Dir.filePath(QString::fromStdString(name)).toStdString();
-        std::ofstream(path) << text;
-        return path;
-    }
     std::unique_ptr<TForm1> Open(const std::string& book) {
         auto w = test::Window(Dir, book);
         w->ShowInformation = [this](const std::string& m) { Messages.push_back("info " + m); };
@@ -76,7 +68,6 @@ protected:
         return n;
     }
 
-    QTemporaryDir Dir;
     std::vector<std::string> Messages;
 };
 

@@ -5,6 +5,7 @@
 #include "viewer/paint_panel.h"
 
 #include "document/form.h"
+#include "no_desktop.h"
 #include "platform/qt_control_factory.h"
 #include "viewer_probe.h"
 
@@ -23,20 +24,12 @@
 namespace lectorn {
 namespace {
 
-struct TQuietDesktop : TDesktopServices {
-    bool OpenUrl(const std::string&) override { return true; }
-    void PlaySound(const std::string&) override {}
-    void StartProgram(const std::string&, const std::vector<std::string>&) override {}
-    void PlayMedia(const std::string&) override {}
-    void StartSelf(const std::string&, int, int) override {}
-};
-
 class SubmitResults : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Books.isValid());
         W = std::make_unique<TForm1>(Books.filePath("lectorn.ini").toStdString(), "",
-                                     std::make_unique<TQuietDesktop>());
+                                     std::make_unique<test::TNoDesktop>());
         W->ShowError = [this](const std::string& m) { Messages.push_back(m); };
         W->ShowInformation = [this](const std::string& m) { Messages.push_back(m); };
         W->show();

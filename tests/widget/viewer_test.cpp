@@ -4,6 +4,7 @@
 #include "viewer/scroll_bar_32.h"
 
 #include "app/headless.h"
+#include "book_window.h"
 #include "document/section.h"
 #include "document/table.h"
 #include "golden_picture.h"
@@ -42,10 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         V = std::make_unique<ThtmlQuen>();
-        V->SetDefBackground(clWhite);
-        V->SetDefFontColor(clBlack);
-        V->resize(600, 400);
-        V->show();
+        test::ShowBlackOnWhite(*V);
     }
 
     std::string Write(const std::string& name, const std::string& html) {
@@ -1159,12 +1157,8 @@ TEST(PlainTextBook, ReadsAsTheSameLinesInPreDo) {
     std::ofstream(text) << lines;
     std::ofstream(html) << "<PRE>" << lines << "</PRE>";
     ThtmlQuen plain, pre;
-    for (ThtmlQuen* v : {&plain, &pre}) {
-        v->SetDefBackground(clWhite);
-        v->SetDefFontColor(clBlack);
-        v->resize(600, 400);
-        v->show();
-    }
+    for (ThtmlQuen* v : {&plain, &pre})
+        test::ShowBlackOnWhite(*v);
     plain.LoadPlainFile(text);
     pre.LoadHtmlFile(html);
     auto alike = [&](const char* what) {
