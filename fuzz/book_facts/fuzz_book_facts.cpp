@@ -38,17 +38,21 @@ const char* const kContainerXml =
     "</rootfiles></container>";
 
 // A folder of this process's own in memory (tmpfs) where there is one: a run writes its file
-// there and removes it after.
-const std::string& Folder() {
-    static const std::string folder = [] {
+// there and removes it after, and the folder goes at exit. Its name is kept in a plain array:
+// a string would be destroyed before the exit handler that needs it runs.
+const char* Folder() {
+    static char folder[256] = {};
+    if (!folder[0]) {
         const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
                                                                        : QDir::tempPath();
-        std::string pattern = base.toStdString() + "/lectorn-fuzz-facts-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
+        const std::string pattern = base.toStdString() + "/lectorn-fuzz-facts-XXXXXX";
+        if (pattern.size() >= sizeof folder)
             std::abort();
-        std::atexit([] { ::rmdir(Folder().c_str()); });
-        return pattern;
-    }();
+        pattern.copy(folder, pattern.size());
+        if (!::mkdtemp(folder))
+            std::abort();
+        std::atexit([] { ::rmdir(folder); });
+    }
     return folder;
 }
 
@@ -109,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = kNames[data[0] & 7];
     const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     const auto wrapped = (data[0] & 8) ? Wrapped(name, rest) : std::nullopt;
-    const std::string path = Folder() + "/" + name;
+    const std::string path = std::string(Folder()) + "/" + name;
     if (!WriteFile(path, wrapped ? std::string_view(*wrapped) : rest))
         std::abort();
     const QString file = QString::fromStdString(path);
