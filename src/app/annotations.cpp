@@ -98,8 +98,8 @@ TAnnotations::TAnnotations(std::string fileName) : FFileName(std::move(fileName)
 TAnnotations::TContents TAnnotations::ReadFile() const {
     TContents c;
     const TJsonDataFile file = ReadJsonDataFile(FFileName, kMaxAnnotationsFileSize);
-    c.NotRegular = file.NotRegular;
-    c.Damaged = file.Damaged || (!file.Root.isEmpty() && !file.Root.value("annotations").isArray());
+    c.State = file.State;
+    c.State.Damaged |= !file.Root.isEmpty() && !file.Root.value("annotations").isArray();
     for (const QJsonValue v : file.Root.value("annotations").toArray())
         if (auto a = FromJson(v.toObject())) {
             auto& kept = c.Entries[a->Id];
@@ -111,7 +111,7 @@ TAnnotations::TContents TAnnotations::ReadFile() const {
 
 TAnnotations::TContents TAnnotations::Merged(bool locked) {
     TContents c = ReadFile();
-    if (c.Damaged) {
+    if (c.State.Damaged) {
         // Set aside under the lock, so that another window reading it at once does not
         // set aside the fresh file this one is about to write.
         std::optional<TDataFileLock> lock;
@@ -119,7 +119,7 @@ TAnnotations::TContents TAnnotations::Merged(bool locked) {
             lock.emplace(FFileName);
             c = ReadFile();
         }
-        if (c.Damaged) {
+        if (c.State.Damaged) {
             KeepDamagedCopy(FFileName, kMaxDamagedCopies);
             if (OnProblem)
                 OnProblem("The annotations file " + FFileName + " is damaged: it is kept as " +
@@ -182,7 +182,7 @@ bool TAnnotations::Save() {
         QJsonObject root;
         root["version"] = 1;
         root["annotations"] = list;
-        ok = !c.NotRegular &&
+        ok = !c.State.NotRegular &&
              WriteDataFile(FFileName,
                            QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(),
                            &reason);

@@ -74,8 +74,7 @@ private:
     using TEntries = std::map<std::string, TAnnotation>; // by id
     struct TContents {
         TEntries Entries;
-        bool Damaged = false;
-        bool NotRegular = false; // a FIFO or a device: neither read nor replaced
+        TDataFileState State;
     };
     TContents ReadFile() const;
     // The file's contents (a damaged file set aside first) with this window's changes over

@@ -16,6 +16,12 @@ enum class TDataFileRead {
     NotRegular, // a FIFO, a device, a folder, or a file that could not be opened or read
 };
 
+// What reading a data file found wrong with it, kept beside what was read from it.
+struct TDataFileState {
+    bool Damaged = false;    // not a file of ours, or larger than allowed: to be kept aside
+    bool NotRegular = false; // a FIFO, a device or a folder: neither read nor replaced
+};
+
 // Reads the file at `path` into `text` (left empty unless Read). Opening never waits: a FIFO
 // must not block the start, nor a device like /dev/zero fill the memory.
 TDataFileRead ReadDataFile(const std::string& path, long maxBytes, std::string& text);

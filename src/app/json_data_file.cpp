@@ -28,10 +28,10 @@ TJsonDataFile ReadJsonDataFile(const std::string& path, long maxBytes) {
     case TDataFileRead::Missing:
         return f;
     case TDataFileRead::TooLarge: // larger files than this are no file of ours
-        f.Damaged = true;
+        f.State.Damaged = true;
         return f;
     case TDataFileRead::NotRegular:
-        f.NotRegular = true;
+        f.State.NotRegular = true;
         return f;
     case TDataFileRead::Read:
         break;
@@ -40,7 +40,7 @@ TJsonDataFile ReadJsonDataFile(const std::string& path, long maxBytes) {
     const QJsonDocument doc = QJsonDocument::fromJson(
         QByteArray::fromRawData(text.data(), qsizetype(text.size())), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        f.Damaged = true;
+        f.State.Damaged = true;
     else
         f.Root = doc.object();
     return f;

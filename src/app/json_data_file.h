@@ -2,6 +2,8 @@
 // object, and a lock that lets two windows saving at once take turns.
 #pragma once
 
+#include "app/data_file.h"
+
 #include <QJsonObject>
 #include <QLockFile>
 
@@ -10,9 +12,8 @@
 namespace lectorn {
 
 struct TJsonDataFile {
-    QJsonObject Root;        // empty unless the file was read
-    bool Damaged = false;    // no JSON object, or larger than allowed: to be kept aside
-    bool NotRegular = false; // a FIFO, a device or a folder: neither read nor replaced
+    QJsonObject Root;     // empty unless the file was read
+    TDataFileState State; // Damaged also when it holds no JSON object
 };
 
 // The file at `path` (see ReadDataFile); a missing file is an empty object.

@@ -39,8 +39,7 @@ TLibraryData::TLibraryData(std::string fileName) : FFileName(std::move(fileName)
 TLibraryData::TContents TLibraryData::ReadFile() const {
     TContents c;
     const TJsonDataFile file = ReadJsonDataFile(FFileName, kMaxLibraryFileSize);
-    c.Damaged = file.Damaged;
-    c.NotRegular = file.NotRegular;
+    c.State = file.State;
     const QJsonObject& root = file.Root;
     for (const QJsonValue v : root.value("folders").toArray()) {
         const QJsonObject o = v.toObject();
@@ -178,7 +177,7 @@ bool TLibraryData::Save() {
     // Two windows saving at once take turns; the lock is let go before a failure is told.
     auto lock = std::make_optional<TDataFileLock>(FFileName);
     Load();
-    if (FView.Damaged)
+    if (FView.State.Damaged)
         KeepDamagedCopy(FFileName, kMaxDamagedCopies);
     QJsonArray folders;
     for (const auto& [folder, f] : FView.Folders)
@@ -212,12 +211,12 @@ bool TLibraryData::Save() {
                                                        {"list", FView.View.List},
                                                        {"time", double(FView.View.Time)}}}})
             .toJson();
-    const bool ok = !FView.NotRegular &&
+    const bool ok = !FView.State.NotRegular &&
                     WriteDataFile(FFileName, std::string_view(json.data(), json.size()), &reason);
     lock.reset();
     if (ok) {
         FOwn = {};
-        FView.Damaged = false;
+        FView.State.Damaged = false;
     }
     if (!ok && !FFailureTold && OnSaveFailed)
         OnSaveFailed("Could not save the library to " + FFileName + ": " + reason);

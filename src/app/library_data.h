@@ -80,8 +80,7 @@ private:
         std::map<std::string, TFolder> Folders;
         std::map<std::string, TLibraryBook> Books;
         TLibraryView View;
-        bool Damaged = false;
-        bool NotRegular = false; // a FIFO or a device: neither read nor replaced
+        TDataFileState State;
     };
     TContents ReadFile() const;
     // The entry of a book in both this window's changes and the view, to change.

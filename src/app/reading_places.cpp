@@ -41,8 +41,7 @@ TReadingPlaces::TReadingPlaces(std::string fileName) : FFileName(std::move(fileN
 TReadingPlaces::TContents TReadingPlaces::ReadFile() const {
     TContents c;
     const TJsonDataFile file = ReadJsonDataFile(FFileName, kMaxPositionsFileSize);
-    c.Damaged = file.Damaged;
-    c.NotRegular = file.NotRegular;
+    c.State = file.State;
     const QJsonObject& root = file.Root;
     auto read = [](const QJsonValue& list, TEntries& into) {
         for (const QJsonValue v : list.toArray()) {
@@ -147,7 +146,7 @@ bool TReadingPlaces::Save() {
     // Two windows saving at once take turns; the lock is let go before a failure is told.
     auto lock = std::make_optional<TDataFileLock>(FFileName);
     const TContents c = Merged();
-    if (c.Damaged)
+    if (c.State.Damaged)
         KeepDamagedCopy(FFileName, kMaxDamagedCopies);
     auto write = [](const TEntries& entries, bool places) {
         QJsonArray list;
@@ -174,7 +173,7 @@ bool TReadingPlaces::Save() {
     root["recent"] = write(c.Recent, false);
     std::string reason = "it is not a regular file";
     const bool ok =
-        !c.NotRegular &&
+        !c.State.NotRegular &&
         WriteDataFile(FFileName, QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString(),
                       &reason);
     lock.reset();

@@ -82,8 +82,7 @@ private:
     struct TContents {
         TEntries Places;
         TEntries Recent;
-        bool Damaged = false;
-        bool NotRegular = false; // a FIFO or a device: neither read nor replaced
+        TDataFileState State;
     };
     TContents ReadFile() const;
     // The file's contents with this window's changes laid over them (the later one wins).
