@@ -52,6 +52,11 @@ constexpr int kMaxLibraryCoversHeld = 600;
 // not found within it, is shown as its first block, and a footnote's ASIDE then stays in the
 // flow.
 constexpr long kMaxNoteBytes = 64L << 10;
+// A note marked in the text by an asterisk or a dagger, not linked, begins within this many
+// characters after its mark's paragraph; and the blocks after it a click looks through for
+// the notes, however long a run of preformatted lines they are in.
+constexpr int kMaxTextNoteReach = 3000;
+constexpr int kMaxTextNoteBlocksWalked = 200;
 // Items of an EPUB's spine that are read; a book listing more opens with the first ones and
 // says so. Far beyond any book's chapters, and within what an open can join in a moment.
 constexpr int kMaxSpineItems = 10000;

@@ -421,6 +421,11 @@ private:
     // when unknown); none when it is no note's link. OpenNote hands it to OnNoteClick.
     std::optional<TNoteClick> NoteOfLink(const TUrlTarget& link, int index);
     bool OpenNote(const TUrlTarget& link, int index);
+    // A mark of the text under a panel point (an asterisk, a dagger, no link) whose note
+    // follows its paragraph: whether there is one, and OpenMarkNote hands the note to
+    // OnNoteClick (viewer_mark_notes.cpp).
+    bool OverMarkNote(int x, int y);
+    bool OpenMarkNote(int x, int y);
     // The cursor index under a panel point, -1 when none.
     int IndexAt(int x, int y, bool* overText = nullptr, int* caretY = nullptr);
     void ExtendSelection(int x, int y);

@@ -96,7 +96,9 @@ void ThtmlQuen::PanelMouseMove(TShiftState shift, int x, int y) {
     } else {
         bool over = false;
         IndexAt(x, y, &over);
-        ViewPanel->setCursor(over ? cursor() : ToQCursor(crArrow));
+        ViewPanel->setCursor(over && OverMarkNote(x, y) ? ToQCursor(kHandCursor)
+                             : over                     ? cursor()
+                                                        : ToQCursor(crArrow));
     }
     if (url != FLinkURL) {
         FLinkURL = url;
@@ -168,6 +170,11 @@ void ThtmlQuen::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int 
         FLinkURL = ToUtf8(hit->Link->Url);
         FLinkTarget = ToUtf8(hit->Link->Target);
         FollowHotSpot();
+        return;
+    }
+    if (FLinkPressed && Doc().SelTo <= Doc().SelFrom && !hit && !(shift & ssShift) &&
+        OpenMarkNote(x, y)) {
+        FLinkPressed = false;
         return;
     }
     if (std::exchange(FLinkPressed, false) && Doc().SelTo <= Doc().SelFrom && !hit &&

@@ -1,6 +1,7 @@
 // Footnotes in place: which links lead to notes, and the note's HTML for the owner to show
 // beside the link (a click with Shift, or the owner's pop-up, follows the link as before).
 #include "viewer/html_viewer.h"
+#include "viewer/note_html.h"
 #include "viewer/viewer_engine.h"
 
 #include "document/note_marks.h"
@@ -36,13 +37,13 @@ void AppendEscaped(std::string& out, std::u32string_view text) {
     }
 }
 
-// A paragraph as HTML: its text with each run's weight, slant, script position and link.
-std::string SectionHtml(const TSection& section) {
-    std::string html = "<p>";
+} // namespace
+
+void AppendSectionHtml(std::string& html, const TSection& section, int start) {
     const std::size_t runs = section.FontRuns.Count();
     for (std::size_t i = 0; i < runs; ++i) {
         const TFontObj& run = *section.FontRuns[i];
-        const int from = run.Pos;
+        const int from = std::max(run.Pos, start);
         const int to = i + 1 < runs ? section.FontRuns[i + 1]->Pos : section.IndexCount;
         if (to <= from)
             continue;
@@ -67,6 +68,14 @@ std::string SectionHtml(const TSection& section) {
         AppendEscaped(html, section.Chars.substr(std::size_t(from), std::size_t(to - from)));
         html += close;
     }
+}
+
+namespace {
+
+// A paragraph as HTML: its text with each run's weight, slant, script position and link.
+std::string SectionHtml(const TSection& section) {
+    std::string html = "<p>";
+    AppendSectionHtml(html, section, 0);
     html += "</p>";
     return html;
 }
@@ -181,7 +190,8 @@ bool ThtmlQuen::OpenNote(const TUrlTarget& link, int index) {
 }
 
 void ThtmlQuen::FollowLink(const std::string& url, const std::string& target) {
-    if (FProcessing)
+    // A note marked in the text, not linked, has no link to follow.
+    if (FProcessing || url.empty())
         return;
     FLinkURL = url;
     FLinkTarget = target;

@@ -5,7 +5,9 @@
 #include "book_window.h"
 #include "document/section_text.h"
 #include "platform/encoding.h"
+#include "platform/qt_cursor.h"
 #include "testdata.h"
+#include "util/process_objects.h"
 #include "viewer_probe.h"
 
 #include <QApplication>
@@ -42,19 +44,46 @@ std::string Text(ThtmlQuen& v) {
     return ToUtf8(text);
 }
 
+// Where the mouse clicks a character of a view: just right of its middle.
+QPoint PointOf(ThtmlQuen& v, int index) {
+    const QRect at = v.CharacterScreenRect(index);
+    EXPECT_TRUE(at.isValid());
+    return TViewerProbe::Panel(v)->mapFromGlobal(at.topLeft() + QPoint(at.width() / 2 + 1, 4));
+}
+
+// Whether the pointer over a view is the link hand.
+bool ShowsHand(ThtmlQuen& v) {
+    const QCursor shown = TViewerProbe::Panel(v)->cursor(), hand = ToQCursor(kHandCursor);
+    return shown.shape() == hand.shape() && shown.pixmap().toImage() == hand.pixmap().toImage();
+}
+
+// Clicks a character of a view as the mouse does.
+void ClickAt(ThtmlQuen& v, int index, Qt::KeyboardModifiers keys = {}) {
+    QApplication::processEvents();
+    QWidget* panel = TViewerProbe::Panel(v);
+    const QPoint p = PointOf(v, index);
+    QTest::mousePress(panel, Qt::LeftButton, keys, p);
+    QTest::mouseRelease(panel, Qt::LeftButton, keys, p);
+    QApplication::processEvents();
+}
+
 // Clicks a link of a view as the mouse does, the link first scrolled into view when asked.
 void Click(ThtmlQuen& v, const TLinkSpan& link, Qt::KeyboardModifiers keys = {},
            bool scroll = false) {
     if (scroll)
         v.SetReadingPlace({link.From, 0});
-    QApplication::processEvents();
-    QWidget* panel = TViewerProbe::Panel(v);
-    const QRect at = v.CharacterScreenRect(link.From);
-    ASSERT_TRUE(at.isValid());
-    const QPoint p = panel->mapFromGlobal(at.topLeft() + QPoint(at.width() / 2 + 1, 4));
-    QTest::mousePress(panel, Qt::LeftButton, keys, p);
-    QTest::mouseRelease(panel, Qt::LeftButton, keys, p);
-    QApplication::processEvents();
+    ClickAt(v, link.From, keys);
+}
+
+// The cursor index of the last character of the first place the text shows "what".
+int IndexOfEnd(ThtmlQuen& v, const std::string& what) {
+    const std::u32string find = FromUtf8(what);
+    int found = -1;
+    TViewerProbe::Document(v).VisitText([&](int start, const TSectionText& chars) {
+        if (const std::size_t at = chars.str().find(find); found < 0 && at != std::u32string::npos)
+            found = start + int(at + find.size()) - 1;
+    });
+    return found;
 }
 
 class Footnotes : public ::testing::Test {
@@ -212,6 +241,90 @@ TEST_F(Footnotes, UnclosedAsideStaysInTheFlow) {
     EXPECT_NE(Text(*V).find("Unclosed note."), std::string::npos);
 }
 
+// Notes marked in the text, not linked, as in War and Peace: the kth asterisk of a paragraph
+// shows the kth note starting with one after it, "*(2)" its own, a dagger a paragraph's; the
+// page unmoved, and the pointer a hand over the mark.
+TEST_F(Footnotes, TextMarksOpenTheNotesAfterTheirParagraph) {
+    Load("<p>Known as <i>la plus belle</i>, * she came; her aunt *(2) too, and a cousin, * "
+         "late.</p>\n<pre>\n     * The first note.\n\n     *(2) The numbered note,\n"
+         "     over two lines.\n\n     *The second note.\n</pre>\n"
+         "<p>A dagger \u2020 here.</p><p>\u2020 The dagger's note.</p><p>After.</p>" +
+         Filler());
+    struct TCase {
+        const char* Mark; // the text up to the mark
+        const char* Note; // the pop-up's text
+    };
+    const TCase cases[] = {
+        {"belle, *", "The first note."},
+        {"aunt *(2", "The numbered note, over two lines."},
+        {"aunt *(2)", "The numbered note, over two lines."},
+        {"cousin, *", "The second note."},
+        {"dagger \u2020", "The dagger's note."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Mark);
+        const int mark = IndexOfEnd(*V, c.Mark);
+        ASSERT_GE(mark, 0);
+        QTest::mouseMove(TViewerProbe::Panel(*V), PointOf(*V, mark));
+        EXPECT_TRUE(ShowsHand(*V));
+        ClickAt(*V, mark);
+        ASSERT_TRUE(Popup->isVisible());
+        EXPECT_EQ(NoteText(), c.Note);
+        EXPECT_EQ(V->VerticalPos(), 0);
+        QTest::keyClick(&Popup->NoteView(), Qt::Key_Escape);
+        EXPECT_FALSE(Popup->isVisible());
+    }
+    // Enter has no link to follow: it only closes.
+    ClickAt(*V, IndexOfEnd(*V, "belle, *"));
+    ASSERT_TRUE(Popup->isVisible());
+    QTest::keyClick(&Popup->NoteView(), Qt::Key_Return);
+    EXPECT_FALSE(Popup->isVisible());
+    EXPECT_EQ(V->VerticalPos(), 0);
+}
+
+// Marks that lead to no note open nothing, and the text there stays plain text: an asterisk
+// between numbers with no note after it, or before another paragraph's mark and note; one
+// whose note is too far; one inside a word; a note's own mark.
+TEST_F(Footnotes, TextMarksWithoutANoteOpenNothing) {
+    const std::string farText(3100, 'x');
+    struct TCase {
+        const char* Rule;
+        std::string Body;
+        const char* Mark;
+    };
+    const TCase cases[] = {
+        {"no note", "<p>So 5 * 3 is fifteen.</p>" + Filler(), "5 *"},
+        {"another paragraph's note",
+         "<p>So 5 * 3 is fifteen.</p><p>A real mark * here.</p><pre>* The real note.</pre>", "5 *"},
+        {"too far", "<p>A far mark * here.</p><p>" + farText + "</p><pre>* Too far.</pre>",
+         "far mark *"},
+        {"too many blocks",
+         "<p>A far mark * here.</p><p>One.</p><p>Two.</p><p>Three.</p><p>Four.</p>"
+         "<pre>* Too far.</pre>",
+         "far mark *"},
+        {"inside a word", "<p>Some *emphasis* here.</p><pre>* A note.</pre>", "Some *"},
+        {"the note's own", "<p>A mark * here.</p><pre>* The note, and * more.\n* Another.</pre>",
+         "and *"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Rule);
+        Load(c.Body);
+        const int mark = IndexOfEnd(*V, c.Mark);
+        ASSERT_GE(mark, 0);
+        QTest::mouseMove(TViewerProbe::Panel(*V), PointOf(*V, mark));
+        EXPECT_FALSE(ShowsHand(*V));
+        ClickAt(*V, mark);
+        EXPECT_FALSE(Popup->isVisible());
+        EXPECT_EQ(V->VerticalPos(), 0);
+        Popup->close();
+    }
+    // The real mark of the second case still opens its note.
+    Load("<p>So 5 * 3 is fifteen.</p><p>A real mark * here.</p><pre>* The real note.</pre>");
+    ClickAt(*V, IndexOfEnd(*V, "real mark *"));
+    ASSERT_TRUE(Popup->isVisible());
+    EXPECT_EQ(NoteText(), "The real note.");
+}
+
 // The test books with notes: each one's first note link shows its note, the page unmoved.
 TEST(FootnoteBooks, NotesOfTheTestBooksOpenInPlace) {
     LECTORN_NEEDS_TESTDATA();
@@ -272,6 +385,32 @@ TEST(FootnoteBooks, NotesOfTheTestBooksOpenInPlace) {
         Click(v, links[1]);
         EXPECT_FALSE(v.findChild<TFootnotePopup*>()->isVisible());
         EXPECT_GT(v.VerticalPos(), top);
+    }
+    // Its notes open from their marks: the first, an asterisk right after a colon whose note
+    // has no blank after its mark, and a numbered one.
+    {
+        QTemporaryDir dir;
+        auto w = test::Window(dir, test::TestData("books/war-and-peace_2600-h.htm"));
+        w->FormShow();
+        ThtmlQuen& v = *w->Viewer;
+        auto* popup = v.findChild<TFootnotePopup*>();
+        const std::pair<const char*, const char*> marks[] = {
+            {"Pétersbourg, *", "The most fascinating woman in Petersburg."},
+            {"Proverbe:*", "Do you know the proverb?"},
+            {"couture,*(3)", "Hollow."},
+        };
+        for (const auto& [mark, note] : marks) {
+            SCOPED_TRACE(mark);
+            const int at = IndexOfEnd(v, mark);
+            ASSERT_GE(at, 0);
+            v.SetReadingPlace({at, 0});
+            const int top = v.VerticalPos();
+            ClickAt(v, at);
+            ASSERT_TRUE(popup->isVisible());
+            EXPECT_EQ(Text(popup->NoteView()), note);
+            EXPECT_EQ(v.VerticalPos(), top);
+            popup->close();
+        }
     }
     // Moby-Dick's footnote is an ASIDE: it is not in the flow.
     QTemporaryDir dir;
