@@ -7,6 +7,7 @@
 #include "app/search_panel.h"
 #include "app/picture_viewer.h"
 #include "app/window_placement.h"
+#include "book_window.h"
 #include "document/text_line.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
@@ -65,17 +66,8 @@ struct TRecordedDesktop : TDesktopServices {
     std::vector<std::string>& Log;
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public test::TFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
-
-    std::string Path(const std::string& name) const {
-        return Dir.filePath(QString::fromStdString(name)).toStdString();
-    }
-    std::string Write(const std::string& name, const std::string& html) {
-        std::ofstream(Path(name)) << html;
-        return Path(name);
-    }
     std::unique_ptr<TForm1> Window(const std::string& book = "") {
         auto w = std::make_unique<TForm1>(Path("config/lectorn.ini"), book,
                                           std::make_unique<TRecordedDesktop>(Log));
@@ -90,7 +82,6 @@ protected:
     }
     static std::string Title(const TForm1& w) { return w.windowTitle().toStdString(); }
 
-    QTemporaryDir Dir;
     std::vector<std::string> Log;
     std::vector<std::string> Messages;
     bool Answer = true;
