@@ -145,8 +145,10 @@ std::optional<TNoteMark> TextMarkAt(const TSectionText& text, std::size_t at) {
 }
 
 std::optional<TNoteStart> NoteStartOf(const TSectionText& text, bool preformatted) {
+    // A note's mark and its first word are near the block's start.
+    constexpr std::size_t kNear = 64;
     std::size_t at = 0;
-    while (at < text.size() && IsTextBlank(text[at]))
+    while (at < text.size() && at < kNear && IsTextBlank(text[at]))
         ++at;
     const std::optional<TNoteMark> mark = MarkFrom(text, at, true);
     if (!mark || mark->To >= text.size())
@@ -158,7 +160,7 @@ std::optional<TNoteStart> NoteStartOf(const TSectionText& text, bool preformatte
     while (from < text.size() && IsTextBlank(text[from]))
         ++from;
     // Words follow: "* * *" is a divider.
-    for (std::size_t i = from; i < text.size(); ++i)
+    for (std::size_t i = from; i < text.size() && i < mark->To + kNear; ++i)
         if (IsLetterOrDigit(text[i]))
             return TNoteStart{mark->Kind, from};
     return std::nullopt;
@@ -177,7 +179,8 @@ std::optional<TTextNote> FindTextNote(const TCell& cell, int index) {
     if (!font || font->IsLink())
         return std::nullopt;
     const std::optional<TNoteMark> mark = TextMarkAt(own->Chars, rel);
-    if (!mark || NoteStartOf(own->Chars, own->IsPreformatted()))
+    if (!mark || NoteStartOf(own->Chars, own->IsPreformatted()) ||
+        own->Chars.size() - mark->To > std::size_t(kMaxTextNoteWalk))
         return std::nullopt;
 
     // The marks of the kind after this one, up to the notes, each take a note after its own.
@@ -187,11 +190,12 @@ std::optional<TTextNote> FindTextNote(const TCell& cell, int index) {
         int Reach;
     };
     std::vector<TFound> notes;
-    int reach = 0, passed = 0;
+    int reach = 0, walked = 0, passed = 0;
     bool inNotes = false;
     const std::size_t last = std::min(cell.Count(), *at + 1 + kMaxTextNoteBlocksWalked);
-    for (std::size_t i = *at + 1; i < last; ++i) {
+    for (std::size_t i = *at + 1; i < last && walked <= kMaxTextNoteWalk; ++i) {
         const TSectionBase& block = *cell[i];
+        walked += block.IndexCount;
         const auto* section = dynamic_cast<const TSection*>(&block);
         if (block.IndexCount == 0 || (section && IsBlankText(section->Chars)))
             continue;
@@ -206,14 +210,12 @@ std::optional<TTextNote> FindTextNote(const TCell& cell, int index) {
             if (!pre)
                 break;
         } else {
-            if (++passed > kTextNoteBlocksPassed)
+            if (++passed > kTextNoteBlocksPassed || reach + block.IndexCount > kMaxTextNoteReach)
                 break;
             if (section)
                 after += CountMarks(section->Chars, 0, mark->Kind);
         }
         reach += block.IndexCount;
-        if (!inNotes && reach > kMaxTextNoteReach)
-            break;
     }
     if (std::size_t(after) >= notes.size())
         return std::nullopt;
@@ -227,12 +229,14 @@ std::optional<TTextNote> FindTextNote(const TCell& cell, int index) {
     note.MarkTo = own->CursorStart + int(mark->To);
     // A preformatted note goes on over the lines after it, to a blank line or the next note.
     const auto* first = dynamic_cast<const TSection*>(cell[found.Block]);
-    while (first->IsPreformatted() && note.Last + 1 < cell.Count()) {
+    for (int length = first->IndexCount;
+         first->IsPreformatted() && note.Last + 1 < cell.Count() && length <= kMaxTextNoteWalk;) {
         const auto* next = dynamic_cast<const TSection*>(cell[note.Last + 1]);
         if (!next || !next->IsPreformatted() || IsBlankText(next->Chars) ||
             NoteStartOf(next->Chars, true))
             break;
         ++note.Last;
+        length += next->IndexCount;
     }
     return note;
 }

@@ -53,10 +53,12 @@ constexpr int kMaxLibraryCoversHeld = 600;
 // flow.
 constexpr long kMaxNoteBytes = 64L << 10;
 // A note marked in the text by an asterisk or a dagger, not linked, begins within this many
-// characters after its mark's paragraph; and the blocks after it a click looks through for
-// the notes, however long a run of preformatted lines they are in.
+// characters after its mark's paragraph. A click on such a mark looks through at most so many
+// blocks after it and so many characters: of the paragraph after the mark, of the blocks
+// after it, and of the note's own lines.
 constexpr int kMaxTextNoteReach = 3000;
 constexpr int kMaxTextNoteBlocksWalked = 200;
+constexpr int kMaxTextNoteWalk = 1 << 16;
 // Items of an EPUB's spine that are read; a book listing more opens with the first ones and
 // says so. Far beyond any book's chapters, and within what an open can join in a moment.
 constexpr int kMaxSpineItems = 10000;
