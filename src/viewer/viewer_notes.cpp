@@ -7,6 +7,7 @@
 #include "document/note_marks.h"
 #include "document/section.h"
 #include "platform/encoding.h"
+#include "util/html_escape.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
 
@@ -14,27 +15,11 @@ namespace lectorn {
 namespace {
 
 void AppendEscaped(std::string& out, std::u32string_view text) {
-    for (const char32_t c : text) {
-        switch (c) {
-        case U'&':
-            out += "&amp;";
-            break;
-        case U'<':
-            out += "&lt;";
-            break;
-        case U'>':
-            out += "&gt;";
-            break;
-        case U'"':
-            out += "&quot;";
-            break;
-        case kImageMarker:
-        case kControlMarker:
-            break; // pictures and controls stay in the book
-        default:
-            AppendUtf8(out, c);
-        }
-    }
+    std::string utf8;
+    for (const char32_t c : text)
+        if (c != kImageMarker && c != kControlMarker) // pictures and controls stay in the book
+            AppendUtf8(utf8, c);
+    AppendHtmlEscaped(out, utf8, true);
 }
 
 } // namespace

@@ -161,6 +161,15 @@ TEST_F(Footnotes, EachRuleOpensTheNoteInPlace) {
     ClickFirst();
     EXPECT_NE(NoteText().find("Two."), std::string::npos);
     Popup->close();
+    // A note's own mark-up characters show as written, in its text and its links' targets.
+    Load("<p><a href=\"#n\">1</a></p><p id=\"n\">If a &lt; b &amp; &quot;c&gt;d&quot; "
+         "<a href=\"x&quot;y&lt;z.html\">then</a>.</p>");
+    ClickFirst();
+    EXPECT_NE(NoteText().find("If a < b & \"c>d\" then."), std::string::npos) << NoteText();
+    const std::vector<TLinkSpan> inNote = Links(Popup->NoteView());
+    ASSERT_EQ(inNote.size(), 1u);
+    EXPECT_EQ(ToUtf8(inNote[0].Link.Url), "x\"y<z.html");
+    Popup->close();
 }
 
 // A link that is no note's jumps as before: a chapter link, a number that leads to a long
