@@ -91,10 +91,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         V = std::make_unique<ThtmlQuen>();
-        V->SetDefBackground(clWhite);
-        V->SetDefFontColor(clBlack);
-        V->resize(600, 400);
-        V->show();
+        test::ShowBlackOnWhite(*V);
         Popup = ShowNotesInPlace(*V);
     }
     void TearDown() override { V.reset(); }
