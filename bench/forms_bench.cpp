@@ -1,5 +1,7 @@
 // A page of 2000 mixed form controls against the same page with text in their place: opening
-// it (parse, the control windows, layout, first paint) and scrolling through it line by line.
+// it (parse, the control windows, layout, first paint) and scrolling through it line by line;
+// opened in a viewer as tall as the page, so that every control's window is made, placed and
+// painted at once, against plain Qt making, painting and destroying the same widgets.
 // Then forms far larger than a screen: 100 000 edits through the headless text dump, and a
 // memo holding 50 MB of text opened in the viewer (its peak memory: bench/forms_memory.sh).
 #include "app/headless.h"
@@ -8,6 +10,12 @@
 #include "viewer_probe.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -42,10 +50,10 @@ std::string FormsPage(bool controls) {
     return html + "</form>";
 }
 
-std::unique_ptr<ThtmlQuen> OpenPage(const std::string& html) {
+std::unique_ptr<ThtmlQuen> OpenPage(const std::string& html, int height = 600) {
     auto v = std::make_unique<ThtmlQuen>();
     v->SetDefBackground(clWhite);
-    v->resize(800, 600);
+    v->resize(800, height);
     v->show();
     (void)QTest::qWaitForWindowExposed(v.get());
     v->LoadHtmlBuffer(html);
@@ -61,6 +69,100 @@ void FormsOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(FormsOpen)->Arg(0)->Arg(1)->ArgName("controls")->Unit(benchmark::kMillisecond);
+
+// A viewer tall enough for the whole page of controls (with room to spare for the scroll bar
+// it then lacks).
+int WholePageHeight() {
+    static const int height = OpenPage(FormsPage(true))->DocHeight() + 100;
+    return height;
+}
+
+// Opened, and what the open left for the event loop done, as the reader's loop would.
+void FormsOpenWhole(benchmark::State& state) {
+    const std::string html = FormsPage(state.range(0) != 0);
+    for (auto _ : state) {
+        auto v = OpenPage(html, WholePageHeight());
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(v->DocHeight());
+    }
+}
+BENCHMARK(FormsOpenWhole)->Arg(0)->Arg(1)->ArgName("controls")->Unit(benchmark::kMillisecond);
+
+// The widgets of the whole page as the viewer placed them, in text order.
+struct TPlacedWidget {
+    const QMetaObject* Kind;
+    QRect Geometry;
+};
+
+struct TPlacedPage {
+    std::vector<TPlacedWidget> Widgets;
+    QFont Font;
+    QSize Size;
+};
+
+const TPlacedPage& PlacedPage() {
+    static const TPlacedPage page = [] {
+        TPlacedPage placed;
+        auto v = OpenPage(FormsPage(true), WholePageHeight());
+        placed.Size = v->size();
+        for (QObject* child : TViewerProbe::Panel(*v)->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget->isHidden())
+                continue;
+            placed.Widgets.push_back({widget->metaObject(), widget->geometry()});
+            placed.Font = widget->font();
+        }
+        return placed;
+    }();
+    return page;
+}
+
+// Plain Qt: the same widgets, with the same content, font and geometry, made in a window of
+// the viewer's size before it is shown (which paints them), their events done, destroyed.
+void FormsOpenWholePlainQt(benchmark::State& state) {
+    const TPlacedPage& placed = PlacedPage();
+    if (placed.Widgets.size() != std::size_t(kControls))
+        state.SkipWithError("the viewer did not show every control");
+    for (auto _ : state) {
+        auto page = std::make_unique<QWidget>();
+        page->setFont(placed.Font);
+        page->resize(placed.Size);
+        for (const TPlacedWidget& placedWidget : placed.Widgets) {
+            QWidget* widget = nullptr;
+            const QMetaObject* kind = placedWidget.Kind;
+            if (kind->inherits(&QLineEdit::staticMetaObject)) {
+                widget = new QLineEdit(QStringLiteral("text"), page.get());
+            } else if (kind->inherits(&QCheckBox::staticMetaObject)) {
+                auto* box = new QCheckBox(page.get());
+                box->setChecked(true);
+                widget = box;
+            } else if (kind->inherits(&QRadioButton::staticMetaObject)) {
+                widget = new QRadioButton(page.get());
+            } else if (kind->inherits(&QComboBox::staticMetaObject)) {
+                auto* combo = new QComboBox(page.get());
+                combo->addItems(
+                    {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+                combo->setCurrentIndex(1);
+                widget = combo;
+            } else if (kind->inherits(&QPushButton::staticMetaObject)) {
+                widget = new QPushButton(QStringLiteral("Send"), page.get());
+            } else {
+                // A memo's bars, and its lines not wrapped, as a TEXTAREA shows them.
+                auto* memo = new QPlainTextEdit(QStringLiteral("a\nb"), page.get());
+                memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+                memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                widget = memo;
+            }
+            widget->setGeometry(placedWidget.Geometry);
+        }
+        page->show();
+        (void)QTest::qWaitForWindowExposed(page.get());
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(page->children().size());
+    }
+}
+BENCHMARK(FormsOpenWholePlainQt)->Unit(benchmark::kMillisecond);
 
 // One pass from the top to the end with the Down key, each step painted; the steps taken.
 // Not inlined, so that an instruction count can be taken of the pass alone
