@@ -134,7 +134,7 @@ public:
     QAction* DetailsItem; // Info ▸ Details…: the book's details in one dialog
     std::vector<QAction*> HistoryItems;
     // The image of the last right-click, while it shows a picture; its image windows.
-    std::optional<TBitmap> RightClickPicture; // the picture of the menu on show
+    std::optional<TBitmap> RightClickPicture;       // the picture of the menu on show
     std::shared_ptr<TGIFImage> RightClickAnimation; // and its animation, if any
     std::vector<TImageForm*> ImageForms;            // a picture book's image windows
     TPictureViewer* PictureViewer = nullptr;        // a book's pictures, made when first used
@@ -159,12 +159,12 @@ public:
     TSearchPanel* SearchPanel = nullptr;
     QAction* SearchItem = nullptr;
     TAnnotationsController* Annotations = nullptr; // bookmarks, highlights and notes
-    TEpubViewerSource* Epub = nullptr;   // the viewer's EPUB books
-    TComicViewerSource* Comic = nullptr; // and its comic books
-    TMobiViewerSource* Mobi = nullptr;   // and its Kindle books
-    TFb2ViewerSource* Fb2 = nullptr;     // and its FictionBooks
-    QTimer* PlaceTimer;                  // saves the place once scrolling has stopped
-    TSubmitForm* SubmitForm = nullptr;   // the submit-results window, hidden until used
+    TEpubViewerSource* Epub = nullptr;             // the viewer's EPUB books
+    TComicViewerSource* Comic = nullptr;           // and its comic books
+    TMobiViewerSource* Mobi = nullptr;             // and its Kindle books
+    TFb2ViewerSource* Fb2 = nullptr;               // and its FictionBooks
+    QTimer* PlaceTimer;                            // saves the place once scrolling has stopped
+    TSubmitForm* SubmitForm = nullptr;             // the submit-results window, hidden until used
     std::string NewWindowFile;
     std::string LastBook;
     std::string OpenDialogDir;
