@@ -30,6 +30,13 @@ std::u32string FromQ(const QString& s) {
 
 // The panel's paint in progress into its window's store, if any: a child shown by that paint
 // is painted with it, the panel's children being painted after the panel.
+//
+// Qt posts a repaint (UpdateLater) to each widget it shows, and to each of its parts. Taking
+// those back out of the queue costs a walk of the whole queue a widget, and the queue holds
+// every event the paint's new windows posted: a paint showing 2000 controls spent most of its
+// time there. So they are let through the queue and dropped as they arrive instead: windows
+// shown by a paint drop them until the paint's mark, posted when it ends and so queued after
+// them all, has come back.
 class TPanelPaint : public QObject {
 public:
     // A child of panel, so that windows outliving the factory see it gone.
@@ -37,8 +44,42 @@ public:
     // True when the paint in progress covers every pixel of rect.
     bool Covers(const QRect& rect) const { return Active && (QRegion(rect) - Region).isEmpty(); }
 
+    // The mark of the paint in progress, which a window it shows waits for.
+    unsigned CurrentMark() {
+        ShowedWindows = true;
+        return Posted + 1;
+    }
+    // True while the repaints of a window shown by the paint of that mark may still come.
+    bool Awaits(unsigned mark) const { return mark > Arrived; }
+
+    void Ended() {
+        Active = false;
+        Region = QRegion();
+        if (!ShowedWindows)
+            return;
+        ShowedWindows = false;
+        QCoreApplication::postEvent(this, new QEvent(MarkEvent()));
+        ++Posted;
+    }
+
     bool Active = false;
     QRegion Region;
+
+protected:
+    void customEvent(QEvent* event) override {
+        // The marks come back in the order they were posted.
+        if (event->type() == MarkEvent())
+            ++Arrived;
+    }
+
+private:
+    static QEvent::Type MarkEvent() {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    unsigned Posted = 0, Arrived = 0;
+    bool ShowedWindows = false;
 };
 
 namespace {
@@ -100,6 +141,11 @@ public:
 
     ~TQtControlWindow() override {
         // The parent may have gone first (a view torn down before its document).
+        if (!FWidget)
+            return;
+        // Each part destroyed on show would add its place to what the window repaints, one
+        // rectangle at a time: the view repaints where the window was anyway.
+        FWidget->setUpdatesEnabled(false);
         delete FWidget.data();
     }
 
@@ -115,7 +161,7 @@ public:
             FWidget->move(left, top);
         if (FWidget->isHidden()) {
             FWidget->show();
-            ForgetRepaintOfShow();
+            DropRepaintOfShow();
         }
     }
     QWidget* Widget() const { return FWidget; }
@@ -130,7 +176,11 @@ public:
     bool IsShown() const override { return FWidget->isVisible(); }
     bool HasFocus() const override { return FWidget->hasFocus(); }
     void SetFocus() override { FWidget->setFocus(Qt::OtherFocusReason); }
-    void SetFont(const TFont& font) override { FWidget->setFont(font.Handle().Font); }
+    void SetFont(const TFont& font) override {
+        // A window in its holders' font has it already (TQtControlFactory::Metrics).
+        if (FWidget->font() != font.Handle().Font)
+            FWidget->setFont(font.Handle().Font);
+    }
 
     std::u32string Text() const override { return FromQ(QText()); }
     void SetText(const std::u32string& text) override {
@@ -266,6 +316,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateLater)
+            return FPaint && FPaint->Awaits(FDropUntil);
         if (watched == FWidget && event->type() == QEvent::FocusIn)
             Fire(OnFocus);
         else if (watched == FWidget && event->type() == QEvent::FocusOut)
@@ -301,19 +353,25 @@ private:
     // A widget shown asks to be painted after the event in hand (and so do its parts). Shown by
     // the panel's paint, over pixels that paint covers, it is painted with them already: a
     // second paint of a control entering the view on a scroll would cost as much as the first.
-    void ForgetRepaintOfShow() {
+    void DropRepaintOfShow() {
         if (!FPaint || !FPanel || !FPaint->Covers(FWidget->geometry() & FPanel->rect()))
             return;
-        QCoreApplication::removePostedEvents(FWidget, QEvent::UpdateLater);
+        FDropUntil = FPaint->CurrentMark();
+        if (FPartsWatched)
+            return;
+        // The parts on the panel, not those of a window of their own (a combo box's list).
+        FPartsWatched = true;
         for (QWidget* part : FWidget->findChildren<QWidget*>())
-            if (!part->isWindow())
-                QCoreApplication::removePostedEvents(part, QEvent::UpdateLater);
+            if (part->window() == FWidget->window())
+                part->installEventFilter(this);
     }
 
     QPointer<QWidget> FPanel;
     QPointer<QWidget> FParking;
     QPointer<TPanelPaint> FPaint;
     QPointer<QWidget> FWidget;
+    unsigned FDropUntil = 0; // the mark of the paint that last showed the window
+    bool FPartsWatched = false;
 };
 
 } // namespace
@@ -337,10 +395,15 @@ TControlMetrics TQtControlFactory::Metrics(TControlKind kind, const TFont& font)
     for (const TMeasured& measured : FMeasured)
         if (measured.Kind == kind && measured.Font == qfont)
             return measured.Metrics;
+    // The holders take the first font measured, which in most documents is every control's:
+    // a window made in the holder inherits it, keeps it as it moves to the panel and back,
+    // and needs no font of its own (a combo box builds its list's window on a change of font).
+    if (FMeasured.empty() && FParent && FParent->font() != qfont)
+        FParent->setFont(qfont);
     // A window made for the measure alone, and gone with it: a document may have thousands
     // of controls of a kind in one font, yet none needs a window before it is shown.
-    const TQtControlWindow probe(kind, FParent, FParking, FPaint);
-    probe.Widget()->setFont(qfont);
+    TQtControlWindow probe(kind, FParent, FParking, FPaint);
+    probe.SetFont(font);
     FMeasured.push_back({kind, qfont, {probe.Frame(), probe.NaturalHeight()}});
     return FMeasured.back().Metrics;
 }
@@ -351,8 +414,7 @@ void TQtControlFactory::PaintStarted(const QRegion& region) {
 }
 
 void TQtControlFactory::PaintEnded() {
-    FPaint->Active = false;
-    FPaint->Region = QRegion();
+    FPaint->Ended();
 }
 
 } // namespace lectorn

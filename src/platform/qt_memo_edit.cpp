@@ -110,6 +110,13 @@ std::size_t LongestLine(std::string_view text, std::size_t limit) {
 } // namespace
 
 TMemoEdit::TMemoEdit(QWidget* parent) : QPlainTextEdit(parent), FBar(new QScrollBar(this)) {
+    // A scroll area lays out its bars again after any change of their range, from the event
+    // loop: after the paint that shows a memo new on the view, which must paint it all again.
+    // Here each bar is always on or always off (ApplyWrap), so a range never shows or hides
+    // one.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), this,
+                            SLOT(_q_showOrHideScrollBars()));
     FBar->setOrientation(Qt::Vertical);
     FBar->hide();
     QObject::connect(FBar, &QScrollBar::valueChanged, this, [this](int value) { BarMoved(value); });

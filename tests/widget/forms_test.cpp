@@ -492,6 +492,39 @@ TEST_F(FormsInView, ControlsScrolledInLineByLineShowAtOnceAsInAWholePaint) {
     }
 }
 
+TEST_F(FormsInView, ControlsShownByAPaintAreNotPaintedAgainOnceItsEventsAreDone) {
+    // The paint that shows a control paints it: what Qt posts on showing it (a repaint, a
+    // memo's bars laid out again) must not paint it, or the view under it, a second time.
+    std::string html;
+    for (const char* control :
+         {"<input value=text>", "<input type=checkbox checked>", "<input type=radio>",
+          "<select><option>one<option selected>two</select>", "<input type=submit>",
+          "<textarea rows=2 cols=20>a\nb</textarea>"})
+        html += std::string("<p>") + control + " and words after it.";
+    Load("<p>Nothing yet.");
+    V->LoadHtmlBuffer(html);
+    QWidget* panel = TViewerProbe::Panel(*V);
+    panel->repaint();
+    ASSERT_EQ(Widgets<QWidget>().size(), 6u);
+    struct TPaints : QObject {
+        QWidget* Panel;
+        int Count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && widget &&
+                (widget == Panel || Panel->isAncestorOf(widget)))
+                ++Count;
+            return false;
+        }
+    } paints;
+    paints.Panel = panel;
+    qApp->installEventFilter(&paints);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paints.Count, 0);
+}
+
 // A memo too long for its document to hold whole: the window shows a piece at a time, and
 // what it submits, copies and resets is still the whole text, the reader's typing included
 // wherever it was typed.
