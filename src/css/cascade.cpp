@@ -34,7 +34,8 @@ std::map<std::u32string, TCssStyle, std::less<>> DefaultStyles() {
     sheet.Add(kDefaultSheet);
     std::map<std::u32string, TCssStyle, std::less<>> styles;
     for (const std::u32string& tag : sheet.Tags()) {
-        const TCssElement element{tag, {}, {}};
+        TCssElement element;
+        element.Tag = tag;
         styles.emplace(tag, sheet.StyleOf(std::span(&element, 1), nullptr));
     }
     return styles;

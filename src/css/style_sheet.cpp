@@ -18,6 +18,9 @@ void TStyleSheet::Add(std::u32string_view sheet) {
         const int index = int(FRules.size());
         FRules.push_back(std::move(rule));
         for (auto& s : *selectors) {
+            FUsesAttributes |= s.UsesAttributes;
+            FUsesSiblings |= s.UsesSiblings;
+            FUsesPlace |= s.UsesPlace;
             for (const TCssCompound& part : s.Parts) {
                 if (!part.Id.empty())
                     FIds.insert(part.Id);

@@ -36,6 +36,11 @@ public:
     // Whether a selector ends in the tag (upper case); whether one ends in any element.
     bool NamesTag(std::u32string_view tag) const { return FByTag.find(tag) != FByTag.end(); }
     bool NamesAnyElement() const { return !FUniversal.empty(); }
+    // Whether a selector tests attributes; siblings; attributes, siblings or places (an
+    // element's style then depends on more than its ancestors' tags, ids and classes).
+    bool UsesAttributes() const { return FUsesAttributes; }
+    bool UsesSiblings() const { return FUsesSiblings; }
+    bool UsesStructure() const { return FUsesAttributes || FUsesSiblings || FUsesPlace; }
     // The tags the selectors name last (upper case).
     std::vector<std::u32string> Tags() const;
 
@@ -81,6 +86,7 @@ private:
     TIndex FById, FByClass, FByTag;
     std::vector<int> FUniversal;
     std::unordered_set<std::u32string, THash, std::equal_to<>> FIds, FClasses;
+    bool FUsesAttributes = false, FUsesSiblings = false, FUsesPlace = false;
     // Scratch lists of StyleOf, kept to spare an allocation per element.
     mutable std::vector<int> FCandidates;
     mutable std::vector<const TEntry*> FMatched;

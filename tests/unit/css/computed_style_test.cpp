@@ -132,14 +132,16 @@ TEST(StyleCascade, TheReadersDeclarationsOutweighTheBooks) {
     TStyleCascade cascade;
     cascade.AddBookSheet(U"p { color: red !important; text-align: right } i { color: blue }");
     cascade.SetReaderStyle(U"color: #0f0");
-    const TCssElement p{U"P", {}, {}};
+    TCssElement p;
+    p.Tag = U"P";
     const TCssInlineStyle inlineStyle(ParseCssDeclarations(U"color: yellow !important"));
     TCssStyle style;
     ASSERT_TRUE(cascade.DeclaredStyle(std::span(&p, 1), &inlineStyle, style));
     EXPECT_EQ(style.Color, RGB(0, 255, 0));
     EXPECT_EQ(style.TextAlign, TJustify::Right); // what the reader leaves alone stays
     // With no rule of the book's, the reader's still apply.
-    const TCssElement span{U"SPAN", {}, {}};
+    TCssElement span;
+    span.Tag = U"SPAN";
     TCssStyle spanStyle;
     EXPECT_TRUE(cascade.DeclaredStyle(std::span(&span, 1), nullptr, spanStyle));
     EXPECT_EQ(spanStyle.Color, RGB(0, 255, 0));

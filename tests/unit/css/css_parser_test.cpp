@@ -197,12 +197,16 @@ TEST(CssParser, DeeplyNestedBlocksDoNotExhaustTheStack) {
 TEST(CssSelectors, AListWithOneInvalidSelectorIsDropped) {
     TStyleSheet sheet;
     sheet.Add(U"h1, p:first-letter, h2 {color: red} h3 {color: blue} p[x] {color: red}"
-              U" a + b {color: red} .a {} h4 > {color: red}");
-    EXPECT_EQ(sheet.RuleCount(), 1u);
+              U" a + b {color: red} .a {} h4 > {color: red} p[x=] {color: red}"
+              U" p[x~y] {color: red} p + {color: red} p:hover {color: red}");
+    // h3, p[x] and a + b are kept.
+    EXPECT_EQ(sheet.RuleCount(), 3u);
 }
 
 TCssElement E(std::u32string_view tag, std::u32string classes = {}, std::u32string id = {}) {
-    TCssElement e{tag, std::move(id), {}};
+    TCssElement e;
+    e.Tag = tag;
+    e.Id = std::move(id);
     std::size_t i = 0;
     while (i < classes.size()) {
         const std::size_t j = std::min(classes.find(U' ', i), classes.size());
@@ -319,6 +323,84 @@ TEST(CssProperties, ValuesTheEngineDrawsAreRead) {
     EXPECT_FALSE(style(U"font-size: -2em").FontSize);
     // What the engine cannot draw leaves nothing set.
     EXPECT_TRUE(style(U"float: left; position: absolute; width: 50%; border: 1px solid").Empty());
+}
+
+TCssElement WithAttribute(TCssElement e, std::u32string name, std::u32string value) {
+    e.Attributes.push_back(TCssAttribute{std::move(name), std::move(value)});
+    return e;
+}
+
+TEST(CssSelectors, SiblingsPlacesAndAttributes) {
+    // The subject stands in a DIV in the BODY, after the elements of Before (the first of
+    // them its parent's first element).
+    struct Case {
+        std::u32string_view Selector;
+        std::vector<TCssElement> Before;
+        TCssElement Subject;
+        bool Last;
+        bool Matches;
+    };
+    const TCssElement p = E(U"P"), h1 = E(U"H1"), note = E(U"ASIDE", U"n");
+    const TCssElement footnote = WithAttribute(note, U"EPUB:TYPE", U"rearnote footnote");
+    const TCssElement lang = WithAttribute(p, U"LANG", U"en-GB");
+    const TCssElement link = WithAttribute(E(U"A"), U"HREF", U"chapter2.html#n1");
+    const Case kCases[] = {
+        {U"p + p", {p}, p, false, true},
+        {U"p + p", {}, p, false, false},
+        {U"p + p", {p, h1}, p, false, false},    // only the nearest sibling
+        {U"h1 ~ p", {h1, p, p}, p, false, true}, // any earlier sibling
+        {U"h1 ~ p", {p, p}, p, false, false},
+        {U"h1 + p + p", {h1, p}, p, false, true},
+        {U"body > div > h1 ~ p", {h1}, p, false, true},
+        {U"div + p", {h1}, p, false, false}, // the parent is no sibling
+        {U"p:first-child", {}, p, false, true},
+        {U"p:first-child", {h1}, p, false, false},
+        {U"h1:first-child + p", {h1}, p, false, true},
+        {U"p:last-child", {}, p, true, true},
+        {U"p:last-child", {}, p, false, false},
+        {U"[epub|type~=footnote]", {}, footnote, false, true},
+        {U"aside[epub|type~=foot]", {}, footnote, false, false},
+        {U"[epub|type]", {}, footnote, false, true},
+        {U"[type]", {}, footnote, false, false}, // without its prefix it is another name
+        {U"[*|type]", {}, footnote, false, false},
+        {U"[EPUB|TYPE=\"rearnote footnote\"]", {}, footnote, false, true},
+        {U"[epub|type=footnote]", {}, footnote, false, false},
+        {U"[lang|=en]", {}, lang, false, true},
+        {U"[lang|=en-GB]", {}, lang, false, true},
+        {U"[lang|=e]", {}, lang, false, false},
+        {U"a[href^=chapter2]", {}, link, false, true},
+        {U"a[href^=\"\"]", {}, link, false, false},
+        {U"a[href$=\"#n1\"]", {}, link, false, true},
+        {U"a[href$=n2]", {}, link, false, false},
+        {U"a[href*=\".html\"]", {}, link, false, true},
+        {U"a[href*=htm2]", {}, link, false, false},
+        {U"[epub|type~=footnote] + p", {footnote}, p, false, true},
+        {U"p ~ [lang]", {p}, lang, false, true},
+    };
+    for (const Case& c : kCases) {
+        TStyleSheet sheet;
+        sheet.Add(std::u32string(c.Selector) + U" { color: red }");
+        ASSERT_EQ(sheet.RuleCount(), 1u) << ToUtf8(c.Selector);
+        std::vector<TCssElement> siblings = c.Before;
+        for (std::size_t i = 0; i < siblings.size(); ++i)
+            siblings[i].Index = int(i);
+        std::vector<TCssElement> path{E(U"BODY"), E(U"DIV"), c.Subject};
+        path.back().Index = int(siblings.size());
+        path.back().Last = c.Last;
+        path.back().Preceding = siblings;
+        EXPECT_EQ(sheet.StyleOf(path, nullptr).Color.has_value(), c.Matches) << ToUtf8(c.Selector);
+    }
+}
+
+TEST(CssSelectors, AttributesAndPlacesCountAsClasses) {
+    TStyleSheet sheet;
+    sheet.Add(U"p.a { text-align: right } p[lang] { text-align: center }"
+              U" p:first-child { font-style: italic } .b { font-style: normal }");
+    TCssElement p = WithAttribute(E(U"P", U"a b"), U"LANG", U"de");
+    p.Index = 0;
+    const TCssStyle s = sheet.StyleOf(std::vector{E(U"BODY"), p}, nullptr);
+    EXPECT_EQ(s.TextAlign, TJustify::Centre); // the later of two equal ones
+    EXPECT_EQ(s.Italic, true);                // p:first-child outweighs .b
 }
 
 } // namespace
