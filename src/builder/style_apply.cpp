@@ -3,6 +3,7 @@
 #include "html/keyword_tables.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "util/limits.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"
 
@@ -210,8 +211,10 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     TTagKind kind;
     const std::u32string_view tag = Intern(t, kind);
     if (tag == U"LINK"sv && HasWord(t.TagRel, U"stylesheet") && !HasWord(t.TagRel, U"alternate") &&
-        CssMediaApplies(t.TagMedia))
+        CssMediaApplies(t.TagMedia)) {
         LoadLinkedSheet(t.TagHref);
+        t.KeepAllAttributes = FCascade.BookSheet().UsesAttributes();
+    }
     if (!FInBody) {
         FInBody = !kind.Facts.Is(tfHead);
         if (tag != U"BODY"sv && FInBody)
@@ -222,20 +225,28 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
     }
     CloseImplied(kind);
     // Only a STYLE attribute, an id, a class, or a rule that ends in the tag or in any element
-    // may style it.
+    // may style it; any, when selectors look at places and siblings.
     const bool styled = !t.TagStyle.empty() ||
                         (FCascade.HasRules() && (kind.SheetNamed || FCascade.MayStyleAnyElement() ||
-                                                 !t.TagId.empty() || !t.TagClass.empty()));
+                                                 !t.TagId.empty() || !t.TagClass.empty())) ||
+                        FStructure;
     const bool isVoid = kind.Facts.Is(tfVoid) || t.TagSelfClosing;
-    if (!styled && (isVoid || FPath.size() >= kMaxOpenElements))
+    if (!styled && (isVoid || FPath.size() >= kMaxOpenElements)) {
+        ++(FOpen.empty() ? FTopChildren : FOpen.back().Children);
         return TAction::Keep;
+    }
     // Made in place, and most elements have neither id nor class to copy.
-    TCssElement& element = FPath.emplace_back();
-    element.Tag = tag;
+    TCssElement& element = PushElement(tag);
     if (!t.TagId.empty())
         element.Id = t.TagId;
     if (!t.TagClass.empty())
         element.Classes = SplitClasses(t.TagClass);
+    if (FCascade.BookSheet().UsesAttributes())
+        for (const auto& a : t.TagAllAttributes)
+            if (element.Attributes.size() < std::size_t(kMaxKeptAttributes) &&
+                FCascade.BookSheet().TestsAttribute(a.Name))
+                element.Attributes.push_back(TCssAttribute{
+                    a.Name, a.Value.substr(0, std::size_t(kMaxSelectorAttributeValue))});
     const int parent = styled ? ContextOfInnermost() : kNoPathYet;
     TOpen& open = FOpen.emplace_back();
     open.Kind = kind;
@@ -247,7 +258,7 @@ TStyleApplier::TAction TStyleApplier::HandleStart(TTokenizer& t) {
         if (open.OwnStyle)
             FOwnStyles.pop_back();
         FOpen.pop_back();
-        FPath.pop_back();
+        PopElement();
         if (hidden)
             return isVoid ? TAction::Consumed : SkipHidden(t, tag, kind);
         return TAction::Keep;
@@ -275,8 +286,7 @@ void TStyleApplier::OpenImpliedBody() {
     if (FPath.size() >= kMaxOpenElements)
         return;
     TTagKind kind;
-    const std::u32string_view tag = InternName(U"BODY", kind);
-    FPath.emplace_back().Tag = tag;
+    PushElement(InternName(U"BODY", kind));
     const int parent = FCascade.HasRules() ? ContextOfInnermost() : kNoPathYet;
     TOpen& open = FOpen.emplace_back();
     open.Kind = kind;
@@ -316,7 +326,7 @@ const TCssStyle* TStyleApplier::DeclaredOfNew(std::u32string_view inlineText, in
 }
 
 int TStyleApplier::PathOf(int parent, const TCssElement& e) {
-    if (parent == kNoPath)
+    if (parent == kNoPath || FStructure)
         return kNoPath;
     // Only the ids and classes the sheet names tell paths apart: an element of others
     // shares the path of a plain one.
@@ -391,6 +401,7 @@ void TStyleApplier::SheetAdded() {
     FShared.clear();
     FContexts.clear();
     FRootChildren.clear();
+    FStructure = FCascade.BookSheet().UsesStructure();
 }
 
 int TStyleApplier::NewPath() {
@@ -505,6 +516,7 @@ void TStyleApplier::ReadStyleElement(TTokenizer& t) {
     DropCDataMarkers(text);
     FCascade.AddBookSheet(text);
     SheetAdded();
+    t.KeepAllAttributes = FCascade.BookSheet().UsesAttributes();
 }
 
 void TStyleApplier::LoadLinkedSheet(const std::u32string& href) {
@@ -541,6 +553,40 @@ void TStyleApplier::PopInnermost() {
     if (open.OwnStyle)
         FOwnStyles.pop_back();
     FOpen.pop_back();
+    PopElement();
+}
+
+TCssElement& TStyleApplier::PushElement(std::u32string_view tag) {
+    const std::size_t depth = FPath.size();
+    TCssElement& element = FPath.emplace_back();
+    element.Tag = tag;
+    // The parent's count: FOpen holds it until this element's own entry is added.
+    element.Index = (depth == 0 ? FTopChildren : FOpen[depth - 1].Children)++;
+    if (FCascade.BookSheet().UsesSiblings()) {
+        if (FSiblings.size() < depth + 2)
+            FSiblings.resize(depth + 2);
+        FSiblings[depth + 1].clear();
+        element.Preceding = FSiblings[depth];
+    }
+    return element;
+}
+
+void TStyleApplier::PopElement() {
+    const std::size_t depth = FPath.size() - 1;
+    if (depth + 1 < FSiblings.size() && FCascade.BookSheet().UsesSiblings()) {
+        std::vector<TCssElement>& siblings = FSiblings[depth];
+        if (siblings.size() >= std::size_t(kMaxSelectorSiblings))
+            siblings.erase(siblings.begin(), siblings.begin() + kMaxSelectorSiblings / 2);
+        TCssElement& kept = siblings.emplace_back(std::move(FPath.back()));
+        kept.Preceding = {};
+        // Its attributes, within a budget: a later sibling's selectors may test them.
+        std::size_t chars = 0;
+        std::erase_if(kept.Attributes, [&](const TCssAttribute& a) {
+            chars += a.Value.size();
+            return chars > std::size_t(kMaxSiblingAttributeChars);
+        });
+        FSiblings[depth + 1].clear();
+    }
     FPath.pop_back();
 }
 

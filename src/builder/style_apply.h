@@ -114,6 +114,7 @@ private:
         bool BreakAround = false;  // an inline element made a block
         bool Preformatted = false; // white-space: pre, built as PRE
         bool Applied = false;      // its style took effect: Saved and the top of FComputed
+        int Children = 0;          // the elements opened in it so far
         TSavedStyle Saved;
         // Its path's cache entry, when it shares the path's declarations.
         TSharedStyle* Shared = nullptr;
@@ -130,6 +131,11 @@ private:
     // What the cascade declares for the element just opened (with its STYLE attribute), whose
     // path's parent is parent.
     const TCssStyle* DeclaredOfNew(std::u32string_view inlineText, int parent, TOpen& open);
+    // An element of tag opens in the innermost, as selectors see it: its place, and its
+    // earlier siblings when a selector asks for them.
+    TCssElement& PushElement(std::u32string_view tag);
+    // The innermost element ends; it stays an earlier sibling for the selectors that ask.
+    void PopElement();
     // A book without a BODY tag: the body opens, and takes its style, before the first
     // element of the content.
     void OpenImpliedBody();
@@ -175,7 +181,16 @@ private:
     // The slot of the tag's interned name, if it has one.
     TNamed* SlotOf(const TTokenizer& t);
     std::vector<TCssElement> FPath; // the open elements, root first
-    std::vector<TOpen> FOpen;       // what each of them changed
+    int FTopChildren = 0;           // the elements opened outside any
+    // The sheets' selectors look at more than the tags, ids and classes of an element and
+    // those around it (its attributes, place or siblings): its path tells nothing of its
+    // style, and each element's is worked out.
+    bool FStructure = false;
+    // The elements that ended in each open one (FSiblings[d + 1] for FPath[d]; FSiblings[0]
+    // outside any), the last kMaxSelectorSiblings of them, kept while a selector has a
+    // sibling combinator.
+    std::vector<std::vector<TCssElement>> FSiblings;
+    std::vector<TOpen> FOpen; // what each of them changed
     // The computed styles of the open elements whose style took effect, innermost last, over
     // the document's own; the innermost is what the next element's is worked out over. Equal
     // stamps mark equal styles. Most are their path's, in its cache entry (an open element's

@@ -25,6 +25,8 @@ void TStyleSheet::Add(std::u32string_view sheet) {
                 if (!part.Id.empty())
                     FIds.insert(part.Id);
                 FClasses.insert(part.Classes.begin(), part.Classes.end());
+                for (const auto& a : part.Attributes)
+                    FAttributes.insert(a.Name);
             }
             FEntries.push_back(TEntry{std::move(s), index, index});
             Index(int(FEntries.size()) - 1);

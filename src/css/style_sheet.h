@@ -41,6 +41,10 @@ public:
     bool UsesAttributes() const { return FUsesAttributes; }
     bool UsesSiblings() const { return FUsesSiblings; }
     bool UsesStructure() const { return FUsesAttributes || FUsesSiblings || FUsesPlace; }
+    // Whether an attribute selector tests the attribute (upper case, "EPUB:TYPE").
+    bool TestsAttribute(std::u32string_view name) const {
+        return FAttributes.find(name) != FAttributes.end();
+    }
     // The tags the selectors name last (upper case).
     std::vector<std::u32string> Tags() const;
 
@@ -85,7 +89,7 @@ private:
     // Entries by what their last compound needs: an id, a class, a type, or nothing.
     TIndex FById, FByClass, FByTag;
     std::vector<int> FUniversal;
-    std::unordered_set<std::u32string, THash, std::equal_to<>> FIds, FClasses;
+    std::unordered_set<std::u32string, THash, std::equal_to<>> FIds, FClasses, FAttributes;
     bool FUsesAttributes = false, FUsesSiblings = false, FUsesPlace = false;
     // Scratch lists of StyleOf, kept to spare an allocation per element.
     mutable std::vector<int> FCandidates;

@@ -318,9 +318,13 @@ bool TTokenizer::ReadTag() {
     Symbol sym;
     std::u32string name, text;
     int intValue;
+    if (KeepAllAttributes)
+        TagAllAttributes.clear();
     while (ReadAttribute(sym, name, text, intValue)) {
         if (sym == symUnlistedAttr || sym == symHREF)
             NoteExtraAttribute(name, text);
+        if (KeepAllAttributes && TagAllAttributes.size() < kMaxKeptAttributes)
+            TagAllAttributes.push_back(TNamedAttribute{name, text});
         if (collect)
             TagAttributes.Add(std::make_unique<TAttribute>(sym, intValue, std::move(text)));
     }

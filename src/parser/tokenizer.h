@@ -104,6 +104,14 @@ public:
     std::u32string TagClass, TagId, TagStyle, TagRel, TagHref, TagMedia;
     // Its epub:type and role, which mark notes and the links to them.
     std::u32string TagEpubType, TagRole;
+    // Every attribute of the tag, its name upper case and as written ("EPUB:TYPE"), kept
+    // only while KeepAllAttributes is set (a style sheet tests attributes).
+    struct TNamedAttribute {
+        std::u32string Name;
+        std::u32string Value;
+    };
+    bool KeepAllAttributes = false;
+    std::vector<TNamedAttribute> TagAllAttributes;
     TSymbolObserver* Observer = nullptr;
     bool NotifySymbolDone = false;
     // Preformatted text: runs keep every blank and line end.

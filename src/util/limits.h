@@ -13,6 +13,14 @@ constexpr int kTextRunLength = 100;
 constexpr int kMaxEntityDigits = 6;
 // Characters kept of one attribute value (the rest is read and dropped).
 constexpr int kMaxAttributeValueLength = 1 << 20;
+// Attributes of one tag that style sheets' attribute selectors see, and the characters of a
+// value they compare (the rest is not seen); the characters of attribute values an element
+// keeps for the selectors of its later siblings; the earlier siblings of an element kept for
+// "+" and "~" (the nearest ones).
+constexpr int kMaxKeptAttributes = 16;
+constexpr int kMaxSelectorAttributeValue = 4096;
+constexpr int kMaxSiblingAttributeChars = 1024;
+constexpr int kMaxSelectorSiblings = 2048;
 // Characters of one paragraph (or preformatted line); text past it is not read, and the
 // reader says so. Far beyond any book, and what a paragraph's text can count.
 constexpr long kMaxParagraphLength = (1L << 29) - 1;
