@@ -205,8 +205,10 @@ private:
         hold(c.Family, f.Name());
         hold(c.Fixed, f.Fixed);
         hold(c.Size, f.BaseSize);
-        hold(c.Bold, (f.Style() & fsBold) != 0);
-        hold(c.Italic, (f.Style() & fsItalic) != 0);
+        // The bold and italic of B, I and the phrase tags are the builder's, over the font's.
+        const TFontStyles shown = f.Style() | ActiveStyle;
+        hold(c.Bold, (shown & fsBold) != 0);
+        hold(c.Italic, (shown & fsItalic) != 0);
         hold(c.Decoration, (f.Style() & fsUnderline ? kCssUnderline : 0) |
                                (f.Style() & fsStrikeOut ? kCssLineThrough : 0));
         hold(c.Color, f.Color());
@@ -223,6 +225,10 @@ private:
         if (element.OwnFont && PushFont()) {
             saved.FontPushed = true;
             SetFont(Top(), style.Font);
+            // The element's font says whether it is bold and italic: "font-style: normal" on
+            // an I makes it upright.
+            saved.ClearedStyles = ActiveStyle & ~Top().Style() & (fsBold | fsItalic);
+            ActiveStyle = TFontStyles(ActiveStyle & ~saved.ClearedStyles);
             SwitchFont();
         }
         if (element.Block) {
@@ -260,6 +266,7 @@ private:
     void RestoreStyle(const TSavedStyle& saved) override {
         if (saved.FontPushed) {
             PopFont();
+            ActiveStyle = TFontStyles(ActiveStyle | saved.ClearedStyles);
             SwitchFont();
         }
         if (saved.Block)

@@ -46,6 +46,9 @@ struct TSavedStyle {
     bool FontPushed = false;          // the top font is the element's
     bool IndentPending = false;       // its first-line indent waits for a paragraph
     bool BreakAround = false;
+    // The builder's own bold and italic (of B, I and the phrase tags) that the element's font
+    // turned off, and gets back when it ends.
+    std::uint8_t ClearedStyles = 0;
 };
 
 // What the style step knows of a tag: the tag table's facts, and whether a rule of the book's
