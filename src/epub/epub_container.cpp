@@ -51,7 +51,10 @@ const TLectornZipModule& Zip(const std::string& kind) {
 }
 
 std::string Quoted(const std::string& name) {
-    return "\"" + name.substr(0, 200) + "\"";
+    // Appended rather than `"\"" + ...`: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+    std::string quoted(1, '"');
+    quoted.append(name, 0, 200).push_back('"');
+    return quoted;
 }
 
 EEpubError BombError(const std::string& kind) {
