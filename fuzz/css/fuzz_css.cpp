@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace lectorn;
 
@@ -20,10 +23,24 @@ void Cascade(std::u32string_view text) {
     sheet.Add(text);
     const auto declarations = ParseCssDeclarations(text);
     (void)CssMediaApplies(text);
-    const std::vector<TCssElement> path = {{U"BODY", {}, {}},
-                                           {U"DIV", U"x", {U"a", U"b"}},
-                                           {U"P", {}, {U"a"}},
-                                           {U"SPAN", U"y", {U"c"}}};
+    // Siblings and attributes too, so that the sibling and attribute selectors are matched.
+    const auto element = [](std::u32string_view tag, std::u32string id,
+                            std::vector<std::u32string> classes, int index) {
+        TCssElement e;
+        e.Tag = tag;
+        e.Id = std::move(id);
+        e.Classes = std::move(classes);
+        e.Index = index;
+        return e;
+    };
+    std::vector<TCssElement> before = {element(U"H1", {}, {U"a"}, 0), element(U"P", U"x", {}, 1)};
+    before[0].Attributes = {{U"EPUB:TYPE", U"title"}};
+    std::vector<TCssElement> path = {
+        element(U"BODY", {}, {}, -1), element(U"DIV", U"x", {U"a", U"b"}, 0),
+        element(U"P", {}, {U"a"}, 2), element(U"SPAN", U"y", {U"c"}, 0)};
+    path[2].Attributes = {{U"LANG", U"en-GB"}, {U"EPUB:TYPE", U"footnote note"}};
+    path[2].Last = true;
+    path[2].Preceding = before;
     for (std::size_t n = 1; n <= path.size(); ++n)
         sheet.StyleOf(std::span(path).first(n), n == path.size() ? &declarations : nullptr);
 }
