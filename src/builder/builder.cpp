@@ -164,25 +164,32 @@ private:
     // Every tag passes here on its way to the style step; an element's id waits for the
     // block its content starts in.
     void SymbolDone(TTokenizer& t) override { Styles.SymbolDone(t); }
+    // Every tag of a book comes here: the common one (no note, no id) takes two tests.
     bool TagRead(TTokenizer& t) override {
-        if (Notes.Watches(t) && Notes.TagRead(t, CurrentSection.get(),
-                                              CurrentSection ? CurrentSection->IndexCount : 0)) {
-            // A footnote left out of the flow: links to it land where it stood.
-            if (!Notes.LeftOutId().empty())
-                PendingIds.push_back(Notes.LeftOutId());
+        if (Notes.Watches(t) && NoteTagRead(t))
             return true;
-        }
         if (Styles.TagRead(t))
             return true;
-        if (t.TagIsEnd || t.TagId.empty())
+        if (!t.TagIsEnd && !t.TagId.empty())
+            NoteTagId(t);
+        return false;
+    }
+    [[gnu::noinline]] bool NoteTagRead(TTokenizer& t) {
+        if (!Notes.TagRead(t, CurrentSection.get(),
+                           CurrentSection ? CurrentSection->IndexCount : 0))
             return false;
+        // A footnote left out of the flow: links to it land where it stood.
+        if (!Notes.LeftOutId().empty())
+            PendingIds.push_back(Notes.LeftOutId());
+        return true;
+    }
+    [[gnu::noinline]] void NoteTagId(const TTokenizer& t) {
         // Older books give most A NAMEs the same id, which would add nothing.
         if (t.CurrentSymbol == symA)
             if (const TAttribute* name = t.TagAttributes.Find(symNAME);
                 name && name->Text == t.TagId)
-                return false;
+                return;
         PendingIds.push_back(t.TagId);
-        return false;
     }
 
     // An element's computed style takes effect here, in one place, and what it changed comes

@@ -145,6 +145,39 @@ void TStyleApplier::SymbolDone(TTokenizer& t) {
     Apply(open);
 }
 
+// Inline, as every element opens and ends here; the siblings kept only for the sheets that
+// ask for them are looked after apart.
+inline TCssElement& TStyleApplier::PushElement(std::u32string_view tag) {
+    const std::size_t depth = FPath.size();
+    TCssElement& element = FPath.Push(tag);
+    // The parent's count: FOpen holds it until this element's own entry is added.
+    element.Index = (depth == 0 ? FTopChildren : FOpen[depth - 1].Children)++;
+    if (FCascade.BookSheet().UsesSiblings())
+        element.Preceding = PrecedingAt(depth);
+    return element;
+}
+
+inline void TStyleApplier::PopElement() {
+    if (FCascade.BookSheet().UsesSiblings())
+        KeepAsSibling();
+    FPath.pop_back();
+}
+
+inline TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
+    if (t.CurrentSymbol == symUnlistedTag && t.TagName == U"STYLE"sv) {
+        if (!t.TagIsEnd)
+            ReadStyleElement(t);
+        return TAction::Consumed;
+    }
+    if (!FFollows)
+        return TAction::Keep;
+    if (t.TagIsEnd) {
+        HandleEnd(t);
+        return TAction::Keep;
+    }
+    return HandleStart(t);
+}
+
 bool TStyleApplier::TagRead(TTokenizer& t) {
     for (;;) {
         switch (HandleTag(t)) {
@@ -158,37 +191,26 @@ bool TStyleApplier::TagRead(TTokenizer& t) {
     }
 }
 
-TStyleApplier::TAction TStyleApplier::HandleTag(TTokenizer& t) {
-    if (t.CurrentSymbol == symUnlistedTag && t.TagName == U"STYLE"sv) {
-        if (!t.TagIsEnd)
-            ReadStyleElement(t);
-        return TAction::Consumed;
-    }
-    if (!FFollows)
-        return TAction::Keep;
-    if (t.TagIsEnd) {
-        // The open elements hold interned names, one pointer per name: a name never interned
-        // is no open element's.
-        TNamed* slot = SlotOf(t);
-        const char32_t* name = slot ? slot->Name.data() : nullptr;
-        if (!name)
-            if (const auto it = FTagNames.find(t.TagName); it != FTagNames.end()) {
-                name = it->first.data();
-                if (slot)
-                    *slot = TNamed{it->first, it->second};
-            }
-        const std::size_t n = name ? FPath.size() : 0;
-        for (std::size_t k = 0; k < std::min(n, kMaxEndTagSearch); ++k)
-            if (FPath[n - 1 - k].Tag.data() == name) {
-                const bool pre = FOpen[n - 1 - k].Preformatted;
-                PopTo(n - 1 - k);
-                if (pre)
-                    t.CurrentSymbol = symEndPRE;
-                break;
-            }
-        return TAction::Keep;
-    }
-    return HandleStart(t);
+void TStyleApplier::HandleEnd(TTokenizer& t) {
+    // The open elements hold interned names, one pointer per name: a name never interned
+    // is no open element's.
+    TNamed* slot = SlotOf(t);
+    const char32_t* name = slot ? slot->Name.data() : nullptr;
+    if (!name)
+        if (const auto it = FTagNames.find(t.TagName); it != FTagNames.end()) {
+            name = it->first.data();
+            if (slot)
+                *slot = TNamed{it->first, it->second};
+        }
+    const std::size_t n = name ? FPath.size() : 0;
+    for (std::size_t k = 0; k < std::min(n, kMaxEndTagSearch); ++k)
+        if (FPath[n - 1 - k].Tag.data() == name) {
+            const bool pre = FOpen[n - 1 - k].Preformatted;
+            PopTo(n - 1 - k);
+            if (pre)
+                t.CurrentSymbol = symEndPRE;
+            break;
+        }
 }
 
 inline void TStyleApplier::AwaitBuilt(TOpen& open, TTokenizer& t) {
@@ -298,26 +320,46 @@ void TStyleApplier::OpenImpliedBody() {
     Apply(open);
 }
 
-const TCssStyle* TStyleApplier::DeclaredOfNew(std::u32string_view inlineText, int parent,
-                                              TOpen& open) {
-    // Books repeat one STYLE attribute on many elements: it is read once.
-    if (!inlineText.empty() && inlineText != FInlineText) {
-        FInlineText = inlineText;
-        FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
+inline int TStyleApplier::PathOf(int parent, const TCssElement& e) {
+    // Most often the element is a plain one like the last found in its parent.
+    if (parent >= 0 && !FStructure && e.Id.empty() && e.Classes.empty()) {
+        const std::vector<TChildPath>& children = FShared[std::size_t(parent)]->PlainChildren;
+        if (!children.empty() && children[0].Tag == e.Tag.data())
+            return children[0].Context;
     }
+    return FindPath(parent, e);
+}
+
+inline const TCssStyle* TStyleApplier::DeclaredOfNew(std::u32string_view inlineText, int parent,
+                                                     TOpen& open) {
+    // Books repeat one STYLE attribute on many elements: it is read once.
+    if (!inlineText.empty() && inlineText != FInlineText)
+        ReadInlineStyle(inlineText);
     const bool hasInline = !inlineText.empty() && !FInlineStyle.Empty();
     open.Context = PathOf(parent, FPath.back());
     if (open.Context >= 0 && !hasInline) {
         TSharedStyle& shared = *FShared[std::size_t(open.Context)];
-        if (!shared.Known) {
-            shared.Known = true;
-            shared.Declares = FCascade.DeclaredStyle(FPath, nullptr, shared.Declared);
-        }
+        if (!shared.Known)
+            LearnShared(shared);
         open.Shared = &shared;
         return shared.Declares ? &shared.Declared : nullptr;
     }
+    return OwnDeclared(hasInline ? &FInlineStyle : nullptr, open);
+}
+
+void TStyleApplier::ReadInlineStyle(std::u32string_view inlineText) {
+    FInlineText = inlineText;
+    FInlineStyle = TCssInlineStyle(ParseCssDeclarations(FInlineText));
+}
+
+void TStyleApplier::LearnShared(TSharedStyle& shared) {
+    shared.Known = true;
+    shared.Declares = FCascade.DeclaredStyle(FPath, nullptr, shared.Declared);
+}
+
+const TCssStyle* TStyleApplier::OwnDeclared(const TCssInlineStyle* inlineStyle, TOpen& open) {
     TCssStyle& own = FOwnStyles.emplace_back();
-    if (FCascade.DeclaredStyle(FPath, hasInline ? &FInlineStyle : nullptr, own)) {
+    if (FCascade.DeclaredStyle(FPath, inlineStyle, own)) {
         open.OwnStyle = true;
         return &own;
     }
@@ -325,7 +367,7 @@ const TCssStyle* TStyleApplier::DeclaredOfNew(std::u32string_view inlineText, in
     return nullptr;
 }
 
-int TStyleApplier::PathOf(int parent, const TCssElement& e) {
+int TStyleApplier::FindPath(int parent, const TCssElement& e) {
     if (parent == kNoPath || FStructure)
         return kNoPath;
     // Only the ids and classes the sheet names tell paths apart: an element of others
@@ -556,38 +598,29 @@ void TStyleApplier::PopInnermost() {
     PopElement();
 }
 
-TCssElement& TStyleApplier::PushElement(std::u32string_view tag) {
-    const std::size_t depth = FPath.size();
-    TCssElement& element = FPath.emplace_back();
-    element.Tag = tag;
-    // The parent's count: FOpen holds it until this element's own entry is added.
-    element.Index = (depth == 0 ? FTopChildren : FOpen[depth - 1].Children)++;
-    if (FCascade.BookSheet().UsesSiblings()) {
-        if (FSiblings.size() < depth + 2)
-            FSiblings.resize(depth + 2);
-        FSiblings[depth + 1].clear();
-        element.Preceding = FSiblings[depth];
-    }
-    return element;
+std::span<const TCssElement> TStyleApplier::PrecedingAt(std::size_t depth) {
+    if (FSiblings.size() < depth + 2)
+        FSiblings.resize(depth + 2);
+    FSiblings[depth + 1].clear();
+    return FSiblings[depth];
 }
 
-void TStyleApplier::PopElement() {
+void TStyleApplier::KeepAsSibling() {
     const std::size_t depth = FPath.size() - 1;
-    if (depth + 1 < FSiblings.size() && FCascade.BookSheet().UsesSiblings()) {
-        std::vector<TCssElement>& siblings = FSiblings[depth];
-        if (siblings.size() >= std::size_t(kMaxSelectorSiblings))
-            siblings.erase(siblings.begin(), siblings.begin() + kMaxSelectorSiblings / 2);
-        TCssElement& kept = siblings.emplace_back(std::move(FPath.back()));
-        kept.Preceding = {};
-        // Its attributes, within a budget: a later sibling's selectors may test them.
-        std::size_t chars = 0;
-        std::erase_if(kept.Attributes, [&](const TCssAttribute& a) {
-            chars += a.Value.size();
-            return chars > std::size_t(kMaxSiblingAttributeChars);
-        });
-        FSiblings[depth + 1].clear();
-    }
-    FPath.pop_back();
+    if (depth + 1 >= FSiblings.size())
+        return;
+    std::vector<TCssElement>& siblings = FSiblings[depth];
+    if (siblings.size() >= std::size_t(kMaxSelectorSiblings))
+        siblings.erase(siblings.begin(), siblings.begin() + kMaxSelectorSiblings / 2);
+    TCssElement& kept = siblings.emplace_back(std::move(FPath.back()));
+    kept.Preceding = {};
+    // Its attributes, within a budget: a later sibling's selectors may test them.
+    std::size_t chars = 0;
+    std::erase_if(kept.Attributes, [&](const TCssAttribute& a) {
+        chars += a.Value.size();
+        return chars > std::size_t(kMaxSiblingAttributeChars);
+    });
+    FSiblings[depth + 1].clear();
 }
 
 void TStyleApplier::Apply(TOpen& open) {

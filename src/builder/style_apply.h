@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -128,17 +129,29 @@ private:
     std::u32string_view Intern(const TTokenizer& t, TTagKind& kind);
     std::u32string_view InternName(std::u32string_view name, TTagKind& kind);
     TAction HandleTag(TTokenizer& t);
+    // An end tag: the open element it names ends, and those inside it.
+    void HandleEnd(TTokenizer& t);
     TAction HandleStart(TTokenizer& t);
     // The element just opened waits for its start tag to be built; its style applies then.
     void AwaitBuilt(TOpen& open, TTokenizer& t);
     // What the cascade declares for the element just opened (with its STYLE attribute), whose
     // path's parent is parent.
     const TCssStyle* DeclaredOfNew(std::u32string_view inlineText, int parent, TOpen& open);
+    void ReadInlineStyle(std::u32string_view inlineText);
+    // What the cascade declares for the elements of a path, worked out the first time.
+    void LearnShared(TSharedStyle& shared);
+    // The element's own declarations (with its STYLE attribute's, if any), when it shares
+    // none.
+    const TCssStyle* OwnDeclared(const TCssInlineStyle* inlineStyle, TOpen& open);
     // An element of tag opens in the innermost, as selectors see it: its place, and its
     // earlier siblings when a selector asks for them.
     TCssElement& PushElement(std::u32string_view tag);
     // The innermost element ends; it stays an earlier sibling for the selectors that ask.
     void PopElement();
+    // The earlier siblings of an element opening at depth, kept while a selector asks.
+    std::span<const TCssElement> PrecedingAt(std::size_t depth);
+    // The innermost element, ending, is kept as its parent's last element.
+    void KeepAsSibling();
     // A book without a BODY tag: the body opens, and takes its style, before the first
     // element of the content.
     void OpenImpliedBody();
@@ -154,6 +167,7 @@ private:
     void Apply(TOpen& open);
     // The path of an element inside the path parent; the path of the innermost open element.
     int PathOf(int parent, const TCssElement& e);
+    int FindPath(int parent, const TCssElement& e);
     // The same for the elements of an id or a class (and plain ones past a full list).
     int KeyedPathOf(int parent, const TCssElement& e, bool id);
     // After a sheet is added: the paths, and the styles kept for them, are found again.
@@ -183,8 +197,39 @@ private:
     std::array<TNamed, 6> FHeadings{}; // H1 to H6, which share a symbol
     // The slot of the tag's interned name, if it has one.
     TNamed* SlotOf(const TTokenizer& t);
-    std::vector<TCssElement> FPath; // the open elements, root first
-    int FTopChildren = 0;           // the elements opened outside any
+    // The open elements, root first, as selectors see them. Their slots outlive them, and the
+    // next element opened at a depth takes the slot over: books open an element for each
+    // paragraph, and a slot cleared costs less than one made and destroyed.
+    class TElementStack {
+    public:
+        std::size_t size() const { return FSize; }
+        TCssElement& operator[](std::size_t i) { return FSlots[i]; }
+        TCssElement& back() { return FSlots[FSize - 1]; }
+        const TCssElement* begin() const { return FSlots.data(); }
+        const TCssElement* end() const { return FSlots.data() + FSize; }
+        operator std::span<const TCssElement>() const { return {FSlots.data(), FSize}; }
+        // A cleared slot on top for an element of tag.
+        TCssElement& Push(std::u32string_view tag) {
+            if (FSize == FSlots.size())
+                FSlots.emplace_back();
+            TCssElement& e = FSlots[FSize++];
+            e.Tag = tag;
+            e.Id.clear();
+            e.Classes.clear();
+            e.Attributes.clear();
+            e.Index = -1;
+            e.Last = false;
+            e.Preceding = {};
+            return e;
+        }
+        void pop_back() { --FSize; }
+
+    private:
+        std::vector<TCssElement> FSlots;
+        std::size_t FSize = 0;
+    };
+    TElementStack FPath;
+    int FTopChildren = 0; // the elements opened outside any
     // The sheets' selectors look at more than the tags, ids and classes of an element and
     // those around it (its attributes, place or siblings): its path tells nothing of its
     // style, and each element's is worked out.
