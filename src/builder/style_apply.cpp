@@ -95,7 +95,7 @@ TComputedStyle TStyleApplier::ReaderStyle() const {
     return ComputeStyle(FCascade.ReaderStyle(), *FComputed.front().Style, base, TCssDisplay::Block);
 }
 
-TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
+inline TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
     // A listed tag's symbol names it, except a heading's (one symbol for six names).
     const Symbol sym = t.CurrentSymbol;
     if (sym == symUnlistedTag)
@@ -108,12 +108,16 @@ TStyleApplier::TNamed* TStyleApplier::SlotOf(const TTokenizer& t) {
     return &FHeadings[std::size_t(name[1] - U'1')];
 }
 
-std::u32string_view TStyleApplier::Intern(const TTokenizer& t, TTagKind& kind) {
+inline std::u32string_view TStyleApplier::Intern(const TTokenizer& t, TTagKind& kind) {
     TNamed* slot = SlotOf(t);
     if (slot && slot->Name.data()) {
         kind = slot->Kind;
         return slot->Name;
     }
+    return InternNew(t, slot, kind);
+}
+
+std::u32string_view TStyleApplier::InternNew(const TTokenizer& t, TNamed* slot, TTagKind& kind) {
     const std::u32string_view name = InternName(t.TagName, kind);
     if (slot && !name.empty())
         *slot = TNamed{name, kind};
@@ -147,7 +151,7 @@ void TStyleApplier::SymbolDone(TTokenizer& t) {
 
 // Inline, as every element opens and ends here; the siblings kept only for the sheets that
 // ask for them are looked after apart.
-inline TCssElement& TStyleApplier::PushElement(std::u32string_view tag) {
+[[gnu::always_inline]] inline TCssElement& TStyleApplier::PushElement(std::u32string_view tag) {
     const std::size_t depth = FPath.size();
     TCssElement& element = FPath.Push(tag);
     // The parent's count: FOpen holds it until this element's own entry is added.
@@ -330,8 +334,8 @@ inline int TStyleApplier::PathOf(int parent, const TCssElement& e) {
     return FindPath(parent, e);
 }
 
-inline const TCssStyle* TStyleApplier::DeclaredOfNew(std::u32string_view inlineText, int parent,
-                                                     TOpen& open) {
+[[gnu::always_inline]] inline const TCssStyle*
+TStyleApplier::DeclaredOfNew(std::u32string_view inlineText, int parent, TOpen& open) {
     // Books repeat one STYLE attribute on many elements: it is read once.
     if (!inlineText.empty() && inlineText != FInlineText)
         ReadInlineStyle(inlineText);

@@ -128,6 +128,9 @@ private:
     // The tag's name as the open elements hold it (kept for the parse), and its kind.
     std::u32string_view Intern(const TTokenizer& t, TTagKind& kind);
     std::u32string_view InternName(std::u32string_view name, TTagKind& kind);
+    struct TNamed;
+    // A tag whose slot (if it has one) holds no name yet.
+    std::u32string_view InternNew(const TTokenizer& t, TNamed* slot, TTagKind& kind);
     TAction HandleTag(TTokenizer& t);
     // An end tag: the open element it names ends, and those inside it.
     void HandleEnd(TTokenizer& t);
