@@ -114,6 +114,8 @@ public:
     // In text order; empty for most paragraphs.
     const TFreeList<TInlineImage>& InlineImages() const;
     const TFreeList<TInlineControl>& InlineControls() const;
+    // The image at a text index, if one is.
+    TInlineImage* ImageAt(int pos) const;
 
     int Level; // first: it fills the block header's last word
     TSectionText Chars;
@@ -155,7 +157,6 @@ protected:
     std::unique_ptr<TInlineObjects> FObjects;
 
 private:
-    TInlineImage* ImageAt(int pos) const;
     TInlineControl* ControlAt(int pos) const;
     // Text index of the first image (control) at or after pos, or the end of the text.
     int NextImagePos(int pos) const;

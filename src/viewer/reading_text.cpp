@@ -12,7 +12,6 @@
 #include <QAccessible>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace lectorn {
 namespace {
@@ -56,20 +55,17 @@ void TReadingText::AddText(int cursorStart, const std::u32string& text, const TS
         return;
     // Indexes no text block holds keep their places.
     FText.append(std::size_t(cursorStart - FNextIndex), kObjectMark);
-    std::unordered_map<int, const std::u32string*> alts;
-    if (const auto* section = dynamic_cast<const TSection*>(&block))
-        for (const auto& image : section->InlineImages())
-            if (const auto* obj = dynamic_cast<const TImageObj*>(image.get()))
-                alts.emplace(obj->Pos, &obj->AltText);
+    const auto* section = dynamic_cast<const TSection*>(&block);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         if (c == kImageMarker) {
-            const auto alt = alts.find(int(i));
-            if (alt == alts.end() || alt->second->empty()) {
+            const auto* obj =
+                section ? dynamic_cast<const TImageObj*>(section->ImageAt(int(i))) : nullptr;
+            if (!obj || obj->AltText.empty()) {
                 FText += kObjectMark;
             } else {
-                FText += *alt->second;
-                Shift(cursorStart + int(i) + 1, int(alt->second->size()) - 1);
+                FText += obj->AltText;
+                Shift(cursorStart + int(i) + 1, int(obj->AltText.size()) - 1);
             }
         } else {
             FText += c == kControlMarker ? kObjectMark : c;
