@@ -3,6 +3,7 @@
 #include "epub/epub_book.h"
 #include "epub/xhtml_scanner.h"
 #include "html/keyword_tables.h"
+#include "util/html_escape.h"
 #include "util/limits.h"
 #include "util/string_helpers.h"
 #include "util/url_path.h"

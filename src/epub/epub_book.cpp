@@ -3,6 +3,7 @@
 #include "epub/epub_paths.h"
 #include "epub/xhtml_scanner.h"
 #include "epub/xml_reader_tokens.h"
+#include "util/html_escape.h"
 #include "util/limits.h"
 #include "util/url_path.h"
 

@@ -2,6 +2,7 @@
 
 #include "html/keyword_tables.h"
 #include "platform/encoding.h"
+#include "util/html_escape.h"
 #include "util/string_helpers.h"
 
 #include <cstdint>
@@ -105,35 +106,6 @@ TXmlNs NamespaceOf(std::string_view uri) {
     if (uri == kMathNs)
         return TXmlNs::MathMl;
     return TXmlNs::Other;
-}
-
-void AppendHtmlEscaped(std::string& out, std::string_view utf8, bool attribute) {
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < utf8.size(); ++at) {
-        const char* entity = nullptr;
-        switch (utf8[at]) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '"':
-            entity = attribute ? "&quot;" : nullptr;
-            break;
-        default:
-            break;
-        }
-        if (!entity)
-            continue;
-        out.append(utf8.substr(start, at - start));
-        out += entity;
-        start = at + 1;
-    }
-    out.append(utf8.substr(start));
 }
 
 TXhtmlScanner::TXhtmlScanner(std::string_view bytes)

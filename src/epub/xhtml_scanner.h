@@ -22,9 +22,6 @@ struct TXmlAttr {
     std::string_view Name, Value;
 };
 
-// Appends UTF-8 text with & < > (and " for attribute values) written as references.
-void AppendHtmlEscaped(std::string& out, std::string_view utf8, bool attribute);
-
 class TXhtmlScanner {
 public:
     // Bytes must outlive the scanner: names, text and most values are views into them.

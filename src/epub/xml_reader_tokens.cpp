@@ -1,6 +1,7 @@
 #include "epub/xml_reader_tokens.h"
 
 #include "html/keyword_tables.h"
+#include "util/html_escape.h"
 
 #include <QByteArray>
 #include <QString>

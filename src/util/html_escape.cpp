@@ -3,23 +3,33 @@
 namespace lectorn {
 
 void AppendHtmlEscaped(std::string& out, std::string_view utf8, bool quotes) {
-    for (const char c : utf8)
-        switch (c) {
+    // Runs between the characters escaped are appended whole.
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const char* entity = nullptr;
+        switch (utf8[at]) {
         case '&':
-            out += "&amp;";
+            entity = "&amp;";
             break;
         case '<':
-            out += "&lt;";
+            entity = "&lt;";
             break;
         case '>':
-            out += "&gt;";
+            entity = "&gt;";
             break;
         case '"':
-            out += quotes ? "&quot;" : "\"";
+            entity = quotes ? "&quot;" : nullptr;
             break;
         default:
-            out += c;
+            break;
         }
+        if (!entity)
+            continue;
+        out.append(utf8.substr(start, at - start));
+        out += entity;
+        start = at + 1;
+    }
+    out.append(utf8.substr(start));
 }
 
 } // namespace lectorn
