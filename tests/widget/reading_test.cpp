@@ -6,6 +6,7 @@
 #include "app/recent_books.h"
 #include "app/schemes.h"
 #include "book_window.h"
+#include "full_disk.h"
 #include "testdata.h"
 #include "util/limits.h"
 #include "viewer/html_viewer.h"
@@ -239,9 +240,7 @@ TEST_F(Reading, APlacesSaveOntoAFullDiskKeepsTheOldFileAndSaysSoOnce) {
     // A small tmpfs in a mount namespace of this test's own, when the test may make one.
     const std::string config = Path("config");
     QDir().mkpath(QString::fromStdString(config));
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", config.c_str(), "tmpfs", 0, "size=64k") != 0)
+    if (!test::MountSmallTmpfs(config, "64k"))
         GTEST_SKIP() << "no tmpfs can be mounted here; the settings tests cover the write path";
     struct TUnmount {
         std::string Dir;
@@ -258,13 +257,7 @@ TEST_F(Reading, APlacesSaveOntoAFullDiskKeepsTheOldFileAndSaysSoOnce) {
         std::ifstream in(file);
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }();
-    {
-        const int fd = ::open(Path("config/filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        const std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        ::close(fd);
-    }
+    test::FillDisk(Path("config/filler"));
     // The reader opens a book, reads on and quits: every save fails, and it says so once.
     {
         auto w = Window(book);

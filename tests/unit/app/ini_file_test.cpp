@@ -1,6 +1,7 @@
 // The settings file keeps what it does not read, survives a failed save, and reads only what
 // is a settings file.
 #include "app/ini_file.h"
+#include "full_disk.h"
 #include "process_state.h"
 
 #include <gtest/gtest.h>
@@ -128,18 +129,11 @@ void ExpectFailedSaveKeepsOldFile(const fs::path& file, const std::function<void
 
 TEST_F(IniFile, ASaveOntoAFullFileSystemKeepsTheOldFile) {
     // A small tmpfs in a mount namespace of this test's own, when the test may make one.
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", Dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+    if (!test::MountSmallTmpfs(Dir.string(), "64k"))
         GTEST_SKIP() << "no tmpfs can be mounted here; the file-size limit test covers it";
     const test::TAtScopeExit unmount([this] { ::umount(Dir.c_str()); });
     ExpectFailedSaveKeepsOldFile(Dir / "lectorn.ini", [this] {
-        // Fill every page that is left.
-        const int fd = ::open((Dir / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        const std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        ::close(fd);
+        test::FillDisk((Dir / "filler").string());
     });
 }
 
