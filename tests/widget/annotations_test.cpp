@@ -8,6 +8,8 @@
 #include "app/main_window.h"
 #include "app/schemes.h"
 #include "book_window.h"
+#include "full_disk.h"
+#include "process_state.h"
 #include "platform/encoding.h"
 #include "testdata.h"
 #include "util/limits.h"
@@ -31,6 +33,7 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -539,6 +542,28 @@ TEST(TextOf, GivesWhatTheDocumentGivesAcrossABook) {
         ASSERT_EQ(ToUtf8(v.TextOf(from, from + 300)), ToUtf8(WalkedText(v, from, from + 300)))
             << from;
     }
+}
+
+TEST_F(Annotations, AnExportOntoAFullDiskLeavesNoFileAndSaysSo) {
+    const std::string book = Write("book.htm", BookHtml());
+    auto w = Window(book);
+    Select(*w, "Call me Ishmael.");
+    Answer = std::string(20000, 'n');
+    w->Annotations->Highlight("pink", true);
+    const std::string out = Path("out");
+    std::filesystem::create_directories(out);
+    if (!test::MountSmallTmpfs(out, "64k"))
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const test::TAtScopeExit unmount([&out] { ::umount(out.c_str()); });
+    test::FillDisk(out + "/filler");
+    EXPECT_FALSE(w->Annotations->ExportTo(out + "/notes.md", false));
+    const std::string said = "error Could not export annotations to " + out + "/notes.md: ";
+    EXPECT_EQ(std::count_if(Messages.begin(), Messages.end(),
+                            [&](const std::string& m) { return m.rfind(said, 0) == 0; }),
+              1)
+        << ::testing::PrintToString(Messages);
+    for (const auto& e : std::filesystem::directory_iterator(out))
+        EXPECT_EQ(e.path().filename(), "filler") << "a partial file is left";
 }
 
 } // namespace
