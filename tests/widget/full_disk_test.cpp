@@ -8,9 +8,9 @@
 #include "full_disk.h"
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 

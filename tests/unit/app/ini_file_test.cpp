@@ -132,9 +132,8 @@ TEST_F(IniFile, ASaveOntoAFullFileSystemKeepsTheOldFile) {
     if (!test::MountSmallTmpfs(Dir.string(), "64k"))
         GTEST_SKIP() << "no tmpfs can be mounted here; the file-size limit test covers it";
     const test::TAtScopeExit unmount([this] { ::umount(Dir.c_str()); });
-    ExpectFailedSaveKeepsOldFile(Dir / "lectorn.ini", [this] {
-        test::FillDisk((Dir / "filler").string());
-    });
+    ExpectFailedSaveKeepsOldFile(Dir / "lectorn.ini",
+                                 [this] { test::FillDisk((Dir / "filler").string()); });
 }
 
 TEST_F(IniFile, ASaveRefusedByTheFileSizeLimitKeepsTheOldFile) {
